@@ -1,0 +1,71 @@
+// Scheduler: the per-tick update call-backs and the interval timers of nodes.
+//
+// Each tick runs, in this order: the update call-back of every node that asked for one (in the
+// order they asked), then the timers in the order they were first scheduled. Scheduling a timer
+// that is already scheduled keeps its place and takes the new interval. Only active nodes (in
+// the running scene and not paused) are served; an inactive node's timers do not advance.
+//
+// Scheduling, unscheduling and removing nodes from inside any call-back is safe: a timer added
+// during a tick first runs in the next one; one removed during a tick does not run again.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/node.h"
+
+namespace stage {
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float dtSec)>;
+    static constexpr int kRepeatForever = -1;
+
+    // Calls target->update(dt) every tick. Once per node, however often it is asked.
+    void scheduleUpdate(Node* target);
+    void unscheduleUpdate(Node* target);
+    bool hasUpdate(const Node* target) const;
+
+    // Calls `callback` every `intervalSec` seconds (0: every tick) of the target's active time,
+    // `repeatCount` times or forever. The callback receives the interval that elapsed.
+    void schedule(Node* target, TimerKey key, Callback callback, double intervalSec, int repeatCount);
+    void unschedule(const Node* target, const TimerKey& key);
+    void unscheduleAll(const Node* target);
+    bool isScheduled(const Node* target, const TimerKey& key) const;
+    int timerCount() const;
+
+    // Drops everything of a node that is being destroyed.
+    void forget(const Node* target);
+    // Drops every update and timer (used when the engine is reset between runs or tests).
+    void clear();
+
+    // One tick of `dtSec` seconds.
+    void update(double dtSec);
+
+private:
+    struct Timer {
+        Node* target;  // borrowed: a node unschedules everything when destroyed
+        TimerKey key;
+        Callback callback;
+        double intervalSec;
+        double elapsedSec = 0;
+        int remaining;  // kRepeatForever, or the number of calls still to make
+        bool removed = false;
+    };
+    struct UpdateEntry {
+        Node* target;  // borrowed, as above
+        bool removed = false;
+    };
+
+    Timer* findTimer(const Node* target, const TimerKey& key) const;
+    void compact();
+
+    std::vector<UpdateEntry> m_updates;
+    std::vector<std::unique_ptr<Timer>> m_timers;  // stable addresses while call-backs run
+    bool m_needsCompaction = false;
+    bool m_inTick = false;  // entries are only erased between ticks, never under a running loop
+};
+
+}  // namespace stage
