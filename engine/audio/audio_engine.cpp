@@ -1,0 +1,132 @@
+#include "engine/audio/audio_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/base/event_trace.h"
+#include "engine/base/log.h"
+
+namespace stage {
+namespace {
+
+// "volume:0.5", "volume:1", "volume:0": the shortest text that reads back as the same float.
+std::string volumeEvent(float volume01) {
+    char text[32];
+    std::snprintf(text, sizeof text, "volume:%g", static_cast<double>(volume01));
+    return text;
+}
+
+}  // namespace
+
+AudioEngine& AudioEngine::shared() {
+    // Never destroyed: the device closes through shutdown(), not during static destruction.
+    static AudioEngine* engine = new AudioEngine;
+    return *engine;
+}
+
+AudioEngine::AudioEngine() = default;
+AudioEngine::~AudioEngine() = default;
+
+bool AudioEngine::init(AudioOptions options) {
+    m_backend.reset();
+    m_failedFiles.clear();
+    if (!options.silent) {
+        std::string error;
+        m_backend = openMixerAudioBackend(error);
+        if (!m_backend) logDebug("audio: no audio device (%s); sound stays silent", error.c_str());
+    }
+    if (!m_backend) m_backend = makeSilentAudioBackend();
+    m_backend->setEffectsVolume(m_effectsVolume);
+    return !m_backend->isSilent();
+}
+
+void AudioEngine::useSilentBackend() {
+    init(AudioOptions{true});
+}
+
+void AudioEngine::shutdown() {
+    m_backend.reset();
+    m_failedFiles.clear();
+}
+
+bool AudioEngine::isSilent() const {
+    return !m_backend || m_backend->isSilent();
+}
+
+void AudioEngine::setFileResolver(AudioFileResolver resolver) {
+    m_resolver = std::move(resolver);
+    m_failedFiles.clear();
+}
+
+void AudioEngine::preloadEffect(const std::string& file) {
+    if (hasFailed(file)) return;
+    std::string error;
+    if (!backend().loadEffect(resolve(file), error)) reportFailure(file, "effect", error);
+}
+
+void AudioEngine::playEffect(const std::string& file) {
+    recordEvent("sound:" + file);
+    if (hasFailed(file)) return;
+    std::string error;
+    if (!backend().playEffect(resolve(file), error)) reportFailure(file, "effect", error);
+}
+
+void AudioEngine::preloadMusic(const std::string& file) {
+    if (hasFailed(file)) return;
+    std::string error;
+    if (!backend().loadMusic(resolve(file), error)) reportFailure(file, "music", error);
+}
+
+void AudioEngine::playMusic(const std::string& file, bool loop) {
+    recordEvent("music:play");
+    bool skipped = hasFailed(file);
+    std::string error;
+    if (!skipped && backend().playMusic(resolve(file), loop, error)) return;
+    // Whatever played before is not what was asked for.
+    backend().stopMusic();
+    if (!skipped) reportFailure(file, "music", error);
+}
+
+void AudioEngine::stopMusic() {
+    recordEvent("music:stop");
+    backend().stopMusic();
+}
+
+bool AudioEngine::isMusicPlaying() const {
+    return m_backend && m_backend->isMusicPlaying();
+}
+
+void AudioEngine::setEffectsVolume(float volume01) {
+    // NaN fails both comparisons of clamp's contract; treat it as silence.
+    m_effectsVolume = std::isnan(volume01) ? 0.0f : std::clamp(volume01, 0.0f, 1.0f);
+    recordEvent(volumeEvent(m_effectsVolume));
+    backend().setEffectsVolume(m_effectsVolume);
+}
+
+float AudioEngine::effectsVolume() const {
+    return m_effectsVolume;
+}
+
+AudioBackend& AudioEngine::backend() {
+    if (!m_backend) init();
+    return *m_backend;
+}
+
+std::string AudioEngine::resolve(const std::string& file) const {
+    return m_resolver ? m_resolver(file) : file;
+}
+
+void AudioEngine::reportFailure(const std::string& file, const char* what,
+                                const std::string& error) {
+    if (!m_failedFiles.insert(file).second) return;
+    logError("audio: cannot play %s \"%s\" (path \"%s\"): %s", what, file.c_str(),
+             resolve(file).c_str(), error.c_str());
+}
+
+bool AudioEngine::hasFailed(const std::string& file) const {
+    return m_failedFiles.count(file) != 0;
+}
+
+}  // namespace stage

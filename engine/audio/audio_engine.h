@@ -1,0 +1,102 @@
+// The audio engine: one-shot sound effects and one background music track, for the whole
+// process.
+//
+//   AudioEngine& audio = AudioEngine::shared();
+//   audio.init();                                  // a window host; headless: useSilentBackend()
+//   audio.setFileResolver(resolveResourcePath);    // relative names -> real paths
+//   audio.preloadEffect("sounds/sfx_wing.ogg");
+//   audio.playEffect("sounds/sfx_wing.ogg");       // also works without the preload
+//   audio.playMusic("sounds/bg.ogg", true);
+//
+// Two back ends play the sound: the mixer (SDL2_mixer on the default audio device) and a silent
+// one that checks files and tracks state but makes no noise, used when no device opens (headless
+// runs, CI) or when a host asks for it. Both record the same trace events (event_trace.h), so a
+// trace reads the same with or without a speaker:
+//   "sound:FILE" for every playEffect, "music:play" for every playMusic, "music:stop" for every
+//   stopMusic, "volume:V" for every setEffectsVolume (V as in "volume:0.5", "volume:1").
+// Events carry the name the caller passed and are recorded whether or not the file could be
+// played: the trace says what the game asked for.
+//
+// A missing or unplayable file is logged once (per name) and then ignored: later calls with that
+// name do nothing until the resolver or the back end changes.
+//
+// Main thread only. Loaded sounds stay loaded until shutdown().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace stage {
+
+class AudioBackend;
+
+// Turns the name the game uses ("sounds/bg.ogg") into a path to open; empty means "not found".
+using AudioFileResolver = std::function<std::string(const std::string& name)>;
+
+struct AudioOptions {
+    // Skip the audio device and use the silent back end.
+    bool silent = false;
+};
+
+class AudioEngine {
+public:
+    // The process's one engine; the audio device is process-wide, so there is no other.
+    static AudioEngine& shared();
+
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // Opens the mixer on the default device, or the silent back end when `options.silent` is set
+    // or no device opens (one log line). Replaces an open back end. True when a device opened.
+    // Called implicitly, with default options, by the first call that needs a back end.
+    bool init(AudioOptions options = {});
+    // Switches to the silent back end (same as init({true})).
+    void useSilentBackend();
+    // Frees every loaded sound and closes the device. A later call opens a back end again.
+    void shutdown();
+    // True when the silent back end is in use (or none is open yet).
+    bool isSilent() const;
+
+    // Sets how names become paths; the default uses the name as it is.
+    void setFileResolver(AudioFileResolver resolver);
+
+    // Loads an effect so that its first play does not wait for the disk.
+    void preloadEffect(const std::string& file);
+    // Plays an effect once at the effects volume, loading it first if needed.
+    void playEffect(const std::string& file);
+    // Loads a music file so that playMusic starts at once.
+    void preloadMusic(const std::string& file);
+    // Starts `file` as the background music, replacing any playing music; `loop` repeats it
+    // until stopMusic.
+    void playMusic(const std::string& file, bool loop);
+    // Stops the background music, keeping its data loaded.
+    void stopMusic();
+    // True from playMusic until stopMusic, or until a non-looping track ends (seen at the start
+    // of the tick after it ends; the silent back end never ends a track by itself).
+    bool isMusicPlaying() const;
+
+    // Sets the volume of every effect, 0 (mute) to 1 (full); values outside are clamped.
+    // Music keeps its own volume.
+    void setEffectsVolume(float volume01);
+    // The last effects volume set, 0..1; 1 before any call.
+    float effectsVolume() const;
+
+private:
+    AudioEngine();
+    ~AudioEngine();
+
+    AudioBackend& backend();
+    std::string resolve(const std::string& file) const;
+    // Logs the first failure for `file` and remembers it so later calls skip the name.
+    void reportFailure(const std::string& file, const char* what, const std::string& error);
+    bool hasFailed(const std::string& file) const;
+
+    std::unique_ptr<AudioBackend> m_backend;
+    AudioFileResolver m_resolver;
+    std::set<std::string> m_failedFiles;
+    float m_effectsVolume = 1.0f;
+};
+
+}  // namespace stage

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/base/event_trace.h"
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
+
+namespace stage {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Events = std::vector<std::string>;
+
+void putLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// A mono 16-bit PCM WAV tone, which both the effect and the music loaders of the mixer read.
+void writeToneWav(const fs::path& path, double durationSec) {
+    constexpr std::uint32_t kRateHz = 22050;
+    constexpr double kToneHz = 440.0;
+    const auto samples = static_cast<std::uint32_t>(durationSec * kRateHz);
+    std::ofstream out(path, std::ios::binary);
+    out.write("RIFF", 4);
+    putLittleEndian(out, 36 + samples * 2, 4);
+    out.write("WAVEfmt ", 8);
+    putLittleEndian(out, 16, 4);           // format chunk size
+    putLittleEndian(out, 1, 2);            // PCM
+    putLittleEndian(out, 1, 2);            // mono
+    putLittleEndian(out, kRateHz, 4);
+    putLittleEndian(out, kRateHz * 2, 4);  // bytes per second
+    putLittleEndian(out, 2, 2);            // bytes per frame
+    putLittleEndian(out, 16, 2);           // bits per sample
+    out.write("data", 4);
+    putLittleEndian(out, samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        double wave = std::sin(2.0 * M_PI * kToneHz * i / kRateHz);
+        putLittleEndian(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(wave * 8000)), 2);
+    }
+}
+
+// A resource folder with two effects, a long and a short music track and a file that is not
+// audio at all, reached through a resolver the way the game's search path reaches them.
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        markMainThread();
+        m_root = fs::temp_directory_path() /
+                 ("wingbeat_audio_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_root / "sounds");
+        writeToneWav(m_root / "sounds/sfx_wing.wav", 0.05);
+        writeToneWav(m_root / "sounds/sfx_eat.wav", 0.05);
+        writeToneWav(m_root / "sounds/bg.wav", 2.0);
+        writeToneWav(m_root / "sounds/jingle.wav", 0.1);
+        std::ofstream(m_root / "sounds/broken.ogg") << "this is not a sound";
+        setLogSink([this](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Error) m_errors.emplace_back(line);
+        });
+        audio().setFileResolver([root = m_root](const std::string& name) {
+            return (root / name).string();
+        });
+        audio().useSilentBackend();
+        audio().setEffectsVolume(1.0f);
+        setEventRecording(true);
+        takeRecordedEvents();
+    }
+
+    void TearDown() override {
+        audio().shutdown();
+        audio().setFileResolver(nullptr);
+        setEventRecording(false);
+        setLogSink(nullptr);
+        drainMainThreadTasks();
+        fs::remove_all(m_root);
+    }
+
+    static AudioEngine& audio() { return AudioEngine::shared(); }
+
+    int errorsMentioning(const std::string& name) const {
+        int count = 0;
+        for (const auto& line : m_errors) count += line.find(name) != std::string::npos;
+        return count;
+    }
+
+    fs::path m_root;
+    std::vector<std::string> m_errors;
+};
+
+TEST_F(AudioEngineTest, EveryCallIsRecordedInCallOrderWithTheNameTheGameUsed) {
+    audio().preloadEffect("sounds/sfx_wing.wav");
+    audio().playEffect("sounds/sfx_wing.wav");
+    audio().playMusic("sounds/bg.wav", true);
+    audio().setEffectsVolume(0.5f);
+    audio().stopMusic();
+    EXPECT_EQ(takeRecordedEvents(), (Events{"sound:sounds/sfx_wing.wav", "music:play",
+                                            "volume:0.5", "music:stop"}));
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(AudioEngineTest, EffectThatWasNeverPreloadedPlays) {
+    audio().playEffect("sounds/sfx_eat.wav");
+    EXPECT_EQ(takeRecordedEvents(), Events{"sound:sounds/sfx_eat.wav"});
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(AudioEngineTest, EffectsVolumeIsClampedToZeroToOneAndTracedShort) {
+    struct Case {
+        float set;
+        float stored;
+        const char* event;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, "volume:0.5"},   {1.0f, 1.0f, "volume:1"},
+        {0.0f, 0.0f, "volume:0"},     {0.25f, 0.25f, "volume:0.25"},
+        {1.7f, 1.0f, "volume:1"},     {-0.2f, 0.0f, "volume:0"},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, "volume:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        audio().setEffectsVolume(c.set);
+        EXPECT_EQ(audio().effectsVolume(), c.stored);
+        EXPECT_EQ(takeRecordedEvents(), Events{c.event});
+    }
+}
+
+TEST_F(AudioEngineTest, MusicPlaysFromPlayUntilStop) {
+    EXPECT_FALSE(audio().isMusicPlaying());
+    audio().preloadMusic("sounds/bg.wav");
+    EXPECT_FALSE(audio().isMusicPlaying());
+    audio().playMusic("sounds/bg.wav", true);
+    EXPECT_TRUE(audio().isMusicPlaying());
+    audio().stopMusic();
+    EXPECT_FALSE(audio().isMusicPlaying());
+    audio().stopMusic();
+    EXPECT_FALSE(audio().isMusicPlaying());
+    EXPECT_EQ(takeRecordedEvents(), (Events{"music:play", "music:stop", "music:stop"}));
+}
+
+TEST_F(AudioEngineTest, MissingFileIsLoggedOnceAndIgnored) {
+    audio().preloadEffect("sounds/missing.ogg");
+    for (int i = 0; i < 3; ++i) audio().playEffect("sounds/missing.ogg");
+    EXPECT_EQ(errorsMentioning("sounds/missing.ogg"), 1);
+    EXPECT_EQ(takeRecordedEvents(), Events(3, "sound:sounds/missing.ogg"));
+    audio().playEffect("sounds/sfx_wing.wav");
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+TEST_F(AudioEngineTest, MusicThatCannotPlayStopsTheTrackBeforeItAndIsLoggedOnce) {
+    audio().playMusic("sounds/bg.wav", true);
+    audio().playMusic("sounds/missing_bg.ogg", true);
+    EXPECT_FALSE(audio().isMusicPlaying());
+    audio().playMusic("sounds/missing_bg.ogg", true);
+    EXPECT_EQ(errorsMentioning("sounds/missing_bg.ogg"), 1);
+    EXPECT_EQ(takeRecordedEvents(), Events(3, "music:play"));
+}
+
+TEST_F(AudioEngineTest, NewResolverGivesAFailedNameAnotherChance) {
+    audio().setFileResolver([](const std::string&) { return std::string(); });
+    audio().playEffect("sounds/sfx_wing.wav");
+    EXPECT_EQ(errorsMentioning("sounds/sfx_wing.wav"), 1);
+    audio().setFileResolver([root = m_root](const std::string& name) {
+        return (root / name).string();
+    });
+    audio().playEffect("sounds/sfx_wing.wav");
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+// The dummy driver of SDL mixes in real time without any sound hardware.
+class MixerAudioEngineTest : public AudioEngineTest {
+protected:
+    void SetUp() override {
+        AudioEngineTest::SetUp();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!audio().init()) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+    }
+
+    // Drains main-thread tasks, as ticks would, until `done` or a generous safety limit.
+    template <class Done>
+    bool tickUntil(Done done) {
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            drainMainThreadTasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+};
+
+TEST_F(MixerAudioEngineTest, DeviceBackendRecordsTheSameTraceAsTheSilentOne) {
+    EXPECT_FALSE(audio().isSilent());
+    audio().preloadEffect("sounds/sfx_wing.wav");
+    audio().playEffect("sounds/sfx_wing.wav");
+    audio().playEffect("sounds/sfx_eat.wav");
+    audio().playMusic("sounds/bg.wav", true);
+    audio().setEffectsVolume(0.5f);
+    EXPECT_TRUE(audio().isMusicPlaying());
+    audio().stopMusic();
+    EXPECT_FALSE(audio().isMusicPlaying());
+    EXPECT_EQ(takeRecordedEvents(),
+              (Events{"sound:sounds/sfx_wing.wav", "sound:sounds/sfx_eat.wav", "music:play",
+                      "volume:0.5", "music:stop"}));
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(MixerAudioEngineTest, FileThatIsNotAudioIsLoggedOnceAndIgnored) {
+    audio().playEffect("sounds/broken.ogg");
+    audio().playEffect("sounds/broken.ogg");
+    EXPECT_EQ(errorsMentioning("sounds/broken.ogg"), 1);
+}
+
+TEST_F(MixerAudioEngineTest, TrackThatEndsIsSeenAsStoppedAfterTheMixerPostsItsEnd) {
+    audio().playMusic("sounds/jingle.wav", false);
+    EXPECT_TRUE(audio().isMusicPlaying());
+    EXPECT_TRUE(tickUntil([] { return !AudioEngine::shared().isMusicPlaying(); }));
+}
+
+TEST_F(MixerAudioEngineTest, EndOfAnEarlierTrackDoesNotStopTheNextOne) {
+    audio().playMusic("sounds/jingle.wav", false);
+    audio().stopMusic();
+    audio().playMusic("sounds/bg.wav", true);
+    drainMainThreadTasks();
+    EXPECT_TRUE(audio().isMusicPlaying());
+}
+
+}  // namespace
+}  // namespace stage
