@@ -1,0 +1,94 @@
+// SettingsStore: the key-value store that everything the game remembers between launches
+// lives in (sound switch, best score, continues, account values, ...).
+//
+// One SQLite database file, "settings.db", in a data directory. Each key holds one typed value:
+// bool, 32-bit int, float or string. A read names the type and a default; a key that is absent,
+// or that holds a value of another type, reads as the default. Writes are visible to reads at
+// once and reach the file at the next flush, which commits every pending value in one
+// transaction (WAL journal, synchronous FULL): a process killed at any moment leaves the file
+// intact with every flushed value in it.
+//
+// Damaged input never stops the game: a file that is corrupt or is not a database is renamed
+// to "settings.db.corrupt-<unix seconds>" and a fresh file takes its place; a directory that
+// cannot be written leaves the store working in memory, and then every flush reports false.
+// Each such failure logs one line with the path.
+//
+// Main thread only (the engine's rule for settings); no locking.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+namespace stage {
+
+struct SettingsDatabase;
+
+class SettingsStore {
+public:
+    // The process-wide store. It opens lazily: the first read, write or flush opens
+    // defaultDirectory() unless a host called open() before. It is never destroyed, so other
+    // objects may use it during process exit; hosts call close() when they quit.
+    static SettingsStore& shared();
+
+    // A store of its own, not opened until used (tests and tools; the game uses shared()).
+    SettingsStore();
+    // Flushes and closes.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Flushes and closes any open file, then opens "settings.db" in `directory`, creating the
+    // directory and the file as needed, and loads every stored value. Returns false when the
+    // store could only start in memory (logged); a damaged file set aside still returns true.
+    bool open(const std::string& directory);
+    // Flushes pending values and closes the file. A later read or write reopens the same
+    // directory.
+    void close();
+
+    // "$XDG_DATA_HOME/wingbeat" when that variable holds an absolute path, otherwise
+    // "$HOME/.local/share/wingbeat"; empty when neither variable is usable.
+    static std::string defaultDirectory();
+    // The database file's path, or empty before the first open.
+    std::string path() const { return m_path; }
+
+    bool getBool(const std::string& key, bool defaultValue = false);
+    int32_t getInt(const std::string& key, int32_t defaultValue = 0);
+    float getFloat(const std::string& key, float defaultValue = 0.0f);
+    std::string getString(const std::string& key, const std::string& defaultValue = {});
+
+    // Each set replaces the key's value and type; the value reaches the file at the next flush.
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int32_t value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    // Commits every pending value in one transaction. True when they are all on disk; false
+    // when the store runs in memory or the commit failed (then they stay pending for the next
+    // flush). A run of failures logs once.
+    bool flush();
+
+    // Whether a legacy settings file exists. This store never creates one, so: always false.
+    bool legacyFileExists() const { return false; }
+
+private:
+    using StoredValue = std::variant<bool, int32_t, float, std::string>;
+
+    template <typename T>
+    T read(const std::string& key, T defaultValue);
+    void write(const std::string& key, StoredValue value);
+    void openIfUnopened();
+
+    std::string m_directory;
+    std::string m_path;
+    bool m_opened = false;  // open() ran since construction or close()
+    std::unique_ptr<SettingsDatabase> m_database;  // null while working in memory
+    std::unordered_map<std::string, StoredValue> m_values;
+    std::unordered_set<std::string> m_pendingKeys;
+    bool m_lastFlushFailed = false;
+};
+
+}  // namespace stage
