@@ -1,0 +1,22 @@
+// PlatformTools: the leaderboard, purchases, the in-game clock and the share data, asked of the
+// host through the host bridge. Class-level operations; call them on the main thread.
+#pragma once
+
+#include <string>
+
+class PlatformTools {
+public:
+    // Sends the best score to the host's leaderboard.
+    static void addScore(int score);
+    // Asks the host to show its leaderboard.
+    static void showLeaderboard();
+    // The host's in-game seconds, low 32 bits as a signed number; -1 when the host has no clock.
+    static int getInGameTimeSecs();
+    // The host's share data as UTF-8 JSON text; empty when the host has none.
+    static std::string loadConfig();
+    // Asks the host to start a purchase; the result comes back through onHostBuyItemResult.
+    static void creatOrder();
+    // Reads a purchase result ({"itemCount": N}) and, for N >= 0, posts "BUY_ITEM_SUCCESS" with
+    // the count as a decimal BoxedString. Main thread only: the observers change nodes.
+    static void invokeBuyItem(const std::string& text);
+};
