@@ -1,0 +1,278 @@
+#include "engine/http/http_client.h"
+
+#include <csignal>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
+#include "engine/http/curl_handles.h"
+
+namespace stage {
+namespace {
+
+// How long the worker sleeps with nothing to do; new requests and shutdown wake it at once.
+constexpr int kIdlePollMs = 1000;
+// Only plain and secure HTTP: a URL from a server answer must not reach file://, ftp:// etc.
+constexpr const char* kAllowedProtocols = "http,https";
+
+const char* const kCancelledText = "cancelled: the HTTP client shut down";
+const char* const kShutDownText = "the HTTP client is shut down";
+
+struct GlobalInit {
+    std::once_flag once;
+    bool succeeded = false;
+};
+
+GlobalInit& globalInit() {
+    static GlobalInit init;
+    return init;
+}
+
+long secondsToMs(double seconds) {
+    return seconds > 0 ? std::lround(seconds * 1000.0) : 0;
+}
+
+// One request, from get() to its completion. Owned by the queue, then by the worker.
+struct Transfer {
+    std::string url;
+    std::vector<std::string> headerLines;
+    HttpCompletion onDone;
+    HttpOptions options;
+    CurlHeaderList headers;
+    // Declared after `headers`: cleaned up first, while the header list it points at lives.
+    CurlEasy easy;
+    HttpResponse response;
+    bool bodyTooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+// Hands the result to the main thread. The completion travels inside the task, so whatever it
+// captured is released on the main thread; the curl handles die here, on the worker.
+void complete(std::unique_ptr<Transfer> transfer) {
+    runOnMainThread([done = std::move(transfer->onDone), response = std::move(transfer->response)] {
+        if (done) done(response);
+    });
+}
+
+void fail(std::unique_ptr<Transfer> transfer, std::string errorText) {
+    transfer->response = HttpResponse{};
+    transfer->response.errorText = std::move(errorText);
+    complete(std::move(transfer));
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    if (bytes > transfer->options.maxBodyBytes - transfer->response.body.size()) {
+        transfer->bodyTooLarge = true;
+        return 0;  // anything but `bytes` aborts the transfer
+    }
+    transfer->response.body.append(data, bytes);
+    return bytes;
+}
+
+// Sets up the easy handle of `transfer`; false when libcurl refused an option.
+bool configure(Transfer& transfer) {
+    transfer.easy.reset(curl_easy_init());
+    if (!transfer.easy) return false;
+    for (const std::string& line : transfer.headerLines) {
+        curl_slist* grown = curl_slist_append(transfer.headers.get(), line.c_str());
+        if (!grown) return false;
+        transfer.headers.release();
+        transfer.headers.reset(grown);
+    }
+    CURL* easy = transfer.easy.get();
+    CURLcode code = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+        if (code == CURLE_OK) code = curl_easy_setopt(easy, option, value);
+    };
+    set(CURLOPT_URL, transfer.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    // Signals for DNS time-outs would hit whichever thread; the process ignores SIGPIPE instead.
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_HTTPGET, 1L);
+    set(CURLOPT_HTTPHEADER, transfer.headers.get());
+    set(CURLOPT_CONNECTTIMEOUT_MS, secondsToMs(transfer.options.connectTimeoutSec));
+    set(CURLOPT_TIMEOUT_MS, secondsToMs(transfer.options.totalTimeoutSec));
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.options.maxBodyBytes));
+    set(CURLOPT_WRITEFUNCTION, appendBody);
+    set(CURLOPT_WRITEDATA, &transfer);
+    set(CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    set(CURLOPT_PRIVATE, &transfer);
+    if (code != CURLE_OK) {
+        logError("http: cannot set up GET %s: %s", transfer.url.c_str(), curl_easy_strerror(code));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The worker thread and what it shares with the callers: the queue and the stop flag, under one
+// mutex. Everything else (the running transfers) belongs to the worker thread alone.
+class HttpClient::Worker {
+public:
+    Worker() {
+        if (initGlobal()) m_multi.reset(curl_multi_init());
+    }
+
+    ~Worker() { stop(); }
+
+    void submit(std::unique_ptr<Transfer> transfer) {
+        bool stopped;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            stopped = m_stopping;
+            if (!stopped && m_multi) {
+                m_queued.push_back(std::move(transfer));
+                if (!m_thread.joinable()) m_thread = std::thread(&Worker::run, this);
+                curl_multi_wakeup(m_multi.get());
+                return;
+            }
+        }
+        fail(std::move(transfer), stopped ? kShutDownText : "libcurl did not initialise");
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+            if (m_multi) curl_multi_wakeup(m_multi.get());
+        }
+        if (m_thread.joinable()) m_thread.join();
+        // Closes the connections curl keeps alive, so servers see the client go.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_multi.reset();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::deque<std::unique_ptr<Transfer>> arrived;
+            bool stopping;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                arrived.swap(m_queued);
+                stopping = m_stopping;
+            }
+            if (stopping) {
+                for (auto& transfer : arrived) fail(std::move(transfer), kCancelledText);
+                cancelRunning();
+                return;
+            }
+            for (auto& transfer : arrived) begin(std::move(transfer));
+            int running = 0;
+            curl_multi_perform(m_multi.get(), &running);
+            collectFinished();
+            curl_multi_poll(m_multi.get(), nullptr, 0, kIdlePollMs, nullptr);
+        }
+    }
+
+    void begin(std::unique_ptr<Transfer> transfer) {
+        if (!configure(*transfer)) {
+            fail(std::move(transfer), "cannot set up the request");
+            return;
+        }
+        CURLMcode code = curl_multi_add_handle(m_multi.get(), transfer->easy.get());
+        if (code != CURLM_OK) {
+            fail(std::move(transfer), curl_multi_strerror(code));
+            return;
+        }
+        CURL* easy = transfer->easy.get();
+        m_running.emplace(easy, std::move(transfer));
+    }
+
+    void collectFinished() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            finish(message->easy_handle, message->data.result);
+        }
+    }
+
+    void finish(CURL* easy, CURLcode result) {
+        auto found = m_running.find(easy);
+        if (found == m_running.end()) return;
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        m_running.erase(found);
+        curl_multi_remove_handle(m_multi.get(), easy);
+
+        HttpResponse& response = transfer->response;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+        if (result != CURLE_OK) {
+            response.body.clear();
+            if (transfer->bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                response.errorText = "response body is larger than " +
+                                     std::to_string(transfer->options.maxBodyBytes) + " bytes";
+            } else if (transfer->errorBuffer[0] != '\0') {
+                response.errorText = transfer->errorBuffer;
+            } else {
+                response.errorText = curl_easy_strerror(result);
+            }
+        } else if (response.statusCode < 200 || response.statusCode > 299) {
+            response.errorText = "HTTP status " + std::to_string(response.statusCode);
+        } else {
+            response.succeeded = true;
+        }
+        complete(std::move(transfer));
+    }
+
+    void cancelRunning() {
+        for (auto& [easy, transfer] : m_running) {
+            curl_multi_remove_handle(m_multi.get(), easy);
+            fail(std::move(transfer), kCancelledText);
+        }
+        m_running.clear();
+    }
+
+    std::mutex m_mutex;
+    // Used by the worker without the lock (it lives until the worker is joined); by other
+    // threads only under the lock, for curl_multi_wakeup, the one multi call that is safe from
+    // any thread.
+    CurlMulti m_multi;
+    std::deque<std::unique_ptr<Transfer>> m_queued;
+    bool m_stopping = false;
+    std::thread m_thread;
+    // Worker thread only.
+    std::map<CURL*, std::unique_ptr<Transfer>> m_running;
+};
+
+bool HttpClient::initGlobal() {
+    GlobalInit& init = globalInit();
+    std::call_once(init.once, [&init] {
+        std::signal(SIGPIPE, SIG_IGN);
+        CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+        init.succeeded = code == CURLE_OK;
+        if (!init.succeeded) logError("http: libcurl did not initialise: %s", curl_easy_strerror(code));
+    });
+    return init.succeeded;
+}
+
+HttpClient& HttpClient::shared() {
+    static HttpClient* client = new HttpClient;  // never destroyed: see shutdown()
+    return *client;
+}
+
+HttpClient::HttpClient() : m_worker(std::make_unique<Worker>()) {}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::get(std::string url, std::vector<std::string> headerLines, HttpCompletion onDone,
+                     HttpOptions options) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->url = std::move(url);
+    transfer->headerLines = std::move(headerLines);
+    transfer->onDone = std::move(onDone);
+    transfer->options = options;
+    m_worker->submit(std::move(transfer));
+}
+
+void HttpClient::shutdown() {
+    m_worker->stop();
+}
+
+}  // namespace stage
