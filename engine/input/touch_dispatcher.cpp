@@ -10,11 +10,15 @@
 namespace stage {
 namespace {
 
-// Collects the visible, running subtree in draw order: a node, then its children in z order.
+// Collects the visible, running subtree in the order drawTree paints it: the children with a
+// negative z order (behind their parent), the node, then its other children.
 void collectDrawOrder(Node* node, std::vector<Node*>& out) {
     if (!node->isVisible() || !node->isRunning()) return;
+    const std::vector<Node*>& children = node->children();
+    auto child = children.begin();
+    for (; child != children.end() && (*child)->zOrder() < 0; ++child) collectDrawOrder(*child, out);
     out.push_back(node);
-    for (Node* child : node->children()) collectDrawOrder(child, out);
+    for (; child != children.end(); ++child) collectDrawOrder(*child, out);
 }
 
 bool isShownAndRunning(const Node* node) {

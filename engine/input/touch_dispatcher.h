@@ -2,7 +2,8 @@
 // scene's nodes.
 //
 // Priority follows the scene graph: the node drawn last (on top) is asked first, that is the
-// reverse of the draw order (a node, then its children in z order). Listeners of one node are
+// reverse of the draw order (render/draw_tree.h: children with a negative z order behind their
+// parent, then the parent, then its other children, z ascending, ties in the order added). Listeners of one node are
 // asked in the order they were added. Only nodes that are running and visible, with every
 // ancestor visible, are offered a new touch. A touch's later phases go to the listeners that
 // claimed it, while they stay attached and their node stays running.
