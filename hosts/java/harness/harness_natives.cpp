@@ -1,0 +1,184 @@
+// Test-only natives for the JVM harness: they let Java drive the game's host calls and play the
+// game's main thread. Linked against libwingbeat.so, so they share its bridge, queue and
+// notification centre.
+#include <jni.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/platform/AdmobHelper.h"
+#include "Classes/platform/CrossPlatform.h"
+#include "Classes/platform/PlatformTools.h"
+#include "engine/base/autorelease_pool.h"
+#include "engine/base/boxed.h"
+#include "engine/base/event_trace.h"
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
+#include "engine/base/object.h"
+#include "engine/host/host_bridge.h"
+#include "engine/host/host_classes.h"
+#include "engine/host/jni_transport.h"
+#include "engine/notify/notification_center.h"
+
+namespace {
+
+// Hears "BUY_ITEM_SUCCESS" as the gameplay layer would, noting "PAYLOAD@main" or "PAYLOAD@other".
+class PurchaseListener : public stage::Object {
+public:
+    PurchaseListener() {
+        stage::NotificationCenter::shared().addObserver(this, "BUY_ITEM_SUCCESS", [this](stage::Object* payload) {
+            auto* text = dynamic_cast<stage::BoxedString*>(payload);
+            posts.push_back((text ? text->value() : std::string("<none>")) + (stage::isMainThread() ? "@main" : "@other"));
+        });
+    }
+    std::vector<std::string> posts;
+};
+
+PurchaseListener* g_listener = nullptr;
+
+std::mutex g_logMutex;
+std::vector<std::string> g_logLines;
+
+jstring toJava(JNIEnv* env, const std::string& text) {
+    return stage::newJavaString(env, text);
+}
+
+std::string fromJava(JNIEnv* env, jstring text) {
+    return stage::readJavaString(env, text).value_or(std::string());
+}
+
+jobjectArray toJavaArray(JNIEnv* env, const std::vector<std::string>& texts) {
+    stage::JniLocal<jclass> stringClass(env, env->FindClass("java/lang/String"));
+    jobjectArray array = env->NewObjectArray(static_cast<jsize>(texts.size()), stringClass.get(), nullptr);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        stage::JniLocal<jstring> element(env, toJava(env, texts[i]));
+        env->SetObjectArrayElement(array, static_cast<jsize>(i), element.get());
+    }
+    return array;
+}
+
+}  // namespace
+
+#define HARNESS(ret, name) extern "C" JNIEXPORT ret JNICALL Java_org_wingbeat_harness_BridgeHarness_##name
+
+HARNESS(void, becomeGameMainThread)(JNIEnv*, jclass) {
+    stage::markMainThread();
+    stage::setEventRecording(true);
+    g_listener = new PurchaseListener;  // lives as long as the JVM
+    stage::setLogSink([](stage::LogLevel, std::string_view line) {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_logLines.emplace_back(line);
+    });
+}
+
+HARNESS(jboolean, bridgeUsesJava)(JNIEnv*, jclass) {
+    return stage::hostTransport() == stage::HostTransport::Java ? JNI_TRUE : JNI_FALSE;
+}
+
+// One game tick's hand-over: runs the queued main-thread tasks, then the frame's pool drain.
+HARNESS(jint, drainGameMainThread)(JNIEnv*, jclass) {
+    int ran = stage::drainMainThreadTasks();
+    stage::AutoreleasePool::framePool().drain();
+    return ran;
+}
+
+HARNESS(jobjectArray, takePurchasePosts)(JNIEnv* env, jclass) {
+    std::vector<std::string> posts;
+    posts.swap(g_listener->posts);
+    return toJavaArray(env, posts);
+}
+
+HARNESS(jobjectArray, takeTraceEvents)(JNIEnv* env, jclass) {
+    return toJavaArray(env, stage::takeRecordedEvents());
+}
+
+HARNESS(jobjectArray, takeLogLines)(JNIEnv* env, jclass) {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        lines.swap(g_logLines);
+    }
+    return toJavaArray(env, lines);
+}
+
+HARNESS(void, gameAddScore)(JNIEnv*, jclass, jint score) {
+    PlatformTools::addScore(score);
+}
+
+HARNESS(void, gameShowLeaderboard)(JNIEnv*, jclass) {
+    PlatformTools::showLeaderboard();
+}
+
+HARNESS(jint, gameInGameTimeSecs)(JNIEnv*, jclass) {
+    return PlatformTools::getInGameTimeSecs();
+}
+
+HARNESS(jstring, gameLoadConfig)(JNIEnv* env, jclass) {
+    return toJava(env, PlatformTools::loadConfig());
+}
+
+// Many host calls inside one native frame: a leaked local reference per call would overflow
+// the frame, which -Xcheck:jni reports.
+HARNESS(jint, gameLoadConfigRepeatedly)(JNIEnv*, jclass, jint times) {
+    int answered = 0;
+    for (int i = 0; i < times; ++i) answered += PlatformTools::loadConfig().empty() ? 0 : 1;
+    return answered;
+}
+
+HARNESS(void, gameCreateOrder)(JNIEnv*, jclass) {
+    PlatformTools::creatOrder();
+}
+
+HARNESS(void, gameShowAds)(JNIEnv*, jclass) {
+    AdmobHelper::showAds();
+}
+
+HARNESS(void, gameBuy)(JNIEnv*, jclass, jint item) {
+    AdmobHelper::buy(item);
+}
+
+HARNESS(jboolean, gameCanShowCbAd)(JNIEnv*, jclass) {
+    return AdmobHelper::isCanLoadCb() ? JNI_TRUE : JNI_FALSE;
+}
+
+HARNESS(jstring, gameDeviceId)(JNIEnv* env, jclass) {
+    return toJava(env, AdmobHelper::getDeviceId());
+}
+
+HARNESS(void, gameShowTipDialog)(JNIEnv* env, jclass, jstring title, jstring message) {
+    AdmobHelper::showTipDialog(fromJava(env, title), fromJava(env, message));
+}
+
+HARNESS(jstring, gameDecrypt)(JNIEnv* env, jclass, jstring text) {
+    return toJava(env, AdmobHelper::decrypt(fromJava(env, text), ""));
+}
+
+HARNESS(jint, gameLanguage)(JNIEnv*, jclass) {
+    return CrossPlatform::getInstance()->getCurrentLanguage();
+}
+
+HARNESS(void, gameRequestUrl)(JNIEnv* env, jclass, jstring url) {
+    stage::callHostVoidWithString(stage::kHostActivityClass, "requestUrl", fromJava(env, url));
+}
+
+HARNESS(void, gameRequestUrlBytes)(JNIEnv* env, jclass, jbyteArray bytes) {
+    jsize length = env->GetArrayLength(bytes);
+    std::string raw(static_cast<std::size_t>(length), '\0');
+    env->GetByteArrayRegion(bytes, 0, length, reinterpret_cast<jbyte*>(raw.data()));
+    stage::callHostVoidWithString(stage::kHostActivityClass, "requestUrl", raw);
+}
+
+HARNESS(jlong, bridgeMissingLong)(JNIEnv*, jclass, jlong fallback) {
+    return stage::callHostLong(stage::kHostActivityClass, "noSuchMethod", fallback);
+}
+
+// The device id asked from a thread the JVM never saw: it must attach, find the host class
+// through the cached loader, and detach when it ends.
+HARNESS(jstring, gameDeviceIdFromNativeThread)(JNIEnv* env, jclass) {
+    std::string deviceId;
+    std::thread worker([&deviceId] { deviceId = AdmobHelper::getDeviceId(); });
+    worker.join();
+    return toJava(env, deviceId);
+}
