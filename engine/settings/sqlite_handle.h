@@ -18,7 +18,8 @@ struct SqliteStatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
-// One open database connection; closing it finalizes nothing, so statements must go first.
+// One open database connection, closed with sqlite3_close_v2 (which waits for statements still
+// alive to be finalized, so owners may drop the two in either order).
 using SqliteConnection = std::unique_ptr<sqlite3, SqliteConnectionCloser>;
 // One prepared statement, finalized when dropped.
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalizer>;
@@ -40,7 +41,7 @@ int executeSqlite(sqlite3* connection, const char* sql);
 // Resets a cached statement and clears its bindings when the scope ends, so the next use
 // starts clean and no read transaction stays open behind a half-stepped statement.
 class SqliteStatementUse {
-public:
+  public:
     explicit SqliteStatementUse(sqlite3_stmt* statement) : m_statement(statement) {}
     SqliteStatementUse(const SqliteStatementUse&) = delete;
     SqliteStatementUse& operator=(const SqliteStatementUse&) = delete;
@@ -49,7 +50,7 @@ public:
         sqlite3_clear_bindings(m_statement);
     }
 
-private:
+  private:
     sqlite3_stmt* m_statement;
 };
 
