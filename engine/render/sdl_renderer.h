@@ -1,0 +1,88 @@
+// SdlRenderer: the SDL2 back end of Renderer, for a window or an offscreen target.
+//
+// The design canvas (640×1136 points unless set otherwise) is stretched to the output on both
+// axes independently (exact fit, any output size); design y up becomes pixel y down. Every
+// quad, textured or plain, goes through SDL_RenderGeometry, so sprites take any affine map.
+//
+// Back ends: measured on our target machines, SDL's software renderer costs about 5 ms of one
+// core per typical frame, while OpenGL on a CPU rasteriser costs about 25 ms of CPU spread over
+// all cores; on two cores software wins, so it is the default. A player overrides the choice
+// with the environment variable WINGBEAT_RENDERER=software|accelerated (or a host option parsed
+// with parseRenderBackend). For a software window we also turn off SDL's framebuffer
+// acceleration, which otherwise routes the window through OpenGL and costs about 70 % more.
+//
+// Main thread only. The renderer must outlive its use in draw phases; textures may outlive it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/renderer.h"
+#include "engine/render/image.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace stage {
+
+enum class RenderBackend { Software, Accelerated };
+
+// "software" or "accelerated" (case as written); nothing for anything else.
+std::optional<RenderBackend> parseRenderBackend(std::string_view text);
+// The back end for this run: WINGBEAT_RENDERER when it names one, else Software.
+RenderBackend chosenRenderBackend();
+
+class SdlRenderer final : public Renderer {
+public:
+    // A renderer for `window` (which must outlive it). Null, with one log line, when SDL
+    // cannot make one. SDL's video subsystem must be initialised by the host.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, RenderBackend backend);
+    // An offscreen software target of `widthPx` × `heightPx` pixels in memory; needs no display
+    // and no SDL_Init. Null, with one log line, when SDL cannot make one.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int widthPx, int heightPx);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // The design canvas mapped onto the output, in points (default 640×1136).
+    void setCanvasSize(Size points) { m_canvasSize = points; }
+    Size canvasSize() const { return m_canvasSize; }
+    // The output in pixels (a window's current drawable size).
+    Size outputSizePx() const;
+
+    // Starts a frame: clears the output to `clearColor`.
+    void beginFrame(Color4 clearColor = {0, 0, 0, 255});
+    // Shows the frame in the window; nothing for an offscreen target.
+    void present();
+    // The pixels drawn so far; nothing (and one log line) if SDL cannot read them back.
+    std::optional<Image> capture() const;
+    // capture() written as a PNG file at `path`.
+    bool saveScreenshot(const std::string& path) const;
+
+    void fillRect(const Affine& toCanvas, Size size, Color4 color) override;
+    void drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) override;
+
+    // The SDL renderer underneath, for hosts and for measuring against direct SDL calls.
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    // Called by Texture when it makes / destroys its copy for this renderer.
+    void noteTextureCopy(Texture* texture) { m_texturesWithCopies.insert(texture); }
+    void forgetTextureCopy(Texture* texture) { m_texturesWithCopies.erase(texture); }
+
+private:
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface);
+    // Canvas points to output pixels for this frame.
+    Affine canvasToPixels() const;
+
+    SDL_Renderer* m_renderer;
+    SDL_Surface* m_offscreenSurface;  // owned; null for a window
+    Size m_canvasSize{640, 1136};
+    Affine m_canvasToPixels;
+    std::unordered_set<Texture*> m_texturesWithCopies;  // borrowed: each removes itself when it dies
+};
+
+}  // namespace stage

@@ -1,0 +1,52 @@
+// TextureCache: the process-wide store of textures loaded from image files, by resource name.
+//
+// Synchronous loads decode on the calling (main) thread. Asynchronous loads decode on the
+// cache's loader thread into a pixel buffer that thread owns; it never touches a renderer or a
+// texture. The main thread then makes the texture and calls the completion, at the start of a
+// tick (runOnMainThread). Every request completes exactly once, with the texture or with null
+// when the image is missing or cannot be decoded; requests complete in the order they were made.
+//
+// Textures keep their pixels and make their renderer copies when first drawn (texture.h), so
+// the cache needs no renderer: with none at all (logic tests) sizes are still known.
+//
+// Main thread only, apart from the loader thread inside.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/render/texture.h"
+
+namespace stage {
+
+class TextureCache {
+public:
+    static TextureCache& shared();
+
+    // The texture of image file `name` (a resource name), loaded now if it is not cached yet.
+    // Null, with one log line, when the file is missing or is not an image. Borrowed: the cache
+    // keeps it until remove(); retain it to keep it longer.
+    Texture* load(const std::string& name);
+    // Loads `name` on the loader thread and calls `done` on the main thread with the texture
+    // (borrowed as above) or null. A cached texture also completes through the queue, in order.
+    void loadAsync(const std::string& name, std::function<void(Texture*)> done);
+    // The cached texture of `name`, or null; never loads.
+    Texture* find(const std::string& name) const;
+    // Forgets `name`; nodes that hold the texture keep it alive.
+    void remove(const std::string& name);
+    void removeAll();
+    // Requests given to the loader thread whose completions have not run yet.
+    int pendingLoads() const;
+
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+private:
+    TextureCache();
+    struct State;
+    std::unique_ptr<State> m_state;  // the loader thread shares only its request queue
+};
+
+}  // namespace stage
