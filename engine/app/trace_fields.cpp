@@ -1,0 +1,33 @@
+#include "engine/app/trace_fields.h"
+
+#include <map>
+
+namespace stage {
+namespace {
+
+std::map<std::string, TraceFieldProvider>& providers() {
+    static auto* installed = new std::map<std::string, TraceFieldProvider>;
+    return *installed;
+}
+
+}  // namespace
+
+void setTraceFieldProvider(const std::string& name, TraceFieldProvider provider) {
+    if (provider) {
+        providers()[name] = std::move(provider);
+    } else {
+        providers().erase(name);
+    }
+}
+
+void writeTraceFields(TraceWriter& out) {
+    // A copy: a provider may install or remove providers while it runs.
+    const auto current = providers();
+    for (const auto& [name, provider] : current) provider(out);
+}
+
+int traceFieldProviderCount() {
+    return static_cast<int>(providers().size());
+}
+
+}  // namespace stage
