@@ -1,0 +1,29 @@
+// Command-line options of wingbeat-server.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+inline constexpr int kDefaultPort = 8765;
+
+struct ServerOptions {
+    // TCP port; 0 picks a free one (the start-up line says which).
+    int port = kDefaultPort;
+    // Address to listen on; loopback unless asked, so nothing is exposed by accident.
+    std::string bindAddress = "127.0.0.1";
+    // Answers file; empty means answers.json beside the executable.
+    std::string answersPath;
+    bool showHelp = false;
+};
+
+// Reads `arguments` (without the program name); nothing and `error` set for a bad command line.
+std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& arguments,
+                                                std::string& error);
+
+// The usage text, for --help and command-line errors.
+const char* serverUsage();
+
+}  // namespace server

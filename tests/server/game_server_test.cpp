@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "server/answer_book.h"
+#include "server/game_routes.h"
+#include "server/server_options.h"
+
+extern char** environ;
+
+namespace server {
+namespace {
+
+constexpr std::int64_t kClockMs = 1767225600123;
+
+const char* const kAnswers = R"({
+  "adSettings": {"method": "getAdString", "status": 3,
+                 "data": {"ad_start": 5, "more_url": "https://wingbeat.example/more"}},
+  "commands": {
+    "getUserInfo": {"uid": "1", "gold": 120},
+    "getFarmInfo": {"monster_1_id": 101},
+    "brokenOnPurpose": "{not json"
+  }
+})";
+
+rapidjson::Document parseJson(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    return document;
+}
+
+// The routes on a free loopback port, answering from `answers` with a clock fixed at kClockMs.
+class GameServer {
+public:
+    explicit GameServer(const std::string& answersJson) {
+        std::string error;
+        auto parsed = AnswerBook::parse(answersJson, error);
+        if (!parsed) {
+            ADD_FAILURE() << "test answers refused: " << error;
+            parsed = AnswerBook::parse("{}", error);
+        }
+        m_answers.emplace(std::move(*parsed));
+        installGameRoutes(m_http, *m_answers, [] { return kClockMs; });
+        m_port = m_http.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_http.listen_after_bind(); });
+        // stop() before the accept loop runs would be lost, and the destructor would hang.
+        while (!m_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~GameServer() {
+        m_http.stop();
+        m_thread.join();
+    }
+
+    httplib::Result get(const std::string& target) {
+        httplib::Client client("127.0.0.1", m_port);
+        return client.Get(target.c_str());
+    }
+
+    httplib::Server& http() { return m_http; }
+
+private:
+    std::optional<AnswerBook> m_answers;
+    httplib::Server m_http;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(GameServerTest, ServerTimeComesFromTheClockUnlessTheAnswersFixIt) {
+    struct Case {
+        const char* answers;
+        std::int64_t timestampMs;
+    };
+    const Case cases[] = {
+        {"{}", kClockMs},
+        {R"({"serverTime": {"timestamp": null}})", kClockMs},
+        {R"({"serverTime": {"timestamp": 1700000000000}})", 1700000000000},
+        {R"({"serverTime": {"timestamp": -5000}})", -5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        GameServer server(c.answers);
+        auto res = server.get(kServerTimePath);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+        EXPECT_EQ(res->body, "{\"timestamp\":" + std::to_string(c.timestampMs) + "}");
+    }
+}
+
+TEST(GameServerTest, AdSettingsCarryTheirKeysAsJsonTextInsideData) {
+    GameServer server(kAnswers);
+    auto res = server.get(kAdSettingsPath);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    auto outer = parseJson(res->body);
+    ASSERT_TRUE(outer.IsObject());
+    EXPECT_STREQ(outer["method"].GetString(), "getAdString");
+    EXPECT_EQ(outer["status"].GetInt(), 3);
+    ASSERT_TRUE(outer["data"].IsString());
+    auto inner = parseJson(outer["data"].GetString());
+    ASSERT_TRUE(inner.IsObject());
+    EXPECT_EQ(inner["ad_start"].GetInt(), 5);
+    EXPECT_STREQ(inner["more_url"].GetString(), "https://wingbeat.example/more");
+}
+
+TEST(GameServerTest, AdSettingsMissingFromTheAnswersStillHaveTheGamesShape) {
+    GameServer server("{}");
+    auto res = server.get(kAdSettingsPath);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, R"({"method":"getAdString","status":1,"data":"{}"})");
+}
+
+TEST(GameServerTest, CommandsAnswerWithTheirMethodAndDataText) {
+    struct Case {
+        const char* target;
+        const char* method;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"/Web/Api.php?method=getUserInfo", "getUserInfo", R"({"uid":"1","gold":120})"},
+        {"/Web/Api.php?method=getUserInfo&uid=42", "getUserInfo", R"({"uid":"42","gold":120})"},
+        // The game's host suffix may put a path in front.
+        {"/wingbeat/v2/Web/Api.php?method=getUserInfo&uid=7", "getUserInfo",
+         R"({"uid":"7","gold":120})"},
+        // Data without "uid" gets none, whatever the request says.
+        {"/Web/Api.php?method=getFarmInfo&uid=42", "getFarmInfo", R"({"monster_1_id":101})"},
+        {"/Web/Api.php?method=brokenOnPurpose", "brokenOnPurpose", "{not json"},
+    };
+    GameServer server(kAnswers);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto res = server.get(c.target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        auto answer = parseJson(res->body);
+        ASSERT_TRUE(answer.IsObject());
+        EXPECT_STREQ(answer["method"].GetString(), c.method);
+        EXPECT_STREQ(answer["data"].GetString(), c.data);
+    }
+}
+
+TEST(GameServerTest, CommandRequestsTheAnswersCannotServeAreRefusedWithAJsonError) {
+    struct Case {
+        const char* target;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"/Web/Api.php?method=noSuchCommand", 404, R"({"error":"unknown method noSuchCommand"})"},
+        {"/Web/Api.php?method=%22%0A", 404, R"({"error":"unknown method \"\n"})"},
+        {"/Web/Api.php", 400, R"({"error":"no method"})"},
+        {"/Web/Api.php?method=", 400, R"({"error":"no method"})"},
+    };
+    GameServer server(kAnswers);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto res = server.get(c.target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        EXPECT_EQ(res->body, c.body);
+    }
+}
+
+TEST(GameServerTest, EachRequestIsLoggedOnOnePrintableLine) {
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    {
+        GameServer server(kAnswers);
+        logRequestsTo(server.http(), log);
+        server.get(kServerTimePath);
+        server.get("/Web/Api.php?method=caf%C3%A9");
+    }
+    std::rewind(log);
+    std::vector<std::string> lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, log)) lines.emplace_back(buffer);
+    std::fclose(log);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(" 127.0.0.1 GET /Web/Time.php -> 200 ("), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("GET /Web/Api.php?method=caf%C3%A9 -> 404 ("), std::string::npos)
+        << lines[1];
+}
+
+TEST(AnswerBookTest, AnswersFilesThatCannotServeAreRefusedWithTheReason) {
+    struct Case {
+        const char* json;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{\"commands\": ", "not JSON"},
+        {"[]", "the root is not an object"},
+        {R"({"serverTime": 5})", "\"serverTime\" is not an object"},
+        {R"({"serverTime": {"timestamp": "soon"}})", "\"serverTime.timestamp\" is not an integer"},
+        {R"({"adSettings": {"method": 1}})", "\"adSettings.method\" is not a string"},
+        {R"({"adSettings": {"status": "ok"}})", "\"adSettings.status\" is not an integer"},
+        {R"({"commands": []})", "\"commands\" is not an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_FALSE(AnswerBook::parse(c.json, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(AnswerBookTest, CommittedAnswersServeEveryCommandTheGameHandles) {
+    std::string error;
+    auto book = AnswerBook::load(WINGBEAT_DEFAULT_ANSWERS, error);
+    ASSERT_TRUE(book) << error;
+    for (const char* method : {"getUserInfo", "userBuy", "getFarmInfo", "collectFarm",
+                               "refreshFarmInfo", "getMissionInfo"}) {
+        SCOPED_TRACE(method);
+        auto answer = book->commandAnswer(method, "");
+        ASSERT_TRUE(answer);
+        auto outer = parseJson(*answer);
+        EXPECT_TRUE(parseJson(outer["data"].GetString()).IsObject());
+    }
+    auto ads = parseJson(parseJson(book->adSettingsAnswer())["data"].GetString());
+    for (const char* key : {"ad_start", "ad_pause", "ad_exit", "assess_url", "more_url",
+                            "visit_url", "is_show_admob", "is_show_cb", "show_admob_per",
+                            "show_cb_per"}) {
+        EXPECT_TRUE(ads.HasMember(key)) << key;
+    }
+}
+
+TEST(AnswerBookTest, MissingAnswersFileIsRefusedWithItsPath) {
+    std::string error;
+    EXPECT_FALSE(AnswerBook::load("/nonexistent/answers.json", error));
+    EXPECT_NE(error.find("/nonexistent/answers.json"), std::string::npos);
+}
+
+TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool accepted;
+        int port;
+        const char* bind;
+        const char* answers;
+    };
+    const Case cases[] = {
+        {{}, true, kDefaultPort, "127.0.0.1", ""},
+        {{"--port", "0"}, true, 0, "127.0.0.1", ""},
+        {{"--port", "9000", "--bind", "0.0.0.0", "--answers", "a.json"}, true, 9000, "0.0.0.0",
+         "a.json"},
+        {{"--port", "65536"}, false, 0, "", ""},
+        {{"--port", "-1"}, false, 0, "", ""},
+        {{"--port", "80x"}, false, 0, "", ""},
+        {{"--port"}, false, 0, "", ""},
+        {{"--bind", ""}, false, 0, "", ""},
+        {{"--verbose"}, false, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.arguments) joined += a + " ";
+        SCOPED_TRACE(joined);
+        std::string error;
+        auto options = parseServerOptions(c.arguments, error);
+        ASSERT_EQ(options.has_value(), c.accepted) << error;
+        if (!options) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options->port, c.port);
+        EXPECT_EQ(options->bindAddress, c.bind);
+        EXPECT_EQ(options->answersPath, c.answers);
+    }
+}
+
+// The real executable, started the way a developer starts it, answering on the free port it
+// announces.
+TEST(ServerExecutableTest, AnnouncesItsPortAndAnswers) {
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    std::vector<std::string> args = {WINGBEAT_SERVER_EXE, "--port", "0", "--answers",
+                                     WINGBEAT_DEFAULT_ANSWERS};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, WINGBEAT_SERVER_EXE, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+
+    std::FILE* announcements = ::fdopen(output[0], "r");
+    char line[512] = {};
+    bool announced = std::fgets(line, sizeof line, announcements) != nullptr;
+    int port = 0;
+    if (announced) std::sscanf(line, "wingbeat-server: listening on http://127.0.0.1:%d", &port);
+    int status = 0;
+    std::string body;
+    if (port > 0) {
+        if (auto res = httplib::Client("127.0.0.1", port).Get(kServerTimePath)) {
+            status = res->status;
+            body = res->body;
+        }
+    }
+
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    std::fclose(announcements);
+
+    ASSERT_GT(port, 0) << line;
+    EXPECT_EQ(status, 200);
+    auto answer = parseJson(body);
+    ASSERT_TRUE(answer.IsObject());
+    EXPECT_TRUE(answer["timestamp"].IsInt64());
+}
+
+}  // namespace
+}  // namespace server
