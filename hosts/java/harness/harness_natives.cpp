@@ -182,3 +182,15 @@ HARNESS(jstring, gameDeviceIdFromNativeThread)(JNIEnv* env, jclass) {
     worker.join();
     return toJava(env, deviceId);
 }
+
+// Calls through the bridge whose Java strings the harness watches, then asks the harness, still
+// inside this native frame, whether garbage collection freed them all: a local reference the
+// bridge forgot to delete keeps its string alive until this native returns.
+HARNESS(jboolean, bridgeDropsItsReferences)(JNIEnv*, jclass) {
+    constexpr char kHarness[] = "org/wingbeat/harness/BridgeHarness";
+    stage::callHostString(kHarness, "freshText");
+    stage::callHostVoidWithString(kHarness, "keepWeakly", "an argument");
+    stage::callHostStringWithString(kHarness, "keepWeaklyAndAnswer", "another argument");
+    stage::callHostVoidWithStrings(kHarness, "keepBothWeakly", "first", "second");
+    return stage::callHostBool(kHarness, "allProbesCollected", false) ? JNI_TRUE : JNI_FALSE;
+}

@@ -1,5 +1,7 @@
 package org.wingbeat.harness;
 
+import java.lang.ref.WeakReference;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import org.wingbeat.game.HttpUtils;
@@ -12,6 +14,7 @@ import org.wingbeat.game.WingbeatActivity;
  */
 public final class BridgeHarness {
     private static int failures = 0;
+    private static final List<WeakReference<String>> probes = new ArrayList<>();
 
     static native void becomeGameMainThread();
     static native boolean bridgeUsesJava();
@@ -36,6 +39,7 @@ public final class BridgeHarness {
     static native void gameRequestUrlBytes(byte[] url);
     static native long bridgeMissingLong(long fallback);
     static native String gameDeviceIdFromNativeThread();
+    static native boolean bridgeDropsItsReferences();
 
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
@@ -47,6 +51,7 @@ public final class BridgeHarness {
         textCrossesTheBridgeBothWays();
         failedCallsGiveTheirDefaults();
         nativeThreadsAttachAndDetach();
+        check(bridgeDropsItsReferences(), "the bridge deletes every local reference it makes");
         purchasesReachTheGameOnlyOnItsMainThread();
         moneyReportIsLogged();
 
@@ -150,6 +155,35 @@ public final class BridgeHarness {
         takeLogLines();
         WingbeatActivity.addMoney(5, 7);
         check(Arrays.asList(takeLogLines()).contains("_____5____7"), "addMoney logs both values");
+    }
+
+    // Host methods of the reference probe, called by bridgeDropsItsReferences through the bridge.
+    // A string the bridge still holds a local reference to survives garbage collection.
+    public static String freshText() {
+        String text = new String("probe " + probes.size());
+        probes.add(new WeakReference<>(text));
+        return text;
+    }
+
+    public static void keepWeakly(String text) {
+        probes.add(new WeakReference<>(text));
+    }
+
+    public static String keepWeaklyAndAnswer(String text) {
+        keepWeakly(text);
+        return freshText();
+    }
+
+    public static void keepBothWeakly(String first, String second) {
+        keepWeakly(first);
+        keepWeakly(second);
+    }
+
+    public static boolean allProbesCollected() {
+        System.gc();
+        boolean collected = probes.stream().allMatch(probe -> probe.get() == null);
+        probes.clear();
+        return collected;
     }
 
     static void check(boolean condition, String what) {
