@@ -1,0 +1,193 @@
+#include "engine/render/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/render/texture.h"
+
+namespace stage {
+namespace {
+
+// Two triangles over the corners bottom-left, bottom-right, top-left, top-right.
+constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+std::uint8_t alphaByte(float alpha01) {
+    return static_cast<std::uint8_t>(std::lround(255.0f * std::clamp(alpha01, 0.0f, 1.0f)));
+}
+
+SDL_FPoint toPoint(Vec2 p) { return {p.x, p.y}; }
+
+}  // namespace
+
+std::optional<RenderBackend> parseRenderBackend(std::string_view text) {
+    if (text == "software") return RenderBackend::Software;
+    if (text == "accelerated") return RenderBackend::Accelerated;
+    return std::nullopt;
+}
+
+RenderBackend chosenRenderBackend() {
+    const char* wanted = std::getenv("WINGBEAT_RENDERER");
+    if (!wanted) return RenderBackend::Software;
+    if (auto backend = parseRenderBackend(wanted)) return *backend;
+    logError("WINGBEAT_RENDERER=%s is neither \"software\" nor \"accelerated\"; using software", wanted);
+    return RenderBackend::Software;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, RenderBackend backend) {
+    if (!window) {
+        logError("renderer: no window to draw into");
+        return nullptr;
+    }
+    SDL_Renderer* renderer = nullptr;
+    if (backend == RenderBackend::Accelerated) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) logError("renderer: no accelerated renderer (%s); falling back to software", SDL_GetError());
+    }
+    if (!renderer) {
+        // Without this SDL shows a software window through OpenGL, which costs far more CPU.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        logError("renderer: cannot make one for the window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heightPx) {
+    if (widthPx <= 0 || heightPx <= 0) {
+        logError("renderer: offscreen target of %dx%d pixels refused", widthPx, heightPx);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        logError("renderer: cannot make an offscreen target of %dx%d (%s)", widthPx, heightPx, SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface)
+    : m_renderer(renderer), m_offscreenSurface(offscreenSurface) {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    m_canvasToPixels = canvasToPixels();
+}
+
+SdlRenderer::~SdlRenderer() {
+    // SDL destroys a renderer's textures with it; the textures must forget their copies first.
+    const std::vector<Texture*> textures(m_texturesWithCopies.begin(), m_texturesWithCopies.end());
+    for (Texture* texture : textures) texture->dropCopyFor(*this);
+    SDL_DestroyRenderer(m_renderer);
+    SDL_FreeSurface(m_offscreenSurface);
+}
+
+Size SdlRenderer::outputSizePx() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+Affine SdlRenderer::canvasToPixels() const {
+    const Size output = outputSizePx();
+    if (m_canvasSize.width <= 0 || m_canvasSize.height <= 0) return Affine::identity();
+    const float sx = output.width / m_canvasSize.width;
+    const float sy = output.height / m_canvasSize.height;
+    // Exact fit: each axis stretched on its own; y flips so that design y up is pixel y down.
+    return Affine{sx, 0, 0, -sy, 0, output.height};
+}
+
+void SdlRenderer::beginFrame(Color4 clearColor) {
+    m_canvasToPixels = canvasToPixels();
+    SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::present() {
+    SDL_RenderPresent(m_renderer);
+}
+
+std::optional<Image> SdlRenderer::capture() const {
+    const Size output = outputSizePx();
+    Image image = Image::filled(static_cast<int>(output.width), static_cast<int>(output.height), {0, 0, 0, 0});
+    if (image.isEmpty() ||
+        SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.widthPx * 4) != 0) {
+        logError("renderer: cannot read the frame back (%s)", SDL_GetError());
+        return std::nullopt;
+    }
+    return image;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) const {
+    std::optional<Image> frame = capture();
+    return frame && writePng(*frame, path);
+}
+
+void SdlRenderer::fillRect(const Affine& toCanvas, Size size, Color4 color) {
+    if (color.a == 0) return;
+    const Affine m = m_canvasToPixels * toCanvas;
+    const SDL_Color c{color.r, color.g, color.b, color.a};
+    const SDL_Vertex vertices[4] = {
+        {toPoint(m.apply({0, 0})), c, {0, 0}},
+        {toPoint(m.apply({size.width, 0})), c, {0, 0}},
+        {toPoint(m.apply({0, size.height})), c, {0, 0}},
+        {toPoint(m.apply({size.width, size.height})), c, {0, 0}},
+    };
+    SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kQuadIndices, 6);
+}
+
+void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) {
+    const std::uint8_t alpha = alphaByte(opacity);
+    if (!quad.texture || alpha == 0 || quad.sourcePx.size.width <= 0 || quad.sourcePx.size.height <= 0) return;
+    SDL_Texture* texture = quad.texture->copyFor(*this);
+    if (!texture) return;
+    const float texW = static_cast<float>(quad.texture->widthPx());
+    const float texH = static_cast<float>(quad.texture->heightPx());
+
+    // The source clipped to the texture, as fractions of the source along u and v.
+    const Rect& s = quad.sourcePx;
+    const float fu0 = (std::max(s.minX(), 0.0f) - s.minX()) / s.size.width;
+    const float fu1 = (std::min(s.maxX(), texW) - s.minX()) / s.size.width;
+    const float fv0 = (std::max(s.minY(), 0.0f) - s.minY()) / s.size.height;
+    const float fv1 = (std::min(s.maxY(), texH) - s.minY()) / s.size.height;
+    if (fu1 <= fu0 || fv1 <= fv0) return;
+
+    // The same clip as fractions of the upright picture (x right, y up). A picture stored
+    // turned clockwise runs its x down the texture's v and its y along the texture's u.
+    float px0, px1, py0, py1;
+    if (quad.rotatedInSheet) {
+        px0 = fv0, px1 = fv1, py0 = fu0, py1 = fu1;
+    } else {
+        px0 = fu0, px1 = fu1, py0 = 1 - fv1, py1 = 1 - fv0;
+    }
+    auto uvOf = [&](float px, float py) -> SDL_FPoint {
+        if (quad.rotatedInSheet) return {(s.minX() + py * s.size.width) / texW, (s.minY() + px * s.size.height) / texH};
+        return {(s.minX() + px * s.size.width) / texW, (s.minY() + (1 - py) * s.size.height) / texH};
+    };
+
+    // Where the clipped picture lands in the quad; mirroring reflects it there.
+    const float qx0 = quad.mirrorX ? 1 - px1 : px0;
+    const float qx1 = quad.mirrorX ? 1 - px0 : px1;
+    const float qy0 = quad.mirrorY ? 1 - py1 : py0;
+    const float qy1 = quad.mirrorY ? 1 - py0 : py1;
+    const Affine m = m_canvasToPixels * toCanvas;
+    const Rect& r = quad.quad;
+    const SDL_Color c{quad.tint.r, quad.tint.g, quad.tint.b, alpha};
+    auto vertex = [&](float qx, float qy) -> SDL_Vertex {
+        const Vec2 at = m.apply({r.minX() + qx * r.size.width, r.minY() + qy * r.size.height});
+        const float px = quad.mirrorX ? 1 - qx : qx;
+        const float py = quad.mirrorY ? 1 - qy : qy;
+        return {toPoint(at), c, uvOf(px, py)};
+    };
+    const SDL_Vertex vertices[4] = {vertex(qx0, qy0), vertex(qx1, qy0), vertex(qx0, qy1), vertex(qx1, qy1)};
+    SDL_RenderGeometry(m_renderer, texture, vertices, 4, kQuadIndices, 6);
+}
+
+}  // namespace stage

@@ -1,0 +1,166 @@
+#include "engine/resources/texture_cache.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/files/file_utils.h"
+#include "engine/render/image.h"
+
+namespace stage {
+namespace {
+
+// Image files larger than this are refused before decoding.
+constexpr std::size_t kMaxImageFileBytes = 64u << 20;
+
+std::optional<Image> readAndDecode(const std::string& name, const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::optional<std::string> bytes = FileUtils::readPath(path);
+    if (!bytes) {
+        logError("texture %s: cannot read %s", name.c_str(), path.c_str());
+        return std::nullopt;
+    }
+    if (bytes->size() > kMaxImageFileBytes) {
+        logError("texture %s: %zu bytes is more than an image can be", name.c_str(), bytes->size());
+        return std::nullopt;
+    }
+    return decodeImage(*bytes, name);
+}
+
+}  // namespace
+
+struct TextureCache::State {
+    // One asynchronous request as the loader thread sees it: plain strings only.
+    struct Request {
+        std::uint64_t id = 0;
+        std::string name;
+        std::string path;         // resolved on the main thread; empty when missing or refused
+        bool wasCached = false;   // nothing to decode: only keep the completion order
+    };
+
+    // Main thread only.
+    std::unordered_map<std::string, RefPtr<Texture>> textures;
+    std::unordered_map<std::uint64_t, std::function<void(Texture*)>> completions;
+    std::uint64_t nextRequestId = 1;
+
+    // Shared with the loader thread, under `mutex`.
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Request> requests;
+    bool stopping = false;
+    std::thread loader;
+
+    void loaderLoop() {
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stopping || !requests.empty(); });
+                if (stopping) return;
+                request = std::move(requests.front());
+                requests.pop_front();
+            }
+            std::optional<Image> image;
+            if (!request.wasCached) image = readAndDecode(request.name, request.path);
+            // The texture is made on the main thread; this thread only hands over its pixels.
+            runOnMainThread([this, id = request.id, name = std::move(request.name), image = std::move(image),
+                             missing = request.path.empty() && !request.wasCached, wasCached = request.wasCached]() mutable {
+                complete(id, name, std::move(image), missing, wasCached);
+            });
+        }
+    }
+
+    void complete(std::uint64_t id, const std::string& name, std::optional<Image> image, bool missing, bool wasCached) {
+        auto found = completions.find(id);
+        if (found == completions.end()) return;
+        std::function<void(Texture*)> done = std::move(found->second);
+        completions.erase(found);
+
+        Texture* texture = nullptr;
+        if (auto cached = textures.find(name); cached != textures.end()) {
+            texture = cached->second.get();  // loaded meanwhile, or cached from the start
+        } else if (image) {
+            texture = Texture::create(std::move(*image));
+            if (texture) textures[name] = texture;
+        } else if (wasCached) {
+            texture = TextureCache::shared().load(name);  // removed while the request waited
+        } else if (missing) {
+            logError("texture %s: file not found", name.c_str());
+        }
+        if (done) done(texture);
+    }
+};
+
+TextureCache& TextureCache::shared() {
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::TextureCache() : m_state(std::make_unique<State>()) {
+    // The main-thread queue must outlive this cache, whose loader posts into it until joined.
+    pendingMainThreadTasks();
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->wake.notify_all();
+    if (m_state->loader.joinable()) m_state->loader.join();
+}
+
+Texture* TextureCache::load(const std::string& name) {
+    if (Texture* cached = find(name)) return cached;
+    const std::string path = FileUtils::shared().resolve(name);
+    if (path.empty()) {
+        logError("texture %s: file not found", name.c_str());
+        return nullptr;
+    }
+    std::optional<Image> image = readAndDecode(name, path);
+    if (!image) return nullptr;
+    Texture* texture = Texture::create(std::move(*image));
+    if (texture) m_state->textures[name] = texture;
+    return texture;
+}
+
+void TextureCache::loadAsync(const std::string& name, std::function<void(Texture*)> done) {
+    State::Request request;
+    request.id = m_state->nextRequestId++;
+    request.name = name;
+    request.wasCached = find(name) != nullptr;
+    if (!request.wasCached) request.path = FileUtils::shared().resolve(name);
+    m_state->completions.emplace(request.id, std::move(done));
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->requests.push_back(std::move(request));
+    }
+    if (!m_state->loader.joinable()) m_state->loader = std::thread([state = m_state.get()] { state->loaderLoop(); });
+    m_state->wake.notify_one();
+}
+
+Texture* TextureCache::find(const std::string& name) const {
+    auto cached = m_state->textures.find(name);
+    return cached == m_state->textures.end() ? nullptr : cached->second.get();
+}
+
+void TextureCache::remove(const std::string& name) {
+    m_state->textures.erase(name);
+}
+
+void TextureCache::removeAll() {
+    m_state->textures.clear();
+}
+
+int TextureCache::pendingLoads() const {
+    return static_cast<int>(m_state->completions.size());
+}
+
+}  // namespace stage
