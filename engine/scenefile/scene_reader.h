@@ -1,0 +1,101 @@
+// SceneReader: reads a scene file into nodes, wiring them to the objects that use them.
+//
+//   SceneReader* reader = SceneReader::create(NodeLoaderRegistry::shared());
+//   Node* root = reader->readFile("Bird.ccbi", owner);          // autoreleased, or null
+//   TimelinePlayer* timelines = reader->timelinePlayer();        // that read's timelines
+//
+// A read runs in two steps. First the file (and every scene file nested in it) is decoded and
+// checked whole: a malformed file, a class name with no loader, a missing or cyclic nested file
+// yields no node and one log line naming the file and the fault, before any node exists or any
+// call-back has run. Then the nodes are built in file order; for each node:
+//   1. its class's loader makes it and applies its properties;
+//   2. its custom properties go to the node itself (SceneMemberReceiver);
+//   3. its member assignment goes to its target, the document root or the owner
+//      (SceneMemberReceiver::assignSceneMember), in file order;
+//   4. its selectors are resolved on their targets (SceneSelectorResolver) and the handlers
+//      bound to the control button;
+//   5. its children are built and added;
+//   6. it hears SceneLoadListener::onSceneNodeLoaded, its subtree being complete.
+// Then the timelines' call-back keyframes are resolved on their targets, the root hears its
+// node-loaded call-back (the last of all), and the file's automatically played timeline starts.
+// Targets are found by run-time interface tests: an object that does not implement an
+// interface gets nothing. Every file read from the resource tree is recorded as "read:FILE" in
+// the event trace.
+//
+// The reader is an Object (create() is autoreleased); it keeps the player of its last read.
+// Main thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/object.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/core/node.h"
+#include "engine/scenefile/loader_registry.h"
+#include "engine/scenefile/scene_callbacks.h"
+#include "engine/scenefile/scene_document.h"
+#include "engine/scenefile/timeline_player.h"
+
+namespace stage {
+
+// Nested scene files are refused beyond this depth; it also stops cycles of files.
+constexpr int kSceneMaxNestedFiles = 8;
+
+class SceneReader : public Object {
+public:
+    // A reader on `registry` (which it keeps), autoreleased.
+    static SceneReader* create(NodeLoaderRegistry& registry);
+
+    // Reads resource `fileName` (through FileUtils) with `owner` as the owner target (may be
+    // null). The root node, autoreleased, or null (one log line).
+    Node* readFile(const std::string& fileName, Object* owner = nullptr);
+    // The same for the bytes of a file already in memory; `fileName` names it in log lines and
+    // is the base for nothing else.
+    Node* readBytes(std::string_view bytes, const std::string& fileName, Object* owner = nullptr);
+
+    // The timelines of the last successful read (null before one). Borrowed: retain it to keep it.
+    TimelinePlayer* timelinePlayer() const { return m_player.get(); }
+    NodeLoaderRegistry& registry() const { return *m_registry; }
+    Object* owner() const { return m_owner; }
+    // The root made so far by the read in progress (null before it exists).
+    Node* documentRoot() const { return m_root; }
+    // The record of the node being made right now; loaders read their creation properties here.
+    const SceneNodeRecord* nodeBeingRead() const { return m_current; }
+    // The name of the file being read.
+    const std::string& fileName() const { return m_fileName; }
+
+    // Authors' tools: a class name with no loader is made by the loader of `className` instead
+    // of failing the file (empty: fail, the default).
+    void setUnknownClassFallback(std::string className) { m_fallbackClass = std::move(className); }
+
+    // For nested files: the decoded documents of the files below the one being read, by name.
+    using NestedDocuments = std::map<std::string, std::shared_ptr<const SceneDocument>, std::less<>>;
+    // Builds an already decoded `document` (a nested file) as readFile would.
+    Node* buildDocument(const SceneDocument& document, const std::string& fileName, Object* owner,
+                        std::shared_ptr<const NestedDocuments> nested);
+
+private:
+    explicit SceneReader(NodeLoaderRegistry& registry) : m_registry(&registry) {}
+    Node* buildNode(const SceneNodeRecord& record, Node* parent, std::vector<Node*>& nodesByIndex);
+    Object* targetObject(SceneTarget target) const;
+    void bindSelectors(const SceneNodeRecord& record, Node* node);
+    NodeLoader* loaderFor(const std::string& className) const;
+    friend class SceneFileLoader;
+    friend struct SceneCheck;
+
+    RefPtr<NodeLoaderRegistry> m_registry;
+    RefPtr<TimelinePlayer> m_player;
+    std::string m_fallbackClass;
+    // Valid during a read only.
+    Object* m_owner = nullptr;  // borrowed for the length of the read
+    Node* m_root = nullptr;     // autoreleased by its loader; alive for the length of the read
+    const SceneNodeRecord* m_current = nullptr;
+    std::string m_fileName;
+    std::shared_ptr<const NestedDocuments> m_nested;
+};
+
+}  // namespace stage
