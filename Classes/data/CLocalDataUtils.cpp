@@ -1,0 +1,59 @@
+#include "Classes/data/CLocalDataUtils.h"
+
+#include <vector>
+
+#include "Classes/data/ConfigReaders.h"
+#include "engine/files/file_utils.h"
+#include "engine/settings/settings_store.h"
+
+namespace {
+
+constexpr char kDataConfigFile[] = "xml/data_config.xml";
+// Float marker: the account values were given their start values on this installation.
+constexpr char kAccountVersionKey[] = "Version";
+constexpr float kAccountVersion = 1.0f;
+
+constexpr int kTypeInteger = 1;
+constexpr int kTypeString = 2;
+constexpr int kTypeFloat = 3;
+// The one integer item that does not start at 0.
+constexpr char kGameLevelKey[] = "game_level";
+constexpr int kGameLevelStart = 101;
+
+std::vector<DataConfigItem> declaredItems() {
+    std::vector<DataConfigItem> items;
+    readDataConfig(stage::FileUtils::shared().readAll(kDataConfigFile).value_or(std::string()), items);
+    return items;
+}
+
+stage::SettingsStore& settings() { return stage::SettingsStore::shared(); }
+
+}  // namespace
+
+int CLocalDataUtils::getIntegerForKey(const std::string& key) { return settings().getInt(key, 0); }
+
+float CLocalDataUtils::getFloatForKey(const std::string& key) { return settings().getFloat(key, 0.0f); }
+
+std::string CLocalDataUtils::getStringForKey(const std::string& key) { return settings().getString(key, ""); }
+
+void CLocalDataUtils::setIntegerForKey(const std::string& key, int value) { settings().setInt(key, value); }
+
+void CLocalDataUtils::setFloatForKey(const std::string& key, float value) { settings().setFloat(key, value); }
+
+void CLocalDataUtils::setStringForKey(const std::string& key, const std::string& value) {
+    settings().setString(key, value);
+}
+
+void CLocalDataUtils::FirstInitUserLocalData() {
+    setFloatForKey(kAccountVersionKey, kAccountVersion);
+    for (const DataConfigItem& item : declaredItems()) {
+        switch (item.typeCode) {
+            case kTypeInteger:
+                setIntegerForKey(item.key, item.key == kGameLevelKey ? kGameLevelStart : 0);
+                break;
+            case kTypeString: setStringForKey(item.key, ""); break;
+            case kTypeFloat: setFloatForKey(item.key, 0.0f); break;
+            default: break;
+        }
+    }
+}

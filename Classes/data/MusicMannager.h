@@ -1,0 +1,28 @@
+// MusicMannager: the one way the game makes sound, on stage::AudioEngine::shared(): one-shot
+// effects by file name, the looping background music "sounds/bg.ogg", and the effects volume
+// that the sound switch ("SE_SWITCH") sets. With the switch off the effects volume is 0, so
+// effects still "play" but are not heard. Main thread only.
+#pragma once
+
+#include "Classes/data/SingtonTemplate.h"
+
+class MusicMannager : public SingtonTemplate<MusicMannager> {
+public:
+    virtual ~MusicMannager();
+
+    // Launch: preloads the die, hit, point, swooshing and wing effects and the music, then mutes
+    // the effects when the sound switch is off. Starts no music.
+    void preLoadMusic();
+    // Plays `file` ("sounds/sfx_eat.ogg") once at the effects volume, preloaded or not.
+    void playSounds(const char* file);
+    // Starts the background music, looping.
+    void playBG();
+    // Stops the background music if it plays, keeping it loaded.
+    void stopPlayBG();
+    // Effects volume, 0.0 (off) to 1.0 (on).
+    void SetVolume4SE(float volume01);
+
+private:
+    friend class SingtonTemplate<MusicMannager>;
+    MusicMannager() = default;
+};
