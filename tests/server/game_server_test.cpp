@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +72,7 @@ public:
     }
 
     httplib::Server& http() { return m_http; }
+    int port() const { return m_port; }
 
 private:
     std::optional<AnswerBook> m_answers;
@@ -173,6 +177,23 @@ TEST(GameServerTest, CommandRequestsTheAnswersCannotServeAreRefusedWithAJsonErro
     }
 }
 
+// Sends `requestLine` as it stands, bytes a client library would encode included, and waits for
+// the answer.
+void sendRaw(int port, const std::string& requestLine) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::string request = requestLine + "\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    char answer[1024];
+    while (::recv(fd, answer, sizeof answer, 0) > 0) {
+    }
+    ::close(fd);
+}
+
 TEST(GameServerTest, EachRequestIsLoggedOnOnePrintableLine) {
     std::FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
@@ -180,7 +201,8 @@ TEST(GameServerTest, EachRequestIsLoggedOnOnePrintableLine) {
         GameServer server(kAnswers);
         logRequestsTo(server.http(), log);
         server.get(kServerTimePath);
-        server.get("/Web/Api.php?method=caf%C3%A9");
+        // A terminal escape and raw UTF-8 must not reach a reader's terminal as they are.
+        sendRaw(server.port(), "GET /Web/Api.php?method=\x1b[2Jcaf\xc3\xa9 HTTP/1.1");
     }
     std::rewind(log);
     std::vector<std::string> lines;
@@ -190,7 +212,8 @@ TEST(GameServerTest, EachRequestIsLoggedOnOnePrintableLine) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(" 127.0.0.1 GET /Web/Time.php -> 200 ("), std::string::npos)
         << lines[0];
-    EXPECT_NE(lines[1].find("GET /Web/Api.php?method=caf%C3%A9 -> 404 ("), std::string::npos)
+    EXPECT_NE(lines[1].find(R"(GET /Web/Api.php?method=\x1b[2Jcaf\xc3\xa9 -> 404 ()"),
+              std::string::npos)
         << lines[1];
 }
 
