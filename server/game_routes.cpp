@@ -75,9 +75,10 @@ void logRequestsTo(httplib::Server& http, std::FILE* out) {
         gmtime_r(&now, &utc);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        std::string line = std::string(stamp) + " " + printable(req.remote_addr) + " " + printable(req.method) + " " +
-                           printable(req.target) + " -> " + std::to_string(res.status) + " (" +
-                           std::to_string(res.body.size()) + " bytes)\n";
+        std::string line = std::string(stamp) + " " + printable(req.remote_addr) + " " +
+                           printable(req.method) + " " + printable(req.target) + " -> " +
+                           std::to_string(res.status) + " (" + std::to_string(res.body.size()) +
+                           " bytes)\n";
         // One write per line, so lines from handler threads do not interleave.
         std::fputs(line.c_str(), out);
         std::fflush(out);

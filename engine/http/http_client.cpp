@@ -247,7 +247,9 @@ bool HttpClient::initGlobal() {
         std::signal(SIGPIPE, SIG_IGN);
         CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
         init.succeeded = code == CURLE_OK;
-        if (!init.succeeded) logError("http: libcurl did not initialise: %s", curl_easy_strerror(code));
+        if (!init.succeeded) {
+            logError("http: libcurl did not initialise: %s", curl_easy_strerror(code));
+        }
     });
     return init.succeeded;
 }

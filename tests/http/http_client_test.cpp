@@ -94,14 +94,15 @@ public:
         });
         m_server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
             // No length up front, so only the running count of received bytes can stop it.
-            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+            auto provide = [](size_t offset, httplib::DataSink& sink) {
                 if (offset >= 3 * kMegabyte) {
                     sink.done();
                     return true;
                 }
                 std::string piece(64 * 1024, 'c');
                 return sink.write(piece.data(), piece.size());
-            });
+            };
+            res.set_chunked_content_provider("text/plain", provide);
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
