@@ -1,0 +1,72 @@
+// DesktopHostServices: the host methods of the game's Java host, answered natively for the
+// desktop executable (window and headless runs) by filling the bridge's NativeHostTable.
+//
+//   links        "requestUrl" opens plain http(s) links with xdg-open, started without a shell
+//   leaderboard  "addScore" keeps the best ten in DATA_DIR/leaderboard.txt; "showLeaderboard"
+//                presents them
+//   clock        "getInGameTimeSecs": whole seconds of the host clock since install
+//   share data   "loadConfig": the "shareData" object of the host configuration file
+//   store        "createProductOrder": a sandbox store; the player confirms, the result goes to
+//                the purchase receiver from the store's own thread
+//   the rest     ads are logged and never shown; the device id is made once and kept in
+//                DATA_DIR/device_id; "isZH" follows the locale; no encryption plugin
+//
+// Install once, before the game first calls its host, and keep the object while the game runs;
+// destroying it removes its entries (later host calls take their defaults).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wingbeat {
+
+// host_config.json in the folder of the running executable.
+std::filesystem::path defaultHostConfigPath();
+
+struct DesktopHostOptions {
+    // Folder of the host's own files (leaderboard, device id); created when first written.
+    std::filesystem::path dataDir;
+    // The host configuration file (JSON).
+    std::filesystem::path configFile = defaultHostConfigPath();
+    // The host clock, seconds since the epoch. Default: the system clock; the headless runner
+    // passes its --clock.
+    std::function<double()> clockSecs;
+    // Shows a titled text to the player (the leaderboard, tip dialogs). Main thread. Default:
+    // prints to stdout (headless runs); the window sets a message box.
+    std::function<void(const std::string& title, const std::string& text)> presentText;
+    // Asks the player whether to buy; answers the plays bought, 0 for no. Called on the thread
+    // that placed the order (the main thread). Default: 3, the headless runs' automatic yes.
+    std::function<int()> confirmPurchase;
+    // Receives each purchase result ({"itemCount": N}) on the store's thread: the game's
+    // onHostBuyItemResult.
+    std::function<void(std::string resultJson)> purchaseReceiver;
+    // Starts a program from an argument vector, without a shell. Default: a ProgramLauncher.
+    std::function<bool(const std::vector<std::string>& argv)> startProgram;
+    // The locale whose language "isZH" reports. Default: LC_ALL, LC_MESSAGES or LANG.
+    std::string locale;
+};
+
+class DesktopHostServices {
+public:
+    // Fills the native host table; the returned object owns the services behind the entries.
+    static std::unique_ptr<DesktopHostServices> install(DesktopHostOptions options);
+    // Removes the entries this object installed and stops the store's thread.
+    ~DesktopHostServices();
+    DesktopHostServices(const DesktopHostServices&) = delete;
+    DesktopHostServices& operator=(const DesktopHostServices&) = delete;
+
+    // Hands a purchase result to the store's thread, which reports it like one of its own
+    // orders (the headless runner's "purchase" input line). Any thread.
+    void reportPurchaseFromStore(std::string resultJson);
+
+private:
+    struct State;
+    explicit DesktopHostServices(DesktopHostOptions options);
+    void fillTable();
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace wingbeat
