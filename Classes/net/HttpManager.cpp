@@ -1,0 +1,5 @@
+#include "Classes/net/HttpManager.h"
+
+HttpManager::HttpManager() = default;
+
+HttpManager::~HttpManager() = default;
