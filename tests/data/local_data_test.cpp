@@ -1,0 +1,58 @@
+// CLocalDataUtils: typed pass-through accessors, and the start values of the account values
+// declared in xml/data_config.xml.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/data/CLocalDataUtils.h"
+#include "data_test_support.h"
+
+namespace {
+
+using data_test::DataTest;
+
+class LocalDataTest : public DataTest {
+protected:
+    static CLocalDataUtils& local() { return *CLocalDataUtils::getInstance(); }
+};
+
+TEST_F(LocalDataTest, AccessorsPassStraightToTheStoreWithoutFlushing) {
+    EXPECT_EQ(local().getIntegerForKey("gold"), 0);
+    EXPECT_EQ(local().getFloatForKey("ratio"), 0.0f);
+    EXPECT_EQ(local().getStringForKey("name"), "");
+    local().setIntegerForKey("gold", 12);
+    local().setFloatForKey("ratio", 0.5f);
+    local().setStringForKey("name", "Pip");
+    EXPECT_EQ(settings().getInt("gold", 0), 12);
+    EXPECT_EQ(local().getFloatForKey("ratio"), 0.5f);
+    EXPECT_EQ(local().getStringForKey("name"), "Pip");
+    EXPECT_EQ(flushedSettings()->getInt("gold", -1), -1) << "not flushed";
+}
+
+TEST_F(LocalDataTest, FirstInitialisationGivesEachDeclaredItemItsStartValue) {
+    settings().setInt("gold", 55);
+    settings().setString("name", "old");
+    settings().setFloat("ratio", 9.0f);
+    local().FirstInitUserLocalData();
+    EXPECT_EQ(local().getFloatForKey("Version"), 1.0f);
+    EXPECT_EQ(settings().getInt("game_level", -1), 101);
+    EXPECT_EQ(settings().getInt("gold", -1), 0);
+    EXPECT_EQ(settings().getString("name", "absent"), "");
+    EXPECT_EQ(settings().getFloat("ratio", -1.0f), 0.0f);
+    EXPECT_EQ(settings().getInt("legacy", -1), -1) << "type code 4 stores nothing";
+    EXPECT_EQ(settings().getString("legacy", "absent"), "absent");
+    EXPECT_EQ(settings().getInt("half_item", -1), -1) << "an item without a type stores nothing";
+}
+
+TEST_F(LocalDataTest, WithoutTheFileOnlyTheMarkerIsWritten) {
+    for (const char* tree : {"no-such-tree", "broken"}) {
+        SCOPED_TRACE(tree);
+        useResources(tree);
+        settings().setFloat("Version", 0.0f);
+        local().FirstInitUserLocalData();
+        EXPECT_EQ(local().getFloatForKey("Version"), 1.0f);
+        EXPECT_EQ(settings().getInt("game_level", -1), -1);
+    }
+}
+
+}  // namespace
