@@ -1,0 +1,156 @@
+#include "hosts/desktop/host_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace wingbeat {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Larger than any display we know; keeps SDL from being asked for absurd surfaces.
+constexpr std::uint64_t kMaxWindowSidePx = 16384;
+
+// Thrown only inside the parser, turned into ParsedOptions::error below.
+struct OptionError {
+    std::string message;
+};
+
+std::optional<std::uint64_t> readTick(const std::string& text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    return std::stoull(text);
+}
+
+std::optional<double> readSeconds(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+void requireWritableFileAt(const std::string& option, const std::string& path) {
+    if (path.empty()) throw OptionError{option + ": the file name is empty"};
+    const fs::path parent = fs::path(path).parent_path();
+    std::error_code error;
+    if (!parent.empty() && !fs::is_directory(parent, error)) {
+        throw OptionError{option + " " + path + ": the folder " + parent.string() + " does not exist"};
+    }
+    if (fs::is_directory(path, error)) throw OptionError{option + " " + path + ": is a folder, not a file"};
+}
+
+TickOutput readTickOutput(const std::string& option, const std::string& value) {
+    const auto colon = value.find(':');
+    if (colon == std::string::npos) throw OptionError{option + " " + value + ": expected TICK:FILE"};
+    const auto tick = readTick(value.substr(0, colon));
+    if (!tick) throw OptionError{option + " " + value + ": '" + value.substr(0, colon) + "' is not a tick number"};
+    TickOutput output{*tick, value.substr(colon + 1)};
+    requireWritableFileAt(option, output.path);
+    return output;
+}
+
+HostOptions parse(int argc, const char* const* argv, const std::string& defaultResourceRoot) {
+    HostOptions options;
+    options.resourceRoot = defaultResourceRoot;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw OptionError{option + ": a value is missing"};
+            return argv[++i];
+        };
+        if (option == "--headless") {
+            options.headless = true;
+        } else if (option == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (option == "--data-dir") {
+            options.dataDir = value();
+            if (options.dataDir.empty()) throw OptionError{"--data-dir: the folder name is empty"};
+        } else if (option == "--resources") {
+            options.resourceRoot = value();
+        } else if (option == "--ticks") {
+            const std::string text = value();
+            options.ticks = readTick(text);
+            if (!options.ticks) throw OptionError{"--ticks " + text + ": not a number of ticks"};
+        } else if (option == "--input") {
+            options.inputPath = value();
+        } else if (option == "--trace") {
+            options.tracePath = value();
+            requireWritableFileAt(option, options.tracePath);
+        } else if (option == "--screenshot") {
+            options.screenshots.push_back(readTickOutput(option, value()));
+        } else if (option == "--dump-scene") {
+            options.sceneDumps.push_back(readTickOutput(option, value()));
+        } else if (option == "--window-screenshot") {
+            options.windowScreenshots.push_back(readTickOutput(option, value()));
+        } else if (option == "--clock") {
+            const std::string text = value();
+            options.clockSec = readSeconds(text);
+            if (!options.clockSec) throw OptionError{"--clock " + text + ": not a number of seconds"};
+        } else if (option == "--window-size") {
+            const std::string text = value();
+            const auto x = text.find('x');
+            const auto width = x == std::string::npos ? std::nullopt : readTick(text.substr(0, x));
+            const auto height = x == std::string::npos ? std::nullopt : readTick(text.substr(x + 1));
+            if (!width || !height || *width == 0 || *height == 0 || *width > kMaxWindowSidePx ||
+                *height > kMaxWindowSidePx) {
+                throw OptionError{"--window-size " + text + ": expected WIDTHxHEIGHT in pixels, e.g. 640x1136"};
+            }
+            options.windowSizePx = stage::Size(static_cast<float>(*width), static_cast<float>(*height));
+        } else if (option == "--renderer") {
+            const std::string text = value();
+            options.renderBackend = stage::parseRenderBackend(text);
+            if (!options.renderBackend) throw OptionError{"--renderer " + text + ": expected software or accelerated"};
+        } else {
+            throw OptionError{option + ": unknown option (see docs/headless-runner.md)"};
+        }
+    }
+
+    std::error_code error;
+    if (!fs::is_directory(options.resourceRoot, error)) {
+        throw OptionError{"--resources " + options.resourceRoot + ": no such folder"};
+    }
+    if (!options.inputPath.empty() && !std::ifstream(options.inputPath)) {
+        throw OptionError{"--input " + options.inputPath + ": cannot be read"};
+    }
+    if (!options.dataDir.empty()) {
+        fs::create_directories(options.dataDir, error);
+        if (!fs::is_directory(options.dataDir, error)) {
+            throw OptionError{"--data-dir " + options.dataDir + ": cannot be made a folder"};
+        }
+    }
+    if (options.headless && !options.windowScreenshots.empty()) {
+        throw OptionError{"--window-screenshot: there is no window in a --headless run; use --screenshot"};
+    }
+    const std::uint64_t ticks = options.ticks.value_or(kDefaultHeadlessTicks);
+    if (options.headless || options.ticks) {
+        for (const auto* outputs : {&options.screenshots, &options.sceneDumps, &options.windowScreenshots}) {
+            for (const TickOutput& output : *outputs) {
+                if (output.tick >= ticks) {
+                    throw OptionError{output.path + ": tick " + std::to_string(output.tick) +
+                                      " is never reached (the run ends after " + std::to_string(ticks) + " ticks)"};
+                }
+            }
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+ParsedOptions parseHostOptions(int argc, const char* const* argv, const std::string& defaultResourceRoot) {
+    try {
+        return {parse(argc, argv, defaultResourceRoot), {}};
+    } catch (const OptionError& error) {
+        return {std::nullopt, error.message};
+    }
+}
+
+}  // namespace wingbeat

@@ -1,0 +1,108 @@
+#include "hosts/desktop/scene_dump.h"
+
+#include <cxxabi.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/layer.h"
+#include "engine/sprite/sprite.h"
+#include "engine/text/label.h"
+
+namespace wingbeat {
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// Each node hangs below its parent; the depth is the scene graph's own, which the game keeps to
+// a handful of levels.
+void writeNode(Writer& out, const stage::Node& node) {
+    out.StartObject();
+    out.Key("class");
+    out.String(classNameOf(node).c_str());
+    out.Key("name");
+    out.String(node.name().c_str());
+    out.Key("tag");
+    out.Int(node.tag());
+    out.Key("position");
+    out.StartObject();
+    out.Key("x");
+    out.Double(node.position().x);
+    out.Key("y");
+    out.Double(node.position().y);
+    out.EndObject();
+    out.Key("visible");
+    out.Bool(node.isVisible());
+    out.Key("opacity");
+    out.Int(node.opacity());
+    if (const auto* label = dynamic_cast<const stage::Label*>(&node)) {
+        out.Key("text");
+        out.String(label->text().c_str());
+    }
+    if (const auto* sprite = dynamic_cast<const stage::Sprite*>(&node)) {
+        out.Key("frame");
+        if (const stage::SpriteFrame* frame = sprite->frame()) {
+            const stage::Rect& rect = frame->layout().rectPx;
+            out.StartObject();
+            out.Key("x");
+            out.Double(rect.origin.x);
+            out.Key("y");
+            out.Double(rect.origin.y);
+            out.Key("width");
+            out.Double(rect.size.width);
+            out.Key("height");
+            out.Double(rect.size.height);
+            out.Key("rotated");
+            out.Bool(frame->layout().rotated);
+            out.EndObject();
+        } else {
+            out.Null();
+        }
+    }
+    out.Key("children");
+    out.StartArray();
+    for (const stage::Node* child : node.children()) writeNode(out, *child);
+    out.EndArray();
+    out.EndObject();
+}
+
+}  // namespace
+
+std::string classNameOf(const stage::Object& object) {
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    const auto lastScope = name.rfind("::");
+    if (lastScope != std::string::npos) name.erase(0, lastScope + 2);
+    return name;
+}
+
+std::string mainLayerClassName(const stage::Scene* scene) {
+    if (!scene || scene->children().empty()) return {};
+    return classNameOf(*scene->children().front());
+}
+
+std::string sceneDumpJson(const stage::Scene* scene, std::uint64_t tick) {
+    rapidjson::StringBuffer buffer;
+    Writer out(buffer);
+    out.StartObject();
+    out.Key("tick");
+    out.Uint64(tick);
+    out.Key("scene");
+    out.String(mainLayerClassName(scene).c_str());
+    out.Key("root");
+    if (scene) {
+        writeNode(out, *scene);
+    } else {
+        out.Null();
+    }
+    out.EndObject();
+    return buffer.GetString();
+}
+
+}  // namespace wingbeat

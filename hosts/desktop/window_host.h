@@ -1,0 +1,23 @@
+// The window host: `wingbeat` without --headless.
+//
+// An SDL window (resizable; by default 80 % of the display's height at the canvas's 640:1136
+// aspect ratio) that the canvas is stretched into. The mouse and touch screens are touches, the
+// space bar a tap at the canvas centre, F11 switches full screen. Losing the focus sends the app
+// to the background (the engine's loop stops), getting it back brings it to the foreground.
+// The loop runs 60 fixed ticks a second; when it falls behind it catches up with at most
+// kMaxCatchUpTicks ticks before drawing, and forgets the rest. Closing the window quits after a
+// settings flush.
+#pragma once
+
+#include "hosts/desktop/host_options.h"
+
+namespace wingbeat {
+
+// Ticks run back to back at most, when the window loop falls behind (a slow frame, a drag of
+// the window), before the next frame is drawn.
+inline constexpr int kMaxCatchUpTicks = 5;
+
+// Returns the process's exit code (ExitCode); failures write one line to stderr.
+int runWindow(const HostOptions& options);
+
+}  // namespace wingbeat
