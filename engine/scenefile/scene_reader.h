@@ -10,12 +10,13 @@
 // call-back has run. Then the nodes are built in file order; for each node:
 //   1. its class's loader makes it and applies its properties;
 //   2. its custom properties go to the node itself (SceneMemberReceiver);
-//   3. its member assignment goes to its target, the document root or the owner
-//      (SceneMemberReceiver::assignSceneMember), in file order;
-//   4. its selectors are resolved on their targets (SceneSelectorResolver) and the handlers
+//   3. its selectors are resolved on their targets (SceneSelectorResolver) and the handlers
 //      bound to the control button;
+//   4. its member assignment goes to its target, the document root or the owner
+//      (SceneMemberReceiver::assignSceneMember), so members arrive in file order;
 //   5. its children are built and added;
-//   6. it hears SceneLoadListener::onSceneNodeLoaded, its subtree being complete.
+//   6. it hears SceneLoadListener::onSceneNodeLoaded, its subtree being complete (a nested
+//      file's root hears it from its own reader only).
 // Then the timelines' call-back keyframes are resolved on their targets, the root hears its
 // node-loaded call-back (the last of all), and the file's automatically played timeline starts.
 // Targets are found by run-time interface tests: an object that does not implement an
@@ -80,7 +81,7 @@ public:
 
 private:
     explicit SceneReader(NodeLoaderRegistry& registry) : m_registry(&registry) {}
-    Node* buildNode(const SceneNodeRecord& record, Node* parent, std::vector<Node*>& nodesByIndex);
+    Node* buildNode(const SceneNodeRecord& record, Node* parent, std::vector<Node*>& nodesByIndex, std::size_t& nextIndex);
     Object* targetObject(SceneTarget target) const;
     void bindSelectors(const SceneNodeRecord& record, Node* node);
     NodeLoader* loaderFor(const std::string& className) const;

@@ -77,8 +77,11 @@ public:
     };
 
 private:
+    friend class TimelineClockAction;
     TimelinePlayer() = default;
     void runTimelineAt(int index, double tweenSec);
+    // Called by the clock when timeline `index` has ended.
+    void onTimelineEnded(int index);
     void stopOnNodes();
 
     Node* m_root = nullptr;               // borrowed, see the lifetime note above

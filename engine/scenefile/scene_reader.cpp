@@ -1,0 +1,244 @@
+#include "engine/scenefile/scene_reader.h"
+
+#include <algorithm>
+
+#include "engine/base/event_trace.h"
+#include "engine/base/log.h"
+#include "engine/files/file_utils.h"
+#include "engine/scenefile/scene_binary.h"
+#include "engine/ui/control_button.h"
+
+namespace stage {
+namespace {
+
+std::size_t subtreeSize(const SceneNodeRecord& record) {
+    std::size_t count = 1;
+    for (const auto& child : record.children) count += subtreeSize(child);
+    return count;
+}
+
+std::string chainText(const std::vector<std::string>& chain, const std::string& last) {
+    std::string text;
+    for (const auto& name : chain) text += name + " > ";
+    return text + last;
+}
+
+}  // namespace
+
+// The first step of a read: decodes a file and every file nested in it, and checks that each
+// class has a loader, before anything is built.
+struct SceneCheck {
+    const SceneReader& reader;
+    SceneReader::NestedDocuments nested;
+    std::vector<std::string> chain;  // the files being checked, outermost first
+    std::string error;
+
+    std::shared_ptr<const SceneDocument> load(const std::string& fileName, const std::string_view* bytes) {
+        if (std::find(chain.begin(), chain.end(), fileName) != chain.end()) {
+            error = "nested files form a cycle: " + chainText(chain, fileName);
+            return nullptr;
+        }
+        if (chain.size() > static_cast<std::size_t>(kSceneMaxNestedFiles)) {
+            error = "nested files deeper than " + std::to_string(kSceneMaxNestedFiles) + ": " + chainText(chain, fileName);
+            return nullptr;
+        }
+        std::optional<std::string> read;
+        std::string_view data;
+        if (bytes) {
+            data = *bytes;
+        } else {
+            recordEvent("read:" + fileName);
+            read = FileUtils::shared().readAll(fileName);
+            if (!read) {
+                error = chainText(chain, fileName) + ": cannot be read";
+                return nullptr;
+            }
+            data = *read;
+        }
+        std::string why;
+        std::optional<SceneDocument> decoded = decodeSceneDocument(data, &why);
+        if (!decoded) {
+            error = chainText(chain, fileName) + ": " + why;
+            return nullptr;
+        }
+        auto document = std::make_shared<const SceneDocument>(std::move(*decoded));
+        chain.push_back(fileName);
+        const bool ok = checkNode(document->root);
+        chain.pop_back();
+        return ok ? document : nullptr;
+    }
+
+    bool checkNode(const SceneNodeRecord& record) {
+        if (!reader.loaderFor(record.className)) {
+            error = chainText({chain.begin(), chain.end() - 1}, chain.back()) + ": no loader for class \"" + record.className + "\"";
+            return false;
+        }
+        if (record.className == scene_class::kSceneFile) {
+            const SceneValue* file = record.property(ScenePropertyId::SceneFile);
+            if (!file || file->text.empty()) {
+                error = chain.back() + ": a nested scene-file node names no file";
+                return false;
+            }
+            if (nested.find(file->text) == nested.end()) {
+                auto document = load(file->text, nullptr);
+                if (!document) return false;
+                nested.emplace(file->text, std::move(document));
+            } else if (std::find(chain.begin(), chain.end(), file->text) != chain.end()) {
+                error = "nested files form a cycle: " + chainText(chain, file->text);
+                return false;
+            }
+        }
+        return std::all_of(record.children.begin(), record.children.end(), [this](const auto& c) { return checkNode(c); });
+    }
+};
+
+SceneReader* SceneReader::create(NodeLoaderRegistry& registry) {
+    return autoreleased(new SceneReader(registry));
+}
+
+NodeLoader* SceneReader::loaderFor(const std::string& className) const {
+    if (NodeLoader* loader = m_registry->loader(className)) return loader;
+    return m_fallbackClass.empty() ? nullptr : m_registry->loader(m_fallbackClass);
+}
+
+Node* SceneReader::readFile(const std::string& fileName, Object* owner) {
+    SceneCheck check{*this, {}, {}, {}};
+    std::shared_ptr<const SceneDocument> document = check.load(fileName, nullptr);
+    if (!document) {
+        logError("scene file %s", check.error.c_str());
+        return nullptr;
+    }
+    return buildDocument(*document, fileName, owner, std::make_shared<const NestedDocuments>(std::move(check.nested)));
+}
+
+Node* SceneReader::readBytes(std::string_view bytes, const std::string& fileName, Object* owner) {
+    SceneCheck check{*this, {}, {}, {}};
+    std::shared_ptr<const SceneDocument> document = check.load(fileName, &bytes);
+    if (!document) {
+        logError("scene file %s", check.error.c_str());
+        return nullptr;
+    }
+    return buildDocument(*document, fileName, owner, std::make_shared<const NestedDocuments>(std::move(check.nested)));
+}
+
+Object* SceneReader::targetObject(SceneTarget target) const {
+    switch (target) {
+        case SceneTarget::DocumentRoot: return m_root;
+        case SceneTarget::Owner: return m_owner;
+        case SceneTarget::None: return nullptr;
+    }
+    return nullptr;
+}
+
+Node* SceneReader::buildDocument(const SceneDocument& document, const std::string& fileName, Object* owner,
+                                 std::shared_ptr<const NestedDocuments> nested) {
+    m_owner = owner;
+    m_root = nullptr;
+    m_fileName = fileName;
+    m_nested = std::move(nested);
+    m_player = nullptr;
+
+    std::vector<Node*> nodesByIndex(document.nodeCount(), nullptr);
+    std::size_t nextIndex = 0;
+    Node* root = buildNode(document.root, nullptr, nodesByIndex, nextIndex);
+    if (!root) {
+        logError("scene file %s: the root node of class \"%s\" could not be made", fileName.c_str(),
+                 document.root.className.c_str());
+        m_owner = nullptr;
+        m_current = nullptr;
+        return nullptr;
+    }
+    const RefPtr<Node> keepRoot(root);  // a call-back below may detach it from wherever it is
+
+    m_player = TimelinePlayer::create(document, nodesByIndex);
+    for (std::size_t t = 0; t < document.timelines.size(); ++t) {
+        const auto& callbacks = document.timelines[t].callbacks;
+        for (std::size_t c = 0; c < callbacks.size(); ++c) {
+            Object* target = targetObject(callbacks[c].target);
+            auto* resolver = dynamic_cast<SceneSelectorResolver*>(target);
+            if (!resolver) continue;
+            if (TimelineCallbackHandler handler = resolver->resolveTimelineCallback(target, callbacks[c].name)) {
+                m_player->bindCallback(t, c, std::move(handler));
+            }
+        }
+    }
+    if (auto* listener = dynamic_cast<SceneLoadListener*>(root)) listener->onSceneNodeLoaded(root);
+    if (document.autoplayTimeline >= 0) {
+        m_player->runTimeline(document.timelines[static_cast<std::size_t>(document.autoplayTimeline)].name);
+    }
+    m_owner = nullptr;
+    m_root = nullptr;
+    m_current = nullptr;
+    return root;
+}
+
+Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::vector<Node*>& nodesByIndex,
+                             std::size_t& nextIndex) {
+    const std::size_t index = nextIndex++;
+    NodeLoader* loader = loaderFor(record.className);  // present: the check made sure
+    m_current = &record;
+    Node* node = loader ? loader->createNode(parent, *this) : nullptr;
+    if (!node) {
+        logError("scene file %s: a node of class \"%s\" could not be made; it is left out with its children",
+                 m_fileName.c_str(), record.className.c_str());
+        nextIndex = index + subtreeSize(record);
+        return nullptr;
+    }
+    if (!m_root) m_root = node;
+    nodesByIndex[index] = node;
+
+    m_current = &record;
+    for (const SceneProperty& property : record.properties) {
+        if (!loader->applyProperty(node, property, *this)) {
+            const ScenePropertyInfo* info = scenePropertyInfo(static_cast<std::uint8_t>(property.id));
+            logDebug("scene file %s: class \"%s\" has no property %s", m_fileName.c_str(), record.className.c_str(),
+                     info ? info->sourceName : "?");
+        }
+    }
+    if (!record.customProperties.empty()) {
+        if (auto* receiver = dynamic_cast<SceneMemberReceiver*>(node)) {
+            for (const SceneCustomProperty& custom : record.customProperties) {
+                receiver->assignSceneCustomProperty(node, custom.name, custom.value);
+            }
+        }
+    }
+    bindSelectors(record, node);
+    if (Object* target = targetObject(record.memberTarget)) {
+        if (auto* receiver = dynamic_cast<SceneMemberReceiver*>(target)) {
+            receiver->assignSceneMember(target, record.memberName, node);
+        }
+    }
+    for (const SceneNodeRecord& childRecord : record.children) {
+        if (Node* child = buildNode(childRecord, node, nodesByIndex, nextIndex)) node->addChild(child, child->zOrder());
+    }
+    m_current = &record;
+    const bool nestedRoot = record.className == scene_class::kSceneFile;
+    if (node != m_root && !nestedRoot) {
+        if (auto* listener = dynamic_cast<SceneLoadListener*>(node)) listener->onSceneNodeLoaded(node);
+    }
+    return node;
+}
+
+void SceneReader::bindSelectors(const SceneNodeRecord& record, Node* node) {
+    if (record.selectors.empty()) return;
+    auto* button = dynamic_cast<ControlButton*>(node);
+    if (!button) {
+        logDebug("scene file %s: selectors on a node of class \"%s\", which is not a button, are ignored",
+                 m_fileName.c_str(), record.className.c_str());
+        return;
+    }
+    for (const SceneSelector& selector : record.selectors) {
+        Object* target = targetObject(selector.target);
+        auto* resolver = dynamic_cast<SceneSelectorResolver*>(target);
+        if (!resolver) continue;
+        if (selector.kind == SceneSelectorKind::Control) {
+            if (ControlHandler handler = resolver->resolveControlSelector(target, selector.name)) {
+                button->addHandler(selector.eventMask, std::move(handler));
+            }
+        } else if (MenuItemHandler handler = resolver->resolveMenuItemSelector(target, selector.name)) {
+            button->addHandler(ControlEvent::TouchUpInside, [handler](Object* sender, ControlEvent) { handler(sender); });
+        }
+    }
+}
+
+}  // namespace stage
