@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Classes/data/ConfigReaders.h"
+#include "Classes/net/Db_Info.h"
+#include "Classes/net/EvManager.h"
 #include "engine/files/file_utils.h"
 #include "engine/settings/settings_store.h"
 
@@ -53,6 +55,20 @@ void CLocalDataUtils::FirstInitUserLocalData() {
                 break;
             case kTypeString: setStringForKey(item.key, ""); break;
             case kTypeFloat: setFloatForKey(item.key, 0.0f); break;
+            default: break;
+        }
+    }
+}
+
+void CLocalDataUtils::initUserLocalData() {
+    Db_Info* table = EvManager::getInstance()->m_dbInfo.get();
+    // Without the table (EvManager::init has not run) there is nothing to mirror into.
+    if (!table) return;
+    for (const DataConfigItem& item : declaredItems()) {
+        switch (item.typeCode) {
+            case kTypeInteger: table->setDbInfo(item.key, getIntegerForKey(item.key)); break;
+            case kTypeString: table->setDbInfo(item.key, getStringForKey(item.key)); break;
+            case kTypeFloat: table->setDbInfo(item.key, getFloatForKey(item.key)); break;
             default: break;
         }
     }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Classes/data/ConfigNumbers.h"
+#include "Classes/net/Db_Info.h"
+#include "Classes/net/EvManager.h"
 #include "engine/app/wall_clock.h"
 #include "engine/settings/settings_store.h"
 
@@ -89,6 +92,16 @@ void PlayerProfile::clearAllData() {
     store.setInt(SKEY_EXP, 0);
     store.setInt(SKEY_LIFES, 0);
     store.flush();
+}
+
+void PlayerProfile::SaveDataToServer() {
+    saveVersion(1.0f);
+    saveLevel(1);
+    saveLives(5);
+    Db_Info* table = EvManager::getInstance()->m_dbInfo.get();
+    // An absent table reads like absent records: no digits, so 0.
+    saveExp(table ? configInteger(table->getDbInfo("game_score").c_str()) : 0);
+    saveCoins(table ? configInteger(table->getDbInfo("gold").c_str()) : 0);
 }
 
 int PlayerProfile::loadLastFreeLifeTime() {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Classes/data/CLocalDataUtils.h"
+#include "Classes/net/Db_Info.h"
+#include "Classes/net/EvManager.h"
 #include "data_test_support.h"
 
 namespace {
@@ -53,6 +55,26 @@ TEST_F(LocalDataTest, WithoutTheFileOnlyTheMarkerIsWritten) {
         EXPECT_EQ(local().getFloatForKey("Version"), 1.0f);
         EXPECT_EQ(settings().getInt("game_level", -1), -1);
     }
+}
+
+TEST_F(LocalDataTest, StoredValuesAreMirroredIntoTheAccountTableByTheirDeclaredType) {
+    ASSERT_TRUE(EvManager::getInstance()->init());
+    Db_Info& table = *EvManager::getInstance()->m_dbInfo;
+    settings().setInt("game_level", 104);
+    settings().setInt("gold", 12);
+    settings().setString("name", "Pip");
+    settings().setFloat("ratio", 0.5f);
+    settings().setInt("legacy", 9);
+
+    local().initUserLocalData();
+
+    EXPECT_EQ(table.getDbInfo("game_level"), "104");
+    EXPECT_EQ(table.getDbInfo("gold"), "12");
+    EXPECT_EQ(table.getDbInfo("name"), "Pip");
+    EXPECT_EQ(table.getDbInfo("ratio"), "0.5");
+    EXPECT_EQ(table.getDbInfo("game_score"), "") << "never stored: the empty text";
+    EXPECT_EQ(table.getDbInfo("legacy"), "") << "type code 4 is not copied";
+    EXPECT_EQ(table.m_dbInfos.count("half_item"), 0u);
 }
 
 }  // namespace

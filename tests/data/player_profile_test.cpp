@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Classes/data/PlayerProfile.h"
+#include "Classes/net/Db_Info.h"
+#include "Classes/net/EvManager.h"
 #include "data_test_support.h"
 #include "engine/app/wall_clock.h"
 
@@ -233,6 +235,35 @@ TEST_F(PlayerProfileTest, ClearAllDataWritesTheResetValuesAndLeavesTheRest) {
     for (const Reset& reset : resets) {
         SCOPED_TRACE(reset.key);
         EXPECT_EQ(readAs(*onDisk, reset.key, reset.value), reset.value);
+    }
+}
+
+TEST_F(PlayerProfileTest, SaveDataToServerStoresTheAccountScoreAndGoldAsDecimalIntegers) {
+    ASSERT_TRUE(EvManager::getInstance()->init());
+    Db_Info& table = *EvManager::getInstance()->m_dbInfo;
+    struct Case {
+        const char* gameScore;
+        const char* gold;
+        int exp;
+        int coins;
+    };
+    const Case cases[] = {
+        {"42", "120", 42, 120},
+        {"  +7 points", "-3", 7, -3},
+        {"", "lots", 0, 0},
+        {"99999999999", "12.9", 2147483647, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gameScore);
+        table.setDbInfo("game_score", std::string(c.gameScore));
+        table.setDbInfo("gold", std::string(c.gold));
+        P::SaveDataToServer();
+        auto onDisk = flushedSettings();
+        EXPECT_EQ(onDisk->getInt("exp", -1), c.exp);
+        EXPECT_EQ(onDisk->getInt("coins", -1), c.coins);
+        EXPECT_EQ(onDisk->getFloat("Verision", 0.0f), 1.0f);
+        EXPECT_EQ(onDisk->getInt("level", 0), 1);
+        EXPECT_EQ(onDisk->getInt("lifes", 0), 5);
     }
 }
 
