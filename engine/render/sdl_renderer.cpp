@@ -187,6 +187,18 @@ void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& q
         return {toPoint(at), c, uvOf(px, py)};
     };
     const SDL_Vertex vertices[4] = {vertex(qx0, qy0), vertex(qx1, qy0), vertex(qx0, qy1), vertex(qx1, qy1)};
+
+    // SDL 2.26's software renderer turns a pair of triangles that forms a pixel-aligned
+    // rectangle into a rectangle copy, and that copy shows the picture transposed when the
+    // texture runs a quarter turn from the screen axes. Such quads go as two single triangles,
+    // which it rasterises exactly as it would inside the pair.
+    const bool keepsAxes = m.b == 0 && m.c == 0;
+    const bool swapsAxes = m.a == 0 && m.d == 0;
+    if ((keepsAxes || swapsAxes) && quad.rotatedInSheet != swapsAxes) {
+        SDL_RenderGeometry(m_renderer, texture, vertices, 4, kQuadIndices, 3);
+        SDL_RenderGeometry(m_renderer, texture, vertices, 4, kQuadIndices + 3, 3);
+        return;
+    }
     SDL_RenderGeometry(m_renderer, texture, vertices, 4, kQuadIndices, 6);
 }
 
