@@ -57,7 +57,8 @@ void AdmobHelper::showTipDialog(const std::string& title, const std::string& mes
 }
 
 std::string AdmobHelper::decrypt(const std::string& text, const std::string&) {
-    std::string result = stage::callHostStringWithString(stage::kEncryptClass, "decrypt", text).value_or(std::string());
+    std::string result = stage::callHostStringWithString(stage::kEncryptClass, "decrypt", text)
+                             .value_or(std::string());
     stage::logDebug("___________________%s______", result.c_str());
     return result;
 }
@@ -71,7 +72,8 @@ std::string AdmobHelper::php_decrypt(const std::string& text) {
     // The last byte stays zero: longer input is cut so the text always ends inside the buffer.
     std::memcpy(buffer, text.data(), std::min<std::size_t>(text.size(), kPhpDecryptMaxBytes));
     const std::array<int, kKeyBytes> key = decoderKey();
-    for (int i = 0; buffer[i] != '\0'; ++i) buffer[i] = static_cast<char>(CutcodeChar(buffer[i], key[i % kKeyBytes]));
+    for (int i = 0; buffer[i] != '\0'; ++i)
+        buffer[i] = static_cast<char>(CutcodeChar(buffer[i], key[i % kKeyBytes]));
     std::string result(buffer);
     stage::logDebug("-______%s", result.c_str());
     return result;

@@ -5,12 +5,14 @@
 #include "Classes/platform/HostCallbacks.h"
 #include "engine/host/jni_transport.h"
 
-extern "C" JNIEXPORT void JNICALL Java_org_wingbeat_game_HttpUtils_callBuyItemRet(JNIEnv* env, jclass,
-                                                                                 jstring result) {
+extern "C" JNIEXPORT void JNICALL Java_org_wingbeat_game_HttpUtils_callBuyItemRet(JNIEnv* env,
+                                                                                  jclass,
+                                                                                  jstring result) {
     onHostBuyItemResult(stage::readJavaString(env, result).value_or(std::string()));
 }
 
-extern "C" JNIEXPORT void JNICALL Java_org_wingbeat_game_WingbeatActivity_addMoney(JNIEnv*, jclass, jint first,
-                                                                                  jint second) {
+extern "C" JNIEXPORT void JNICALL Java_org_wingbeat_game_WingbeatActivity_addMoney(JNIEnv*, jclass,
+                                                                                   jint first,
+                                                                                   jint second) {
     onHostAddMoney(static_cast<int>(first), static_cast<int>(second));
 }

@@ -27,8 +27,10 @@ void PlatformTools::showLeaderboard() {
 }
 
 int PlatformTools::getInGameTimeSecs() {
-    std::int64_t seconds = stage::callHostLong(stage::kHostActivityClass, "getInGameTimeSecs", kNoHostClock);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(seconds)));
+    std::int64_t seconds =
+        stage::callHostLong(stage::kHostActivityClass, "getInGameTimeSecs", kNoHostClock);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(seconds)));
 }
 
 std::string PlatformTools::loadConfig() {
@@ -47,7 +49,8 @@ void PlatformTools::invokeBuyItem(const std::string& text) {
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     stage::logDebug("invokeBuyItem step vol 2");
     if (document.HasParseError()) {
-        stage::logDebug("GetParseError %s\n", rapidjson::GetParseError_En(document.GetParseError()));
+        stage::logDebug("GetParseError %s\n",
+                        rapidjson::GetParseError_En(document.GetParseError()));
         return;
     }
     if (!document.IsObject() || !document.HasMember("itemCount")) return;
@@ -57,5 +60,6 @@ void PlatformTools::invokeBuyItem(const std::string& text) {
     if (!itemCount.IsInt()) return;
     int count = itemCount.GetInt();
     if (count < 0) return;
-    stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS", stage::BoxedString::create(std::to_string(count)));
+    stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS",
+                                             stage::BoxedString::create(std::to_string(count)));
 }

@@ -22,7 +22,8 @@ void recordHostCall(const char* method, const std::string& args) {
 }
 
 void logMissing(const char* classPath, const char* method, const char* signature) {
-    logDebug("host bridge: no host method %s.%s%s; using its default", classPath, method, signature);
+    logDebug("host bridge: no host method %s.%s%s; using its default", classPath, method,
+             signature);
 }
 
 // One host call: looks the method up on the active transport and runs `callJava(env, cls, id)`
@@ -45,7 +46,8 @@ std::optional<Result> callHost(const char* classPath, const char* method, const 
         if (clearJavaException(env, method)) return std::nullopt;
         return result;
     }
-    const NativeHostTable::Entry* entry = NativeHostTable::shared().find(classPath, method, signature);
+    const NativeHostTable::Entry* entry =
+        NativeHostTable::shared().find(classPath, method, signature);
     const auto* typed = entry ? std::get_if<NativeEntry>(entry) : nullptr;
     if (!typed || !*typed) {
         logMissing(classPath, method, signature);
@@ -100,7 +102,9 @@ std::int64_t callHostLong(const char* classPath, const char* method, std::int64_
                [](JNIEnv* env, jclass cls, jmethodID id) -> std::optional<std::int64_t> {
                    return static_cast<std::int64_t>(env->CallStaticLongMethod(cls, id));
                },
-               [](const NativeHostTable::LongEntry& entry) -> std::optional<std::int64_t> { return entry(); })
+               [](const NativeHostTable::LongEntry& entry) -> std::optional<std::int64_t> {
+                   return entry();
+               })
         .value_or(fallback);
 }
 
@@ -122,7 +126,9 @@ bool callHostBool(const char* classPath, const char* method, bool fallback) {
                [](JNIEnv* env, jclass cls, jmethodID id) -> std::optional<bool> {
                    return env->CallStaticBooleanMethod(cls, id) == JNI_TRUE;
                },
-               [](const NativeHostTable::BoolEntry& entry) -> std::optional<bool> { return entry(); })
+               [](const NativeHostTable::BoolEntry& entry) -> std::optional<bool> {
+                   return entry();
+               })
         .value_or(fallback);
 }
 
@@ -130,7 +136,9 @@ std::optional<std::string> callHostString(const char* classPath, const char* met
     recordHostCall(method, "");
     return callHost<std::string, NativeHostTable::StringEntry>(
         classPath, method, kSignatureString,
-        [](JNIEnv* env, jclass cls, jmethodID id) { return takeJavaString(env, env->CallStaticObjectMethod(cls, id)); },
+        [](JNIEnv* env, jclass cls, jmethodID id) {
+            return takeJavaString(env, env->CallStaticObjectMethod(cls, id));
+        },
         [](const NativeHostTable::StringEntry& entry) { return entry(); });
 }
 

@@ -56,20 +56,28 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
         char32_t c = 0;
         char32_t smallest = 0;  // below this the sequence is overlong
         if (lead < 0x80) {
-            length = 1, c = lead;
+            length = 1;
+            c = lead;
         } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, c = lead & 0x1F, smallest = 0x80;
+            length = 2;
+            c = lead & 0x1F;
+            smallest = 0x80;
         } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, c = lead & 0x0F, smallest = 0x800;
+            length = 3;
+            c = lead & 0x0F;
+            smallest = 0x800;
         } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, c = lead & 0x07, smallest = 0x10000;
+            length = 4;
+            c = lead & 0x07;
+            smallest = 0x10000;
         } else {
             appendUtf16(out, kReplacement);
             ++i;
             continue;
         }
         std::size_t taken = 1;
-        while (taken < length && i + taken < utf8.size() && isContinuation(static_cast<unsigned char>(utf8[i + taken]))) {
+        while (taken < length && i + taken < utf8.size() &&
+               isContinuation(static_cast<unsigned char>(utf8[i + taken]))) {
             c = (c << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3F);
             ++taken;
         }
@@ -87,7 +95,8 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
     out.reserve(utf16.size());
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         char32_t c = utf16[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
             ++i;
         } else if (isSurrogate(c)) {

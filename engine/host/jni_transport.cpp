@@ -33,9 +33,12 @@ jobject findHostClassLoader(JNIEnv* env) {
     if (clearJavaException(env, "host class loader: no host activity class")) {
         JniLocal<jclass> threadClass(env, env->FindClass("java/lang/Thread"));
         if (!threadClass) return nullptr;
-        jmethodID current = env->GetStaticMethodID(threadClass.get(), "currentThread", "()Ljava/lang/Thread;");
-        jmethodID context = env->GetMethodID(threadClass.get(), "getContextClassLoader", "()Ljava/lang/ClassLoader;");
-        if (clearJavaException(env, "host class loader: Thread methods") || !current || !context) return nullptr;
+        jmethodID current =
+            env->GetStaticMethodID(threadClass.get(), "currentThread", "()Ljava/lang/Thread;");
+        jmethodID context = env->GetMethodID(threadClass.get(), "getContextClassLoader",
+                                             "()Ljava/lang/ClassLoader;");
+        if (clearJavaException(env, "host class loader: Thread methods") || !current || !context)
+            return nullptr;
         JniLocal<jobject> thread(env, env->CallStaticObjectMethod(threadClass.get(), current));
         if (clearJavaException(env, "host class loader: current thread") || !thread) return nullptr;
         jobject loader = env->CallObjectMethod(thread.get(), context);
@@ -43,7 +46,8 @@ jobject findHostClassLoader(JNIEnv* env) {
     }
     JniLocal<jclass> classClass(env, env->FindClass("java/lang/Class"));
     if (!classClass) return nullptr;
-    jmethodID getLoader = env->GetMethodID(classClass.get(), "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jmethodID getLoader =
+        env->GetMethodID(classClass.get(), "getClassLoader", "()Ljava/lang/ClassLoader;");
     if (clearJavaException(env, "host class loader: getClassLoader") || !getLoader) return nullptr;
     jobject loader = env->CallObjectMethod(hostClass.get(), getLoader);
     return clearJavaException(env, "host class loader: call getClassLoader") ? nullptr : loader;
@@ -52,7 +56,8 @@ jobject findHostClassLoader(JNIEnv* env) {
 void cacheHostClassLoader(JNIEnv* env) {
     JniLocal<jobject> loader(env, findHostClassLoader(env));
     if (!loader) {
-        logError("host bridge: no class loader for %s; host classes found only on JVM threads", kHostActivityClass);
+        logError("host bridge: no class loader for %s; host classes found only on JVM threads",
+                 kHostActivityClass);
         return;
     }
     JniLocal<jclass> loaderClass(env, env->FindClass("java/lang/ClassLoader"));
@@ -60,7 +65,8 @@ void cacheHostClassLoader(JNIEnv* env) {
         clearJavaException(env, "host class loader: ClassLoader class");
         return;
     }
-    g_loadClass = env->GetMethodID(loaderClass.get(), "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    g_loadClass =
+        env->GetMethodID(loaderClass.get(), "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
     if (clearJavaException(env, "host class loader: loadClass") || !g_loadClass) return;
     g_hostClassLoader = env->NewGlobalRef(loader.get());
 }
@@ -108,7 +114,8 @@ jclass findJavaHostClass(JNIEnv* env, const char* classPath) {
     }
     JniLocal<jstring> name(env, newJavaString(env, binaryName));
     if (!name) return nullptr;
-    auto found = static_cast<jclass>(env->CallObjectMethod(g_hostClassLoader, g_loadClass, name.get()));
+    auto found =
+        static_cast<jclass>(env->CallObjectMethod(g_hostClassLoader, g_loadClass, name.get()));
     if (clearJavaException(env, classPath)) {
         if (found) env->DeleteLocalRef(found);
         return nullptr;
@@ -119,7 +126,8 @@ jclass findJavaHostClass(JNIEnv* env, const char* classPath) {
 jstring newJavaString(JNIEnv* env, const std::string& utf8) {
     std::u16string utf16 = utf8ToUtf16(utf8);
     static_assert(sizeof(jchar) == sizeof(char16_t), "jchar is UTF-16");
-    jstring text = env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+    jstring text = env->NewString(reinterpret_cast<const jchar*>(utf16.data()),
+                                  static_cast<jsize>(utf16.size()));
     return clearJavaException(env, "new Java string") ? nullptr : text;
 }
 

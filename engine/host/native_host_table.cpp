@@ -9,12 +9,13 @@ NativeHostTable& NativeHostTable::shared() {
     return *table;
 }
 
-void NativeHostTable::put(const std::string& classPath, const std::string& method, const char* signature,
-                          Entry entry) {
+void NativeHostTable::put(const std::string& classPath, const std::string& method,
+                          const char* signature, Entry entry) {
     m_entries[Key{classPath, method, signature}] = std::move(entry);
 }
 
-void NativeHostTable::setVoid(const std::string& classPath, const std::string& method, VoidEntry entry) {
+void NativeHostTable::setVoid(const std::string& classPath, const std::string& method,
+                              VoidEntry entry) {
     put(classPath, method, kSignatureVoid, std::move(entry));
 }
 
@@ -23,19 +24,23 @@ void NativeHostTable::setVoidWithInt(const std::string& classPath, const std::st
     put(classPath, method, kSignatureVoidWithInt, std::move(entry));
 }
 
-void NativeHostTable::setLong(const std::string& classPath, const std::string& method, LongEntry entry) {
+void NativeHostTable::setLong(const std::string& classPath, const std::string& method,
+                              LongEntry entry) {
     put(classPath, method, kSignatureLong, std::move(entry));
 }
 
-void NativeHostTable::setInt(const std::string& classPath, const std::string& method, IntEntry entry) {
+void NativeHostTable::setInt(const std::string& classPath, const std::string& method,
+                             IntEntry entry) {
     put(classPath, method, kSignatureInt, std::move(entry));
 }
 
-void NativeHostTable::setBool(const std::string& classPath, const std::string& method, BoolEntry entry) {
+void NativeHostTable::setBool(const std::string& classPath, const std::string& method,
+                              BoolEntry entry) {
     put(classPath, method, kSignatureBool, std::move(entry));
 }
 
-void NativeHostTable::setString(const std::string& classPath, const std::string& method, StringEntry entry) {
+void NativeHostTable::setString(const std::string& classPath, const std::string& method,
+                                StringEntry entry) {
     put(classPath, method, kSignatureString, std::move(entry));
 }
 
@@ -54,7 +59,8 @@ void NativeHostTable::setVoidWithStrings(const std::string& classPath, const std
     put(classPath, method, kSignatureVoidWithStrings, std::move(entry));
 }
 
-const NativeHostTable::Entry* NativeHostTable::find(const std::string& classPath, const std::string& method,
+const NativeHostTable::Entry* NativeHostTable::find(const std::string& classPath,
+                                                    const std::string& method,
                                                     const std::string& signature) const {
     auto found = m_entries.find(Key{classPath, method, signature});
     return found == m_entries.end() ? nullptr : &found->second;

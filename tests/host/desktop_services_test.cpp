@@ -33,8 +33,8 @@ class ScratchDir {
 public:
     ScratchDir() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::temp_directory_path() /
-                 ("wingbeat-desktop-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
+        m_path = fs::temp_directory_path() / ("wingbeat-desktop-" + std::to_string(::getpid()) +
+                                              "-" + test->test_suite_name() + "-" + test->name());
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }
@@ -103,7 +103,8 @@ TEST(WebLinkTest, OnlyPlainHttpAndHttpsLinksAreOpened) {
         {"https://example.org/\n", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isOpenableWebLink(c.url), c.opened) << c.url;
-    EXPECT_TRUE(isOpenableWebLink("https://example.org/" + std::string(kMaxWebLinkBytes - 20, 'a')));
+    EXPECT_TRUE(
+        isOpenableWebLink("https://example.org/" + std::string(kMaxWebLinkBytes - 20, 'a')));
     EXPECT_FALSE(isOpenableWebLink("https://example.org/" + std::string(kMaxWebLinkBytes, 'a')));
 }
 
@@ -118,8 +119,11 @@ TEST(WebLinkTest, CharactersAShellActsOnAreRefused) {
 
 TEST_F(DesktopServicesTest, RequestUrlStartsTheOpenerWithTheLinkAsItsOnlyArgument) {
     auto services = DesktopHostServices::install(options());
-    stage::callHostVoidWithString(kHostActivityClass, "requestUrl", "https://example.org/share?a=1&b=2");
-    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.org/share?a=1&b=2"}}));
+    stage::callHostVoidWithString(kHostActivityClass, "requestUrl",
+                                  "https://example.org/share?a=1&b=2");
+    EXPECT_EQ(
+        started,
+        (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.org/share?a=1&b=2"}}));
 }
 
 TEST_F(DesktopServicesTest, RequestUrlRefusesOtherLinksAndSaysSo) {
@@ -128,13 +132,16 @@ TEST_F(DesktopServicesTest, RequestUrlRefusesOtherLinksAndSaysSo) {
     stage::setLogSink([&errors](stage::LogLevel level, std::string_view line) {
         if (level == stage::LogLevel::Error) errors.emplace_back(line);
     });
-    for (const char* url : {"file:///etc/passwd", "https://example.org/`id`", "https://example.org/\x1b[2J"}) {
+    for (const char* url :
+         {"file:///etc/passwd", "https://example.org/`id`", "https://example.org/\x1b[2J"}) {
         stage::callHostVoidWithString(kHostActivityClass, "requestUrl", url);
     }
     stage::setLogSink({});
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[2], "desktop host: refused to open a link that is not a plain http(s) URL: https://example.org/?[2J");
+    EXPECT_EQ(errors[2],
+              "desktop host: refused to open a link that is not a plain http(s) URL: "
+              "https://example.org/?[2J");
 }
 
 TEST(ProgramLauncherTest, ArgumentsReachTheProgramUnparsedByAnyShell) {
@@ -179,7 +186,8 @@ TEST_F(DesktopServicesTest, TheLeaderboardKeepsTheBestTenDifferentScoresAcrossRu
 TEST(LocalLeaderboardTest, ADamagedFileKeepsItsReadableLines) {
     ScratchDir scratch;
     const fs::path file = scratch.path() / "leaderboard.txt";
-    std::ofstream(file) << "wingbeat leaderboard 1\n30 1700000000\ngarbage\n20 x\n10 1700000100 extra\n25 1700000200\n";
+    std::ofstream(file) << "wingbeat leaderboard 1\n30 1700000000\ngarbage\n20 x\n10 1700000100 "
+                           "extra\n25 1700000200\n";
     LocalLeaderboard board(file);
     ASSERT_EQ(board.entries().size(), 2u);
     EXPECT_EQ(board.entries()[0].score, 30);
@@ -202,7 +210,8 @@ TEST_F(DesktopServicesTest, InGameSecondsCountWholeSecondsOfTheHostClockSinceIns
 TEST_F(DesktopServicesTest, LoadConfigAnswersTheShareDataOfTheHostConfiguration) {
     auto services = DesktopHostServices::install(options());
     const fs::path config = scratch.path() / "host_config.json";
-    std::ofstream(config) << R"({"shareData": {"strings": {"top_url": "https://example.org/r"}, "share_1": "https://example.org/s"}, "other": 1})";
+    std::ofstream(config) << R"({"shareData": {"strings": {"top_url": "https://example.org/r"},)"
+                             R"( "share_1": "https://example.org/s"}, "other": 1})";
     std::optional<std::string> share = stage::callHostString(kHttpUtilsClass, "loadConfig");
     ASSERT_TRUE(share);
     rapidjson::Document parsed;
@@ -242,7 +251,8 @@ TEST_F(DesktopServicesTest, AnOrderIsConfirmedByThePlayerAndReportedFromTheStore
         int playsConfirmed;
         std::string reported;
     };
-    const Case cases[] = {{3, R"({"itemCount":3})"}, {0, R"({"itemCount":0})"}, {-4, R"({"itemCount":0})"}};
+    const Case cases[] = {
+        {3, R"({"itemCount":3})"}, {0, R"({"itemCount":0})"}, {-4, R"({"itemCount":0})"}};
     for (const Case& c : cases) {
         std::promise<std::pair<std::string, std::thread::id>> report;
         DesktopHostOptions chosen = options();
@@ -263,7 +273,9 @@ TEST_F(DesktopServicesTest, HeadlessRunsBuyThreePlaysAndInjectedResultsTakeTheSt
     int received = 0;
     DesktopHostOptions chosen = options();
     chosen.confirmPurchase = nullptr;
-    chosen.purchaseReceiver = [&](std::string result) { (received++ == 0 ? first : second).set_value(result); };
+    chosen.purchaseReceiver = [&](std::string result) {
+        (received++ == 0 ? first : second).set_value(result);
+    };
     auto services = DesktopHostServices::install(chosen);
     stage::callHostVoid(kHostActivityClass, "createProductOrder");
     EXPECT_EQ(first.get_future().get(), R"({"itemCount":3})");
@@ -274,19 +286,22 @@ TEST_F(DesktopServicesTest, HeadlessRunsBuyThreePlaysAndInjectedResultsTakeTheSt
 TEST_F(DesktopServicesTest, TheOtherHostMethodsHaveDesktopAnswers) {
     auto services = DesktopHostServices::install(options());
     std::vector<std::string> lines;
-    stage::setLogSink([&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    stage::setLogSink(
+        [&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
     EXPECT_TRUE(stage::callHostVoid(kHttpUtilsClass, "showAd"));
     EXPECT_TRUE(stage::callHostVoid(kHostActivityClass, "showFullAd"));
     EXPECT_TRUE(stage::callHostVoid(kHostActivityClass, "showCbAd"));
     EXPECT_TRUE(stage::callHostVoidWithInt(kHostActivityClass, "onBuyPressed", 2));
     stage::setLogSink({});
-    EXPECT_EQ(lines, (std::vector<std::string>{"desktop host: showAd asked for; the desktop shows no ads",
-                                               "desktop host: showFullAd asked for; the desktop shows no ads",
-                                               "desktop host: showCbAd asked for; the desktop shows no ads",
-                                               "desktop host: buy button 2 pressed"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "desktop host: showAd asked for; the desktop shows no ads",
+                         "desktop host: showFullAd asked for; the desktop shows no ads",
+                         "desktop host: showCbAd asked for; the desktop shows no ads",
+                         "desktop host: buy button 2 pressed"}));
 
     EXPECT_FALSE(stage::callHostBool(kHostActivityClass, "isCanShowCbAd", true));
-    EXPECT_TRUE(stage::callHostVoidWithStrings(kHostActivityClass, "showTipDialog", "Tip", "Tap to fly"));
+    EXPECT_TRUE(
+        stage::callHostVoidWithStrings(kHostActivityClass, "showTipDialog", "Tip", "Tap to fly"));
     EXPECT_EQ(presented, std::vector<std::string>{"Tip: Tap to fly"});
     EXPECT_EQ(stage::callHostInt(stage::kLanguageClass, "isZH", 1), 0);
     EXPECT_EQ(stage::callHostStringWithString(stage::kEncryptClass, "decrypt", "x"), std::nullopt);
@@ -298,7 +313,8 @@ TEST_F(DesktopServicesTest, ChineseLocalesAnswerIsZh) {
         const char* locale;
         int isZH;
     };
-    for (const Case& c : {Case{"zh_CN.UTF-8", 1}, Case{"zh_TW", 1}, Case{"en_US.UTF-8", 0}, Case{"C", 0}}) {
+    for (const Case& c :
+         {Case{"zh_CN.UTF-8", 1}, Case{"zh_TW", 1}, Case{"en_US.UTF-8", 0}, Case{"C", 0}}) {
         DesktopHostOptions chosen = options();
         chosen.locale = c.locale;
         auto services = DesktopHostServices::install(chosen);

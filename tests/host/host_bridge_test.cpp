@@ -36,13 +36,17 @@ TEST_F(HostBridgeTest, WithoutAJvmCallsGoThroughTheNativeTable) {
 TEST_F(HostBridgeTest, EverySignatureReachesItsEntryWithItsArgumentsAndAnswer) {
     std::vector<std::string> calls;
     table().setVoid(kHost, "ping", [&] { calls.push_back("ping"); });
-    table().setVoidWithInt(kHost, "addScore", [&](int v) { calls.push_back("addScore " + std::to_string(v)); });
+    table().setVoidWithInt(kHost, "addScore",
+                           [&](int v) { calls.push_back("addScore " + std::to_string(v)); });
     table().setLong(kHost, "clock", [] { return std::int64_t{0x123456789}; });
     table().setInt(kHost, "isZH", [] { return 0; });
     table().setBool(kHost, "canShow", [] { return true; });
     table().setString(kHost, "deviceId", [] { return std::optional<std::string>("dev-7"); });
-    table().setVoidWithString(kHost, "open", [&](const std::string& s) { calls.push_back("open " + s); });
-    table().setStringWithString(kHost, "echo", [](const std::string& s) { return std::optional<std::string>("<" + s + ">"); });
+    table().setVoidWithString(kHost, "open",
+                              [&](const std::string& s) { calls.push_back("open " + s); });
+    table().setStringWithString(kHost, "echo", [](const std::string& s) {
+        return std::optional<std::string>("<" + s + ">");
+    });
     table().setVoidWithStrings(kHost, "tip", [&](const std::string& a, const std::string& b) {
         calls.push_back("tip " + a + "|" + b);
     });
@@ -57,7 +61,9 @@ TEST_F(HostBridgeTest, EverySignatureReachesItsEntryWithItsArgumentsAndAnswer) {
     EXPECT_EQ(callHostStringWithString(kHost, "echo", "x"), "<x>");
     EXPECT_TRUE(callHostVoidWithStrings(kHost, "tip", "Title", "Body"));
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"ping", "addScore -12", "open https://example.org/a?b=1", "tip Title|Body"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"ping", "addScore -12", "open https://example.org/a?b=1",
+                                        "tip Title|Body"}));
 }
 
 // A lookup fails on a missing class, a missing name, or an entry under another signature.
@@ -105,8 +111,9 @@ TEST_F(HostBridgeTest, EveryCallIsTracedWithItsArgumentsFoundOrNot) {
     callHostVoidWithStrings(kHost, "showTipDialog", "a", "b");
 
     EXPECT_EQ(takeRecordedEvents(),
-              (std::vector<std::string>{"host:addScore(12)", "host:showAd()", "host:getInGameTimeSecs()",
-                                        "host:requestUrl(https://example.org/s)", "host:showTipDialog(a,b)"}));
+              (std::vector<std::string>{
+                  "host:addScore(12)", "host:showAd()", "host:getInGameTimeSecs()",
+                  "host:requestUrl(https://example.org/s)", "host:showTipDialog(a,b)"}));
 }
 
 TEST_F(HostBridgeTest, ACallFromAWorkerRunsThereAndItsTraceEventReachesTheMainThread) {

@@ -31,7 +31,8 @@ TEST(PhpDecryptTest, AByteThatDecodesToZeroEndsTheText) {
     const std::string encodedA = AdmobHelper::php_decrypt("aaaaa");
     auto keyByte = [&encodedA](int i) { return static_cast<char>(encodedA[i] ^ 'a'); };
     EXPECT_EQ(AdmobHelper::php_decrypt(std::string(1, keyByte(0)) + "tail"), "");
-    EXPECT_EQ(AdmobHelper::php_decrypt(std::string("xy") + keyByte(2) + "tail"), AdmobHelper::php_decrypt("xy"));
+    EXPECT_EQ(AdmobHelper::php_decrypt(std::string("xy") + keyByte(2) + "tail"),
+              AdmobHelper::php_decrypt("xy"));
 }
 
 TEST(PhpDecryptTest, InputOfTheBufferSizeOrMoreIsCutToTheBuffer) {
@@ -46,7 +47,8 @@ TEST(PhpDecryptTest, InputOfTheBufferSizeOrMoreIsCutToTheBuffer) {
 
 TEST(PhpDecryptTest, TheResultIsLogged) {
     std::vector<std::string> lines;
-    stage::setLogSink([&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    stage::setLogSink(
+        [&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
     const std::string decoded = AdmobHelper::php_decrypt("xyz");
     stage::setLogSink({});
     EXPECT_EQ(lines, std::vector<std::string>{"-______" + decoded});
@@ -61,7 +63,8 @@ TEST(CutcodeCharTest, XorsWithTheIntegerAsASignedByte) {
     const Case cases[] = {
         {'a', 0, 'a'}, {'a', 0x20, 'A'}, {'a', 0x120, 'A'}, {0x7F, 0x80, -1}, {'\0', 0x35, 0x35},
     };
-    for (const Case& c : cases) EXPECT_EQ(AdmobHelper::CutcodeChar(c.c, c.k), c.expected) << c.c << "^" << c.k;
+    for (const Case& c : cases)
+        EXPECT_EQ(AdmobHelper::CutcodeChar(c.c, c.k), c.expected) << c.c << "^" << c.k;
 }
 
 }  // namespace

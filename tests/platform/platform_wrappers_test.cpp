@@ -34,16 +34,20 @@ protected:
             calls.push_back(path.substr(path.rfind('/') + 1) + "." + method + "(" + args + ")");
         };
         const char* activity = stage::kHostActivityClass;
-        for (const char* method : {"showLeaderboard", "createProductOrder", "showFullAd", "showCbAd"}) {
+        for (const char* method :
+             {"showLeaderboard", "createProductOrder", "showFullAd", "showCbAd"}) {
             table().setVoid(activity, method, [=] { note(activity, method, ""); });
         }
-        table().setVoid(stage::kHttpUtilsClass, "showAd", [=] { note(stage::kHttpUtilsClass, "showAd", ""); });
+        table().setVoid(stage::kHttpUtilsClass, "showAd",
+                        [=] { note(stage::kHttpUtilsClass, "showAd", ""); });
         for (const char* method : {"addScore", "onBuyPressed"}) {
-            table().setVoidWithInt(activity, method, [=](int v) { note(activity, method, std::to_string(v)); });
+            table().setVoidWithInt(activity, method,
+                                   [=](int v) { note(activity, method, std::to_string(v)); });
         }
-        table().setVoidWithStrings(activity, "showTipDialog", [=](const std::string& a, const std::string& b) {
-            note(activity, "showTipDialog", a + "," + b);
-        });
+        table().setVoidWithStrings(activity, "showTipDialog",
+                                   [=](const std::string& a, const std::string& b) {
+                                       note(activity, "showTipDialog", a + "," + b);
+                                   });
     }
 
     std::vector<std::string> calls;
@@ -63,7 +67,8 @@ TEST_F(PlatformWrappersTest, EachWrapperCallsItsHostMethodWithItsArguments) {
         {[] { AdmobHelper::showAdmobFullAds(); }, "WingbeatActivity.showFullAd()"},
         {[] { AdmobHelper::showCbAd(); }, "WingbeatActivity.showCbAd()"},
         {[] { AdmobHelper::buy(4); }, "WingbeatActivity.onBuyPressed(4)"},
-        {[] { AdmobHelper::showTipDialog("Title", "Text"); }, "WingbeatActivity.showTipDialog(Title,Text)"},
+        {[] { AdmobHelper::showTipDialog("Title", "Text"); },
+         "WingbeatActivity.showTipDialog(Title,Text)"},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -88,20 +93,25 @@ TEST_F(PlatformWrappersTest, InGameSecondsKeepTheLow32BitsAsASignedNumber) {
         int expected;
     };
     const Case cases[] = {
-        {0, 0}, {86400, 86400}, {0x100000005, 5}, {0xFFFFFFFE, -2}, {0x180000000, INT32_MIN}, {-1, -1},
+        {0, 0},           {86400, 86400},           {0x100000005, 5},
+        {0xFFFFFFFE, -2}, {0x180000000, INT32_MIN}, {-1, -1},
     };
     for (const Case& c : cases) {
-        table().setLong(stage::kHostActivityClass, "getInGameTimeSecs", [&c] { return c.hostSeconds; });
+        table().setLong(stage::kHostActivityClass, "getInGameTimeSecs",
+                        [&c] { return c.hostSeconds; });
         EXPECT_EQ(PlatformTools::getInGameTimeSecs(), c.expected) << c.hostSeconds;
     }
 }
 
 TEST_F(PlatformWrappersTest, HostAnswersPassThrough) {
-    table().setString(stage::kHttpUtilsClass, "loadConfig", [] { return std::optional<std::string>(R"({"share_1":"x"})"); });
+    table().setString(stage::kHttpUtilsClass, "loadConfig",
+                      [] { return std::optional<std::string>(R"({"share_1":"x"})"); });
     table().setInt(stage::kLanguageClass, "isZH", [] { return 0; });
     table().setBool(stage::kHostActivityClass, "isCanShowCbAd", [] { return true; });
-    table().setString(stage::kHostActivityClass, "getDeviceId", [] { return std::optional<std::string>("desk-1"); });
-    table().setString(stage::kEncryptClass, "test", [] { return std::optional<std::string>("req"); });
+    table().setString(stage::kHostActivityClass, "getDeviceId",
+                      [] { return std::optional<std::string>("desk-1"); });
+    table().setString(stage::kEncryptClass, "test",
+                      [] { return std::optional<std::string>("req"); });
     table().setStringWithString(stage::kEncryptClass, "decrypt", [](const std::string& s) {
         return std::optional<std::string>("plain:" + s);
     });
@@ -113,7 +123,8 @@ TEST_F(PlatformWrappersTest, HostAnswersPassThrough) {
     EXPECT_EQ(AdmobHelper::Req(), "req");
 
     std::vector<std::string> lines;
-    stage::setLogSink([&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    stage::setLogSink(
+        [&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(AdmobHelper::decrypt("c1ph3r", "ignored"), "plain:c1ph3r");
     stage::setLogSink({});
     EXPECT_EQ(lines.back(), "___________________plain:c1ph3r______");
@@ -129,7 +140,8 @@ TEST_F(PlatformWrappersTest, TheGameSeesItsHostCallsInTheTrace) {
     stage::takeRecordedEvents();
     PlatformTools::addScore(12);
     AdmobHelper::showAds();
-    EXPECT_EQ(stage::takeRecordedEvents(), (std::vector<std::string>{"host:addScore(12)", "host:showAd()"}));
+    EXPECT_EQ(stage::takeRecordedEvents(),
+              (std::vector<std::string>{"host:addScore(12)", "host:showAd()"}));
     stage::setEventRecording(false);
 }
 

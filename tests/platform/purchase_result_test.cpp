@@ -22,11 +22,12 @@ namespace {
 class PurchaseListener : public stage::Object {
 public:
     PurchaseListener() {
-        stage::NotificationCenter::shared().addObserver(this, "BUY_ITEM_SUCCESS", [this](stage::Object* payload) {
-            auto* text = dynamic_cast<stage::BoxedString*>(payload);
-            posts.push_back(text ? text->value() : "<no text object>");
-            if (!stage::isMainThread()) ++postsOffMainThread;
-        });
+        stage::NotificationCenter::shared().addObserver(
+            this, "BUY_ITEM_SUCCESS", [this](stage::Object* payload) {
+                auto* text = dynamic_cast<stage::BoxedString*>(payload);
+                posts.push_back(text ? text->value() : "<no text object>");
+                if (!stage::isMainThread()) ++postsOffMainThread;
+            });
     }
     ~PurchaseListener() override { stage::NotificationCenter::shared().removeAllObservers(this); }
 
@@ -51,7 +52,8 @@ struct PurchaseCase {
 };
 
 std::string deeplyNested(int depth) {
-    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 
 TEST_F(PurchaseResultTest, ResultsAreCreditedOnlyForAWholeCountOfZeroOrMore) {
@@ -98,7 +100,8 @@ TEST_F(PurchaseResultTest, ReportsFromSeveralHostThreadsAreEachPostedOnce) {
     constexpr int kReports = 8;
     std::vector<std::thread> reporters;
     for (int i = 0; i < kReports; ++i) {
-        reporters.emplace_back([i] { onHostBuyItemResult("{\"itemCount\":" + std::to_string(i) + "}"); });
+        reporters.emplace_back(
+            [i] { onHostBuyItemResult("{\"itemCount\":" + std::to_string(i) + "}"); });
     }
     for (auto& reporter : reporters) reporter.join();
     stage::drainMainThreadTasks();
@@ -116,13 +119,17 @@ TEST_F(PurchaseResultTest, EachStepOfReadingAResultIsLogged) {
     };
     const Case cases[] = {
         {"", {"invokeBuyItem step vol 1"}},
-        {"oops", {"invokeBuyItem step vol 1", "invokeBuyItem step vol 2", "GetParseError Invalid value.\n"}},
+        {"oops",
+         {"invokeBuyItem step vol 1", "invokeBuyItem step vol 2",
+          "GetParseError Invalid value.\n"}},
         {"[]", {"invokeBuyItem step vol 1", "invokeBuyItem step vol 2"}},
-        {R"({"itemCount":1})", {"invokeBuyItem step vol 1", "invokeBuyItem step vol 2", "invokeBuyItem step vol 3"}},
+        {R"({"itemCount":1})",
+         {"invokeBuyItem step vol 1", "invokeBuyItem step vol 2", "invokeBuyItem step vol 3"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
-        stage::setLogSink([&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
+        stage::setLogSink(
+            [&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
         PlatformTools::invokeBuyItem(c.resultJson);
         stage::setLogSink({});
         EXPECT_EQ(lines, c.lines) << c.resultJson;
@@ -131,7 +138,8 @@ TEST_F(PurchaseResultTest, EachStepOfReadingAResultIsLogged) {
 
 TEST(HostMoneyReportTest, IsLoggedWithBothValues) {
     std::vector<std::string> lines;
-    stage::setLogSink([&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    stage::setLogSink(
+        [&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
     onHostAddMoney(5, -2);
     stage::setLogSink({});
     EXPECT_EQ(lines, std::vector<std::string>{"_____5____-2"});

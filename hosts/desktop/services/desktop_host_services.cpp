@@ -104,7 +104,8 @@ struct DesktopHostServices::State {
               if (receiver) {
                   receiver(std::move(result));
               } else {
-                  stage::logError("desktop host: a purchase result has no receiver: %s", result.c_str());
+                  stage::logError("desktop host: a purchase result has no receiver: %s",
+                                  result.c_str());
               }
           }) {}
 
@@ -126,18 +127,22 @@ struct DesktopHostServices::State {
     std::optional<std::string> shareData() const {
         std::optional<std::string> text = readWholeFile(options.configFile);
         if (!text) {
-            stage::logError("desktop host: no host configuration at %s", options.configFile.c_str());
+            stage::logError("desktop host: no host configuration at %s",
+                            options.configFile.c_str());
             return std::nullopt;
         }
         rapidjson::Document config;
         config.Parse<rapidjson::kParseIterativeFlag>(text->c_str(), text->size());
         if (config.HasParseError()) {
-            stage::logError("desktop host: %s offset %zu: %s", options.configFile.c_str(), config.GetErrorOffset(),
+            stage::logError("desktop host: %s offset %zu: %s", options.configFile.c_str(),
+                            config.GetErrorOffset(),
                             rapidjson::GetParseError_En(config.GetParseError()));
             return std::nullopt;
         }
-        if (!config.IsObject() || !config.HasMember("shareData") || !config["shareData"].IsObject()) {
-            stage::logError("desktop host: %s has no \"shareData\" object", options.configFile.c_str());
+        if (!config.IsObject() || !config.HasMember("shareData") ||
+            !config["shareData"].IsObject()) {
+            stage::logError("desktop host: %s has no \"shareData\" object",
+                            options.configFile.c_str());
             return std::nullopt;
         }
         rapidjson::StringBuffer buffer;
@@ -148,8 +153,9 @@ struct DesktopHostServices::State {
 
     void openLink(const std::string& url) {
         if (!isOpenableWebLink(url)) {
-            stage::logError("desktop host: refused to open a link that is not a plain http(s) URL: %s",
-                            printable(url).c_str());
+            stage::logError(
+                "desktop host: refused to open a link that is not a plain http(s) URL: %s",
+                printable(url).c_str());
             return;
         }
         options.startProgram({kLinkOpener, url});
@@ -212,27 +218,34 @@ void DesktopHostServices::fillTable() {
     State* state = m_state.get();
     const std::string activity = stage::kHostActivityClass;
     const std::string httpUtils = stage::kHttpUtilsClass;
-    auto remember = [state](const std::string& classPath, const char* method, const char* signature) {
+    auto remember = [state](const std::string& classPath, const char* method,
+                            const char* signature) {
         state->installedKeys.emplace_back(classPath, method, signature);
     };
     auto logAd = [](const char* method) {
-        return [method] { stage::logDebug("desktop host: %s asked for; the desktop shows no ads", method); };
+        return [method] {
+            stage::logDebug("desktop host: %s asked for; the desktop shows no ads", method);
+        };
     };
 
-    table.setVoidWithString(activity, "requestUrl", [state](const std::string& url) { state->openLink(url); });
+    table.setVoidWithString(activity, "requestUrl",
+                            [state](const std::string& url) { state->openLink(url); });
     remember(activity, "requestUrl", stage::kSignatureVoidWithString);
 
     table.setVoidWithInt(activity, "addScore", [state](int score) {
-        state->leaderboard.add(score, static_cast<std::int64_t>(std::floor(state->options.clockSecs())));
+        state->leaderboard.add(score,
+                               static_cast<std::int64_t>(std::floor(state->options.clockSecs())));
     });
     remember(activity, "addScore", stage::kSignatureVoidWithInt);
 
-    table.setVoid(activity, "showLeaderboard",
-                  [state] { state->options.presentText("Leaderboard", state->leaderboard.describe()); });
+    table.setVoid(activity, "showLeaderboard", [state] {
+        state->options.presentText("Leaderboard", state->leaderboard.describe());
+    });
     remember(activity, "showLeaderboard", stage::kSignatureVoid);
 
     table.setLong(activity, "getInGameTimeSecs", [state] {
-        return static_cast<std::int64_t>(std::floor(state->options.clockSecs() - state->installedAtSecs));
+        return static_cast<std::int64_t>(
+            std::floor(state->options.clockSecs() - state->installedAtSecs));
     });
     remember(activity, "getInGameTimeSecs", stage::kSignatureLong);
 
@@ -249,22 +262,26 @@ void DesktopHostServices::fillTable() {
     table.setVoid(httpUtils, "showAd", logAd("showAd"));
     remember(httpUtils, "showAd", stage::kSignatureVoid);
 
-    table.setVoidWithInt(activity, "onBuyPressed",
-                         [](int item) { stage::logDebug("desktop host: buy button %d pressed", item); });
+    table.setVoidWithInt(activity, "onBuyPressed", [](int item) {
+        stage::logDebug("desktop host: buy button %d pressed", item);
+    });
     remember(activity, "onBuyPressed", stage::kSignatureVoidWithInt);
 
-    table.setString(activity, "getDeviceId", [state] { return std::optional<std::string>(state->deviceId()); });
+    table.setString(activity, "getDeviceId",
+                    [state] { return std::optional<std::string>(state->deviceId()); });
     remember(activity, "getDeviceId", stage::kSignatureString);
 
-    table.setVoidWithStrings(activity, "showTipDialog", [state](const std::string& title, const std::string& text) {
-        state->options.presentText(title, text);
-    });
+    table.setVoidWithStrings(activity, "showTipDialog",
+                             [state](const std::string& title, const std::string& text) {
+                                 state->options.presentText(title, text);
+                             });
     remember(activity, "showTipDialog", stage::kSignatureVoidWithStrings);
 
     table.setString(httpUtils, "loadConfig", [state] { return state->shareData(); });
     remember(httpUtils, "loadConfig", stage::kSignatureString);
 
-    table.setInt(stage::kLanguageClass, "isZH", [state] { return state->options.locale.rfind("zh", 0) == 0 ? 1 : 0; });
+    table.setInt(stage::kLanguageClass, "isZH",
+                 [state] { return state->options.locale.rfind("zh", 0) == 0 ? 1 : 0; });
     remember(stage::kLanguageClass, "isZH", stage::kSignatureInt);
 
     // The desktop has no encryption plugin: both answer no text, as a phone without one would.

@@ -38,15 +38,19 @@ LocalLeaderboard::LocalLeaderboard(std::filesystem::path file) : m_file(std::mov
         std::istringstream fields(line);
         Entry entry{};
         std::string rest;
-        if (fields >> entry.score >> entry.reachedAtSecs && !(fields >> rest)) m_entries.push_back(entry);
+        if (fields >> entry.score >> entry.reachedAtSecs && !(fields >> rest))
+            m_entries.push_back(entry);
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.score > b.score; });
 }
 
 bool LocalLeaderboard::add(int score, std::int64_t reachedAtSecs) {
-    auto known = std::find_if(m_entries.begin(), m_entries.end(), [score](const Entry& e) { return e.score == score; });
+    auto known = std::find_if(m_entries.begin(), m_entries.end(),
+                              [score](const Entry& e) { return e.score == score; });
     if (known != m_entries.end()) return true;
-    auto place = std::find_if(m_entries.begin(), m_entries.end(), [score](const Entry& e) { return e.score < score; });
+    auto place = std::find_if(m_entries.begin(), m_entries.end(),
+                              [score](const Entry& e) { return e.score < score; });
     if (place == m_entries.end() && m_entries.size() >= kShownEntries) return true;
     m_entries.insert(place, Entry{score, reachedAtSecs});
     if (m_entries.size() > kShownEntries) m_entries.resize(kShownEntries);

@@ -25,12 +25,14 @@ bool ProgramLauncher::start(const std::vector<std::string>& argv) {
     }
     std::vector<char*> arguments;
     arguments.reserve(argv.size() + 1);
-    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : argv)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     pid_t child = 0;
     int error = posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ);
     if (error != 0) {
-        stage::logError("desktop host: could not start %s: %s", argv[0].c_str(), std::strerror(error));
+        stage::logError("desktop host: could not start %s: %s", argv[0].c_str(),
+                        std::strerror(error));
         return false;
     }
     m_children.push_back(child);
@@ -48,9 +50,10 @@ int ProgramLauncher::waitForChildren() {
 }
 
 void ProgramLauncher::collectFinished() {
-    m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
-                                    [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; }),
-                     m_children.end());
+    m_children.erase(
+        std::remove_if(m_children.begin(), m_children.end(),
+                       [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; }),
+        m_children.end());
 }
 
 }  // namespace wingbeat

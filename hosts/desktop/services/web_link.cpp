@@ -27,7 +27,8 @@ bool isHex(char c) {
 }
 
 bool isValidHost(std::string_view host) {
-    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.' || host.back() == '-') {
+    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.' ||
+        host.back() == '-') {
         return false;
     }
     for (char c : host) {

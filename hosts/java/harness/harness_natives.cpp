@@ -28,10 +28,12 @@ namespace {
 class PurchaseListener : public stage::Object {
 public:
     PurchaseListener() {
-        stage::NotificationCenter::shared().addObserver(this, "BUY_ITEM_SUCCESS", [this](stage::Object* payload) {
-            auto* text = dynamic_cast<stage::BoxedString*>(payload);
-            posts.push_back((text ? text->value() : std::string("<none>")) + (stage::isMainThread() ? "@main" : "@other"));
-        });
+        stage::NotificationCenter::shared().addObserver(
+            this, "BUY_ITEM_SUCCESS", [this](stage::Object* payload) {
+                auto* text = dynamic_cast<stage::BoxedString*>(payload);
+                posts.push_back((text ? text->value() : std::string("<none>")) +
+                                (stage::isMainThread() ? "@main" : "@other"));
+            });
     }
     std::vector<std::string> posts;
 };
@@ -51,7 +53,8 @@ std::string fromJava(JNIEnv* env, jstring text) {
 
 jobjectArray toJavaArray(JNIEnv* env, const std::vector<std::string>& texts) {
     stage::JniLocal<jclass> stringClass(env, env->FindClass("java/lang/String"));
-    jobjectArray array = env->NewObjectArray(static_cast<jsize>(texts.size()), stringClass.get(), nullptr);
+    jobjectArray array =
+        env->NewObjectArray(static_cast<jsize>(texts.size()), stringClass.get(), nullptr);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         stage::JniLocal<jstring> element(env, toJava(env, texts[i]));
         env->SetObjectArrayElement(array, static_cast<jsize>(i), element.get());
@@ -61,7 +64,8 @@ jobjectArray toJavaArray(JNIEnv* env, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-#define HARNESS(ret, name) extern "C" JNIEXPORT ret JNICALL Java_org_wingbeat_harness_BridgeHarness_##name
+#define HARNESS(ret, name) \
+    extern "C" JNIEXPORT ret JNICALL Java_org_wingbeat_harness_BridgeHarness_##name
 
 HARNESS(void, becomeGameMainThread)(JNIEnv*, jclass) {
     stage::markMainThread();

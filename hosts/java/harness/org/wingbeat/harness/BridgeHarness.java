@@ -75,12 +75,13 @@ public final class BridgeHarness {
         WingbeatActivity.setInGameTimeSecs(86_400L);
         checkEquals(gameInGameTimeSecs(), 86_400, "a day of in-game seconds");
         checkEquals(WingbeatActivity.takeCalls(),
-                List.of("addScore(12)", "showLeaderboard()", "showAd()", "onBuyPressed(2)", "isCanShowCbAd()",
-                        "getInGameTimeSecs()", "getInGameTimeSecs()"),
-                "each call reaches its Java method");
+            List.of("addScore(12)", "showLeaderboard()", "showAd()", "onBuyPressed(2)",
+                "isCanShowCbAd()", "getInGameTimeSecs()", "getInGameTimeSecs()"),
+            "each call reaches its Java method");
         checkEquals(Arrays.asList(takeTraceEvents()).subList(0, 4),
-                List.of("host:addScore(12)", "host:showLeaderboard()", "host:showAd()", "host:onBuyPressed(2)"),
-                "each call is in the trace");
+            List.of("host:addScore(12)", "host:showLeaderboard()", "host:showAd()",
+                "host:onBuyPressed(2)"),
+            "each call is in the trace");
     }
 
     static void textCrossesTheBridgeBothWays() {
@@ -88,19 +89,21 @@ public final class BridgeHarness {
         String message = "bird \uD83D\uDC26 caf\u00E9 \u4E2D\u6587";
         gameShowTipDialog(title, message);
         gameRequestUrl("https://example.org/share?from=wingbeat&x=1");
-        String share = "{\"strings\":{\"top_url\":\"https://example.org/\u00E9\"},\"share_1\":\"\uD83D\uDC26\"}";
+        String share = "{\"strings\":{\"top_url\":\"https://example.org/\u00E9\"},"
+            + "\"share_1\":\"\uD83D\uDC26\"}";
         HttpUtils.setShareData(share);
         checkEquals(gameLoadConfig(), share, "a Java string comes back as the same UTF-8 text");
         HttpUtils.setShareData(null);
         checkEquals(gameLoadConfig(), "", "a null Java string is no text");
         gameRequestUrlBytes(new byte[] {'h', 't', (byte) 0xC0, (byte) 0xFF, 'p'});
         checkEquals(WingbeatActivity.takeCalls(),
-                List.of("showTipDialog(" + title + "|" + message + ")",
-                        "requestUrl(https://example.org/share?from=wingbeat&x=1)", "loadConfig()", "loadConfig()",
-                        "requestUrl(ht\uFFFD\uFFFDp)"),
-                "texts reach Java intact, bytes that are not UTF-8 as replacement characters");
+            List.of("showTipDialog(" + title + "|" + message + ")",
+                "requestUrl(https://example.org/share?from=wingbeat&x=1)", "loadConfig()",
+                "loadConfig()", "requestUrl(ht\uFFFD\uFFFDp)"),
+            "texts reach Java intact, bytes that are not UTF-8 as replacement characters");
         HttpUtils.setShareData(share);
-        checkEquals(gameLoadConfigRepeatedly(500), 500, "many calls in one native frame all answer");
+        checkEquals(
+            gameLoadConfigRepeatedly(500), 500, "many calls in one native frame all answer");
         WingbeatActivity.takeCalls();
     }
 
@@ -118,8 +121,9 @@ public final class BridgeHarness {
     static void nativeThreadsAttachAndDetach() {
         int threadsBefore = Thread.activeCount();
         checkEquals(gameDeviceIdFromNativeThread(), "wingbeat-desktop",
-                "a native thread finds the host classes through the cached loader");
-        checkEquals(Thread.activeCount(), threadsBefore, "the native thread detached when it ended");
+            "a native thread finds the host classes through the cached loader");
+        checkEquals(
+            Thread.activeCount(), threadsBefore, "the native thread detached when it ended");
         WingbeatActivity.takeCalls();
     }
 
@@ -127,27 +131,34 @@ public final class BridgeHarness {
         drainGameMainThread();
         takePurchasePosts();
 
-        Thread purchase = new Thread(() -> HttpUtils.callBuyItemRet("{\"itemCount\":4}"), "host-purchase");
+        Thread purchase =
+            new Thread(() -> HttpUtils.callBuyItemRet("{\"itemCount\":4}"), "host-purchase");
         purchase.start();
         purchase.join();
-        checkEquals(Arrays.asList(takePurchasePosts()), List.of(), "nothing is posted on the host's thread");
+        checkEquals(Arrays.asList(takePurchasePosts()), List.of(),
+            "nothing is posted on the host's thread");
         drainGameMainThread();
-        checkEquals(Arrays.asList(takePurchasePosts()), List.of("4@main"), "the result is posted on the main thread");
+        checkEquals(Arrays.asList(takePurchasePosts()), List.of("4@main"),
+            "the result is posted on the main thread");
 
         WingbeatActivity.setPurchaseResult("{\"itemCount\":3}");
         gameCreateOrder();
         WingbeatActivity.awaitPurchases();
-        checkEquals(Arrays.asList(takePurchasePosts()), List.of(), "the store's report waits for the main thread");
+        checkEquals(Arrays.asList(takePurchasePosts()), List.of(),
+            "the store's report waits for the main thread");
         drainGameMainThread();
-        checkEquals(Arrays.asList(takePurchasePosts()), List.of("3@main"), "an order placed by the game is credited");
+        checkEquals(Arrays.asList(takePurchasePosts()), List.of("3@main"),
+            "an order placed by the game is credited");
 
-        for (String result : new String[] {"{\"itemCount\":0}", "{\"itemCount\":-2}", "[3]", "not json", null}) {
+        for (String result :
+            new String[] {"{\"itemCount\":0}", "{\"itemCount\":-2}", "[3]", "not json", null}) {
             Thread report = new Thread(() -> HttpUtils.callBuyItemRet(result), "host-purchase");
             report.start();
             report.join();
         }
         drainGameMainThread();
-        checkEquals(Arrays.asList(takePurchasePosts()), List.of("0@main"), "only a count of 0 or more is posted");
+        checkEquals(Arrays.asList(takePurchasePosts()), List.of("0@main"),
+            "only a count of 0 or more is posted");
         WingbeatActivity.takeCalls();
     }
 
@@ -165,9 +176,7 @@ public final class BridgeHarness {
         return text;
     }
 
-    public static void keepWeakly(String text) {
-        probes.add(new WeakReference<>(text));
-    }
+    public static void keepWeakly(String text) { probes.add(new WeakReference<>(text)); }
 
     public static String keepWeaklyAndAnswer(String text) {
         keepWeakly(text);

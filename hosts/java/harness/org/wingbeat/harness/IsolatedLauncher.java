@@ -16,7 +16,8 @@ public final class IsolatedLauncher {
 
     public static void main(String[] args) throws Exception {
         URL[] jars = {new File(args[0]).toURI().toURL(), new File(args[1]).toURI().toURL()};
-        try (URLClassLoader appLoader = new URLClassLoader(jars, ClassLoader.getPlatformClassLoader())) {
+        try (URLClassLoader appLoader =
+                 new URLClassLoader(jars, ClassLoader.getPlatformClassLoader())) {
             Class<?> harness = Class.forName("org.wingbeat.harness.BridgeHarness", true, appLoader);
             Method main = harness.getMethod("main", String[].class);
             String[] harnessArgs = new String[args.length - 2];

@@ -6,16 +6,18 @@ package org.wingbeat.game;
  */
 public final class HttpUtils {
     private static volatile String shareData =
-            "{\"strings\":{\"top_url\":\"https://example.org/wingbeat\"},\"share_1\":\"https://example.org/share\"}";
+        "{\"strings\":{\"top_url\":\"https://example.org/wingbeat\"},"
+        + "\"share_1\":\"https://example.org/share\"}";
 
     private HttpUtils() {}
 
-    /** The store's result, JSON {"itemCount": N}; any thread. The game credits it on its main thread. */
+    /**
+     * The store's result, JSON {"itemCount": N}; any thread. The game credits it on its main
+     * thread.
+     */
     public static native void callBuyItemRet(String result);
 
-    public static void showAd() {
-        WingbeatActivity.note("showAd()");
-    }
+    public static void showAd() { WingbeatActivity.note("showAd()"); }
 
     /** The share data as JSON text, or null when the host has none. */
     public static String loadConfig() {
@@ -23,7 +25,5 @@ public final class HttpUtils {
         return shareData;
     }
 
-    public static void setShareData(String json) {
-        shareData = json;
-    }
+    public static void setShareData(String json) { shareData = json; }
 }

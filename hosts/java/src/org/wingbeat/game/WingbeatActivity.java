@@ -12,10 +12,11 @@ import java.util.List;
  */
 public final class WingbeatActivity {
     private static final List<String> calls = Collections.synchronizedList(new ArrayList<>());
-    private static final List<Thread> storeThreads = Collections.synchronizedList(new ArrayList<>());
+    private static final List<Thread> storeThreads =
+        Collections.synchronizedList(new ArrayList<>());
 
     private static volatile long inGameTimeSecs = 0;
-    private static volatile String deviceId = "wingbeat-desktop";
+    private static final String DEVICE_ID = "wingbeat-desktop";
     private static volatile boolean deviceIdFails = false;
     private static volatile String purchaseResult = "{\"itemCount\":3}";
 
@@ -24,17 +25,11 @@ public final class WingbeatActivity {
     /** The game's money report: logged by the library, nothing else. */
     public static native void addMoney(int first, int second);
 
-    public static void requestUrl(String url) {
-        note("requestUrl(" + url + ")");
-    }
+    public static void requestUrl(String url) { note("requestUrl(" + url + ")"); }
 
-    public static void addScore(int score) {
-        note("addScore(" + score + ")");
-    }
+    public static void addScore(int score) { note("addScore(" + score + ")"); }
 
-    public static void showLeaderboard() {
-        note("showLeaderboard()");
-    }
+    public static void showLeaderboard() { note("showLeaderboard()"); }
 
     /** Seconds the game has been running; the game keeps the low 32 bits. */
     public static long getInGameTimeSecs() {
@@ -56,17 +51,11 @@ public final class WingbeatActivity {
         return true;
     }
 
-    public static void showFullAd() {
-        note("showFullAd()");
-    }
+    public static void showFullAd() { note("showFullAd()"); }
 
-    public static void showCbAd() {
-        note("showCbAd()");
-    }
+    public static void showCbAd() { note("showCbAd()"); }
 
-    public static void onBuyPressed(int item) {
-        note("onBuyPressed(" + item + ")");
-    }
+    public static void onBuyPressed(int item) { note("onBuyPressed(" + item + ")"); }
 
     /** The device id; throws when told to fail, as a host without the permission would. */
     public static String getDeviceId() {
@@ -74,7 +63,7 @@ public final class WingbeatActivity {
         if (deviceIdFails) {
             throw new IllegalStateException("device id unavailable");
         }
-        return deviceId;
+        return DEVICE_ID;
     }
 
     public static void showTipDialog(String title, String message) {
@@ -90,17 +79,11 @@ public final class WingbeatActivity {
         }
     }
 
-    public static void setInGameTimeSecs(long seconds) {
-        inGameTimeSecs = seconds;
-    }
+    public static void setInGameTimeSecs(long seconds) { inGameTimeSecs = seconds; }
 
-    public static void setDeviceIdFails(boolean fails) {
-        deviceIdFails = fails;
-    }
+    public static void setDeviceIdFails(boolean fails) { deviceIdFails = fails; }
 
-    public static void setPurchaseResult(String result) {
-        purchaseResult = result;
-    }
+    public static void setPurchaseResult(String result) { purchaseResult = result; }
 
     /** Waits until every store thread started so far has reported. */
     public static void awaitPurchases() throws InterruptedException {
@@ -114,7 +97,5 @@ public final class WingbeatActivity {
         }
     }
 
-    static void note(String call) {
-        calls.add(call);
-    }
+    static void note(String call) { calls.add(call); }
 }
