@@ -7,6 +7,8 @@
 
 #include "engine/app/application.h"
 #include "engine/app/purchase_report.h"
+#include "engine/app/trace_fields.h"
+#include "engine/app/wall_clock.h"
 #include "engine/base/event_trace.h"
 #include "engine/base/main_thread.h"
 #include "engine/core/actions.h"
@@ -26,7 +28,7 @@ constexpr stage::Size kBirdSize{48, 48};
 constexpr float kFlapLiftPt = 60;
 constexpr double kFlapSec = 0.25;
 
-// A sky, a square "bird" and one button, named like a game command, that makes it hop.
+// A sky, a square "bird" and a button, named like a game command, that makes it hop.
 class DemoLayer : public stage::ColorLayer {
 public:
     DemoLayer() : ColorLayer(kSky) {}
@@ -51,6 +53,14 @@ public:
                                                   stage::act::moveBy(kFlapSec, {0, -kFlapLiftPt})}));
         });
         addChild(button, 2);
+
+        // Kept hidden, as a closed dialog's buttons are: not there for touches or presses.
+        stage::ControlButton* hidden = stage::ControlButton::create();
+        hidden->setName("demo@hidden");
+        hidden->setBackground(stage::ControlState::Normal, stage::ColorLayer::create(kButtonUp, kButtonSize));
+        hidden->setPosition({0, 0});
+        hidden->setVisible(false);
+        addChild(hidden, 2);
         return true;
     }
 };
@@ -65,6 +75,16 @@ public:
         stage::Scene* scene = stage::Scene::create();
         DemoLayer* layer = stage::createNode<DemoLayer>();
         if (!layer) return false;
+        // What a game adds to the runner's trace; the demo's own numbers.
+        stage::setTraceFieldProvider("demo", [](stage::TraceWriter& out) {
+            out.Key("demo");
+            out.StartObject();
+            out.Key("clock");
+            out.Double(stage::wallClockSec());
+            out.Key("ticks");
+            out.Uint64(stage::Engine::shared().tickCount());
+            out.EndObject();
+        });
         scene->addChild(layer);
         stage::Engine::shared().runFirstScene(scene);
         return true;

@@ -7,19 +7,15 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
-#include "engine/app/application.h"
 #include "engine/app/trace_fields.h"
 #include "engine/app/wall_clock.h"
 #include "engine/base/event_trace.h"
 #include "engine/core/engine.h"
-#include "engine/input/touch_dispatcher.h"
 #include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
-#include "engine/ui/control_button.h"
 #include "hosts/desktop/host_session.h"
-#include "hosts/desktop/input_script.h"
+#include "hosts/desktop/script_player.h"
 #include "hosts/desktop/scene_dump.h"
 
 namespace wingbeat {
@@ -28,28 +24,9 @@ namespace {
 constexpr int kCanvasWidthPx = 640;
 constexpr int kCanvasHeightPx = 1136;
 constexpr double kTickSec = 1.0 / 60.0;
-// The script has one finger.
-constexpr int kScriptFingerId = 0;
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "wingbeat: %s\n", message.c_str());
-}
-
-// The topmost (last drawn) shown control button called `name` in the running scene, or null.
-stage::ControlButton* findShownButton(stage::Node* node, const std::string& name) {
-    if (!node->isVisible() || !node->isRunning()) return nullptr;
-    stage::ControlButton* found = nullptr;
-    const auto& children = node->children();
-    auto child = children.begin();
-    for (; child != children.end() && (*child)->zOrder() < 0; ++child) {
-        if (auto* button = findShownButton(*child, name)) found = button;
-    }
-    auto* self = dynamic_cast<stage::ControlButton*>(node);
-    if (self && self->name() == name) found = self;
-    for (; child != children.end(); ++child) {
-        if (auto* button = findShownButton(*child, name)) found = button;
-    }
-    return found;
 }
 
 std::string traceLine(std::uint64_t tick, const std::vector<std::string>& events) {
@@ -74,7 +51,16 @@ public:
     explicit HeadlessRun(const HostOptions& options) : m_options(options) {}
 
     int run() {
-        if (!loadScript()) return kExitBadInput;
+        std::vector<ScriptEvent> script;
+        if (!m_options.inputPath.empty()) {
+            std::string problem;
+            auto loaded = loadInputScript(m_options.inputPath, problem);
+            if (!loaded) {
+                fail(problem);
+                return kExitBadInput;
+            }
+            script = std::move(*loaded);
+        }
         if (!m_options.tracePath.empty()) {
             m_trace.open(m_options.tracePath, std::ios::out | std::ios::trunc);
             if (!m_trace) {
@@ -96,9 +82,10 @@ public:
             fail(m_session.error());
             return started;
         }
+        ScriptPlayer player(std::move(script), m_options.inputPath, m_session);
         const std::uint64_t ticks = m_options.ticks.value_or(kDefaultHeadlessTicks);
         for (std::uint64_t tick = 0; tick < ticks; ++tick) {
-            if (const int code = deliverEventsBefore(tick); code != kExitOk) return code;
+            if (const int code = player.deliverBefore(tick); code != kExitOk) return code;
             stage::Engine::shared().tick();
             if (const int code = writeOutputsOf(tick); code != kExitOk) return code;
             stage::advanceWallClock(kTickSec);
@@ -108,79 +95,6 @@ public:
     }
 
 private:
-    bool loadScript() {
-        if (m_options.inputPath.empty()) return true;
-        std::ifstream file(m_options.inputPath);
-        std::stringstream text;
-        text << file.rdbuf();
-        if (!file) {
-            fail("--input " + m_options.inputPath + ": cannot be read");
-            return false;
-        }
-        ParsedScript parsed = parseInputScript(text.str(), m_options.inputPath);
-        if (!parsed.events) {
-            fail(parsed.error);
-            return false;
-        }
-        m_script = std::move(*parsed.events);
-        return true;
-    }
-
-    void queueTouch(stage::TouchPhase phase, stage::Vec2 at) {
-        stage::TouchDispatcher::shared().queueTouch({kScriptFingerId, phase, at});
-    }
-
-    int deliverEventsBefore(std::uint64_t tick) {
-        // The releases of taps and presses from the tick before come first.
-        for (const stage::Vec2& at : m_releasesDue) queueTouch(stage::TouchPhase::Ended, at);
-        m_releasesDue.clear();
-        for (; m_nextEvent < m_script.size() && m_script[m_nextEvent].tick <= tick; ++m_nextEvent) {
-            const ScriptEvent& event = m_script[m_nextEvent];
-            if (const int code = deliver(event); code != kExitOk) return code;
-        }
-        // Orders the game placed in the last tick and results the script just reported: all are
-        // in the main thread's queue before this tick starts, whatever the store thread's timing.
-        if (!m_session.waitForStore()) {
-            fail("the host's store thread did not answer within " + std::to_string(HostSession::kStoreWaitSec) + " s");
-            return kExitFailed;
-        }
-        return kExitOk;
-    }
-
-    int deliver(const ScriptEvent& event) {
-        switch (event.action) {
-            case ScriptAction::Down: queueTouch(stage::TouchPhase::Began, event.location); break;
-            case ScriptAction::Move: queueTouch(stage::TouchPhase::Moved, event.location); break;
-            case ScriptAction::Up: queueTouch(stage::TouchPhase::Ended, event.location); break;
-            case ScriptAction::Tap:
-                queueTouch(stage::TouchPhase::Began, event.location);
-                m_releasesDue.push_back(event.location);
-                break;
-            case ScriptAction::Press: {
-                stage::Scene* scene = stage::Engine::shared().runningScene();
-                stage::ControlButton* button = scene ? findShownButton(scene, event.text) : nullptr;
-                if (!button) {
-                    fail(m_options.inputPath + ":" + std::to_string(event.line) + ": tick " +
-                         std::to_string(event.tick) + ": no visible control button named '" + event.text + "'");
-                    return kExitNoPressTarget;
-                }
-                const stage::Vec2 centre = button->toWorld({button->size().width / 2, button->size().height / 2});
-                queueTouch(stage::TouchPhase::Began, centre);
-                m_releasesDue.push_back(centre);
-                break;
-            }
-            case ScriptAction::Purchase: m_session.reportPurchase(event.text); break;
-            case ScriptAction::Background:
-                if (stage::Application* app = m_session.application()) app->enteredBackground();
-                break;
-            case ScriptAction::Foreground:
-                if (stage::Application* app = m_session.application()) app->willEnterForeground();
-                break;
-            case ScriptAction::Clock: stage::advanceWallClock(event.seconds); break;
-        }
-        return kExitOk;
-    }
-
     int writeOutputsOf(std::uint64_t tick) {
         if (m_trace.is_open()) {
             m_trace << traceLine(tick, stage::takeRecordedEvents()) << '\n';
@@ -216,9 +130,6 @@ private:
 
     const HostOptions& m_options;
     HostSession m_session;
-    std::vector<ScriptEvent> m_script;
-    std::size_t m_nextEvent = 0;
-    std::vector<stage::Vec2> m_releasesDue;
     std::ofstream m_trace;
     std::unique_ptr<stage::SdlRenderer> m_renderer;
 };

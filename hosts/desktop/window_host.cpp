@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "engine/app/application.h"
+#include "engine/app/wall_clock.h"
 #include "engine/core/engine.h"
 #include "engine/input/touch_dispatcher.h"
 #include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
 #include "hosts/desktop/host_session.h"
+#include "hosts/desktop/script_player.h"
 
 namespace wingbeat {
 namespace {
@@ -59,6 +61,17 @@ public:
             fail(std::string("SDL cannot start its video: ") + SDL_GetError());
             return kExitFailed;
         }
+        std::vector<ScriptEvent> script;
+        if (!m_options.inputPath.empty()) {
+            std::string problem;
+            auto loaded = loadInputScript(m_options.inputPath, problem);
+            if (!loaded) {
+                fail(problem);
+                return kExitBadInput;
+            }
+            script = std::move(*loaded);
+        }
+        if (m_options.clockSec) stage::useScriptedWallClock(*m_options.clockSec);
         const stage::Size size = m_options.windowSizePx.value_or(defaultWindowSize());
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -79,7 +92,8 @@ public:
             fail(m_session.error());
             return started;
         }
-        return loop();
+        ScriptPlayer player(std::move(script), m_options.inputPath, m_session);
+        return loop(player);
     }
 
 private:
@@ -194,7 +208,7 @@ private:
         return false;
     }
 
-    int loop() {
+    int loop(ScriptPlayer& player) {
         const Uint64 countsPerSec = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         double owedSec = kTickSec;  // the first frame ticks at once
@@ -206,7 +220,9 @@ private:
             int ran = 0;
             bool ticked = false;
             while (owedSec >= kTickSec && ran < kMaxCatchUpTicks) {
+                if (const ExitCode code = player.deliverBefore(tick); code != kExitOk) return code;
                 stage::Engine::shared().tick();
+                stage::advanceWallClock(kTickSec);
                 owedSec -= kTickSec;
                 ++ran;
                 ++tick;

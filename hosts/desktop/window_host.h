@@ -6,7 +6,8 @@
 // to the background (the engine's loop stops), getting it back brings it to the foreground.
 // The loop runs 60 fixed ticks a second; when it falls behind it catches up with at most
 // kMaxCatchUpTicks ticks before drawing, and forgets the rest. Closing the window quits after a
-// settings flush.
+// settings flush. An input script (--input) plays by the window's tick count as it does headless,
+// and --clock scripts the wall clock the same way.
 #pragma once
 
 #include "hosts/desktop/host_options.h"

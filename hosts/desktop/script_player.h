@@ -1,0 +1,53 @@
+// ScriptPlayer: delivers an input script's events tick by tick, in a window or headless.
+//
+// Before tick T it queues the touches of T (and the releases of the taps and presses of T-1),
+// reports T's purchases through the host's store, sends the app to the background or brings it
+// back, and moves the wall clock. A press looks for the topmost shown control button of that
+// name in the running scene at that moment and taps its centre.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "hosts/desktop/host_options.h"
+#include "hosts/desktop/input_script.h"
+
+namespace stage {
+class ControlButton;
+class Node;
+}  // namespace stage
+
+namespace wingbeat {
+
+class HostSession;
+
+// Reads the script file at `path`: the events, or an empty optional with the one-line problem
+// (unreadable file, or FILE:LINE and what is wrong) in `error`.
+std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path, std::string& error);
+
+// The topmost (last drawn) control button called `name` under `root` that is shown (it and
+// every ancestor visible) and running; null when there is none.
+stage::ControlButton* findShownButton(stage::Node* root, const std::string& name);
+
+class ScriptPlayer {
+public:
+    // `session` must outlive the player; `scriptName` names the script in messages.
+    ScriptPlayer(std::vector<ScriptEvent> events, std::string scriptName, HostSession& session);
+
+    // Delivers everything due before `tick`. kExitOk, or kExitNoPressTarget after writing the
+    // message, or kExitFailed when the host's store does not answer.
+    ExitCode deliverBefore(std::uint64_t tick);
+
+private:
+    ExitCode deliver(const ScriptEvent& event);
+
+    std::vector<ScriptEvent> m_events;
+    std::string m_scriptName;
+    HostSession& m_session;
+    std::size_t m_next = 0;
+    std::vector<stage::Vec2> m_releasesDue;
+};
+
+}  // namespace wingbeat
