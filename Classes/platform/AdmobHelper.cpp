@@ -23,6 +23,12 @@ std::array<int, kKeyBytes> decoderKey() {
     return key;
 }
 
+// Decoded and decrypted texts were hidden for a reason; the log, which other apps and bug
+// reports can read, shows only how long they are.
+std::string describeSecretText(const std::string& text) {
+    return "[" + std::to_string(text.size()) + " bytes]";
+}
+
 }  // namespace
 
 AdmobHelper::AdmobHelper() = default;
@@ -59,7 +65,7 @@ void AdmobHelper::showTipDialog(const std::string& title, const std::string& mes
 std::string AdmobHelper::decrypt(const std::string& text, const std::string&) {
     std::string result = stage::callHostStringWithString(stage::kEncryptClass, "decrypt", text)
                              .value_or(std::string());
-    stage::logDebug("___________________%s______", result.c_str());
+    stage::logDebug("___________________%s______", describeSecretText(result).c_str());
     return result;
 }
 
@@ -75,7 +81,7 @@ std::string AdmobHelper::php_decrypt(const std::string& text) {
     for (int i = 0; buffer[i] != '\0'; ++i)
         buffer[i] = static_cast<char>(CutcodeChar(buffer[i], key[i % kKeyBytes]));
     std::string result(buffer);
-    stage::logDebug("-______%s", result.c_str());
+    stage::logDebug("-______%s", describeSecretText(result).c_str());
     return result;
 }
 

@@ -21,13 +21,14 @@ public:
     static std::string getDeviceId();
     // Asks the host to show a dialog with a title and a message.
     static void showTipDialog(const std::string& title, const std::string& message);
-    // The host encryption plugin's decryption of `text`, or empty. `unused` is ignored.
+    // The host encryption plugin's decryption of `text`, or empty. `unused` is ignored. The log
+    // shows the result's length, never the result.
     static std::string decrypt(const std::string& text, const std::string& unused);
     // The encryption plugin's test text, or empty.
     static std::string Req();
     // The game's own decoder: XOR with a five-byte key over at most kPhpDecryptMaxBytes bytes
     // (longer input is cut); stops at the first byte that decodes to zero. Applying it twice
-    // gives the text back.
+    // gives the text back. The log shows the result's length, never the result.
     static std::string php_decrypt(const std::string& text);
     // `c` XOR `k`, as a signed 8-bit character.
     static signed char CutcodeChar(char c, int k);

@@ -38,7 +38,7 @@ std::optional<Result> callHost(const char* classPath, const char* method, const 
             return std::nullopt;
         }
         jmethodID id = env->GetStaticMethodID(hostClass.get(), method, signature);
-        if (clearJavaException(env, method) || !id) {
+        if (dropJavaException(env) || !id) {
             logMissing(classPath, method, signature);
             return std::nullopt;
         }

@@ -37,8 +37,9 @@ jobject findHostClassLoader(JNIEnv* env) {
             env->GetStaticMethodID(threadClass.get(), "currentThread", "()Ljava/lang/Thread;");
         jmethodID context = env->GetMethodID(threadClass.get(), "getContextClassLoader",
                                              "()Ljava/lang/ClassLoader;");
-        if (clearJavaException(env, "host class loader: Thread methods") || !current || !context)
+        if (clearJavaException(env, "host class loader: Thread methods") || !current || !context) {
             return nullptr;
+        }
         JniLocal<jobject> thread(env, env->CallStaticObjectMethod(threadClass.get(), current));
         if (clearJavaException(env, "host class loader: current thread") || !thread) return nullptr;
         jobject loader = env->CallObjectMethod(thread.get(), context);
@@ -96,6 +97,12 @@ JNIEnv* javaEnvForThisThread() {
     return attached;
 }
 
+bool dropJavaException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return false;
+    env->ExceptionClear();
+    return true;
+}
+
 bool clearJavaException(JNIEnv* env, const char* context) {
     if (!env->ExceptionCheck()) return false;
     env->ExceptionClear();
@@ -106,7 +113,7 @@ bool clearJavaException(JNIEnv* env, const char* context) {
 jclass findJavaHostClass(JNIEnv* env, const char* classPath) {
     if (!g_hostClassLoader) {
         jclass found = env->FindClass(classPath);
-        return clearJavaException(env, classPath) ? nullptr : found;
+        return dropJavaException(env) ? nullptr : found;
     }
     std::string binaryName(classPath);
     for (char& c : binaryName) {
@@ -116,7 +123,7 @@ jclass findJavaHostClass(JNIEnv* env, const char* classPath) {
     if (!name) return nullptr;
     auto found =
         static_cast<jclass>(env->CallObjectMethod(g_hostClassLoader, g_loadClass, name.get()));
-    if (clearJavaException(env, classPath)) {
+    if (dropJavaException(env)) {
         if (found) env->DeleteLocalRef(found);
         return nullptr;
     }

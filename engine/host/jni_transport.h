@@ -24,6 +24,9 @@ JNIEnv* javaEnvForThisThread();
 jclass findJavaHostClass(JNIEnv* env, const char* classPath);
 // Clears a pending Java exception, logging it with `context`. True when there was one.
 bool clearJavaException(JNIEnv* env, const char* context);
+// Clears a pending Java exception without a log line, for lookups whose miss the caller reports.
+// True when there was one.
+bool dropJavaException(JNIEnv* env);
 // A new Java string (local reference) from UTF-8 text; null on failure (exception cleared).
 jstring newJavaString(JNIEnv* env, const std::string& utf8);
 // The UTF-8 text of a Java string; none for null.

@@ -45,13 +45,14 @@ TEST(PhpDecryptTest, InputOfTheBufferSizeOrMoreIsCutToTheBuffer) {
     }
 }
 
-TEST(PhpDecryptTest, TheResultIsLogged) {
+TEST(PhpDecryptTest, TheLogShowsTheLengthOfTheResultButNotTheResult) {
     std::vector<std::string> lines;
     stage::setLogSink(
         [&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
-    const std::string decoded = AdmobHelper::php_decrypt("xyz");
+    const std::string decoded = AdmobHelper::php_decrypt(AdmobHelper::php_decrypt("secret"));
     stage::setLogSink({});
-    EXPECT_EQ(lines, std::vector<std::string>{"-______" + decoded});
+    ASSERT_EQ(decoded, "secret");
+    EXPECT_EQ(lines.back(), "-______[6 bytes]");
 }
 
 TEST(CutcodeCharTest, XorsWithTheIntegerAsASignedByte) {

@@ -127,7 +127,7 @@ TEST_F(PlatformWrappersTest, HostAnswersPassThrough) {
         [&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(AdmobHelper::decrypt("c1ph3r", "ignored"), "plain:c1ph3r");
     stage::setLogSink({});
-    EXPECT_EQ(lines.back(), "___________________plain:c1ph3r______");
+    EXPECT_EQ(lines.back(), "___________________[12 bytes]______");
 }
 
 TEST_F(PlatformWrappersTest, CrossPlatformIsOneObjectForTheProcess) {
