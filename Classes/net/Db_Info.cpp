@@ -13,8 +13,8 @@
 
 namespace {
 
-// Type codes as "xml/data_config.xml" writes them.
-constexpr int kFileTypeInteger = 1;
+// Type codes as "xml/data_config.xml" writes them; 1, and any code it does not know, is an
+// integer.
 constexpr int kFileTypeText = 2;
 constexpr int kFileTypeFloat = 3;
 
