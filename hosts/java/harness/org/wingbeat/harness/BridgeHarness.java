@@ -41,6 +41,7 @@ public final class BridgeHarness {
     static native String gameDeviceIdFromNativeThread();
     static native boolean bridgeDropsItsReferences();
 
+    @SuppressWarnings("restricted") // loading the library under test is the point
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
         System.load(args[1]);
