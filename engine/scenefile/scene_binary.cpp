@@ -448,7 +448,7 @@ private:
             const std::size_t at = m_pos;
             const std::uint32_t length = u32("string length");
             if (length > left()) failAt(at, "string of " + std::to_string(length) + " bytes runs past the end");
-            spend(length);
+            if (!spend(length)) break;
             m_strings.emplace_back(m_bytes.substr(m_pos, length));
             m_pos += length;
         }
