@@ -1,0 +1,6 @@
+#include "Classes/Base/SceneCommandHooks.h"
+
+SceneCommandHooks& sceneCommandHooks() {
+    static SceneCommandHooks hooks;
+    return hooks;
+}
