@@ -1,11 +1,12 @@
 #include "engine/resources/texture_cache.h"
 
+#include <SDL.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 #include "engine/base/log.h"
@@ -55,7 +56,14 @@ struct TextureCache::State {
     std::condition_variable wake;
     std::deque<Request> requests;
     bool stopping = false;
-    std::thread loader;
+    // An SDL thread rather than a std::thread: SDL keeps per-thread error text for the
+    // decoder, and frees it only when a thread it started ends.
+    SDL_Thread* loader = nullptr;
+
+    static int runLoader(void* state) {
+        static_cast<State*>(state)->loaderLoop();
+        return 0;
+    }
 
     void loaderLoop() {
         for (;;) {
@@ -114,7 +122,7 @@ TextureCache::~TextureCache() {
         m_state->stopping = true;
     }
     m_state->wake.notify_all();
-    if (m_state->loader.joinable()) m_state->loader.join();
+    if (m_state->loader) SDL_WaitThread(m_state->loader, nullptr);
 }
 
 Texture* TextureCache::load(const std::string& name) {
@@ -142,7 +150,20 @@ void TextureCache::loadAsync(const std::string& name, std::function<void(Texture
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->requests.push_back(std::move(request));
     }
-    if (!m_state->loader.joinable()) m_state->loader = std::thread([state = m_state.get()] { state->loaderLoop(); });
+    if (!m_state->loader) {
+        m_state->loader = SDL_CreateThread(&State::runLoader, "texture loader", m_state.get());
+        if (!m_state->loader) {
+            // Without a loader the request still completes, decoded here.
+            logError("texture %s: no loader thread (%s); loading on the main thread", name.c_str(), SDL_GetError());
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            State::Request waiting = std::move(m_state->requests.back());
+            m_state->requests.pop_back();
+            runOnMainThread([state = m_state.get(), id = waiting.id, name]() {
+                state->complete(id, name, std::nullopt, false, true);
+            });
+            return;
+        }
+    }
     m_state->wake.notify_one();
 }
 
