@@ -1,8 +1,5 @@
 #include "hosts/desktop/services/desktop_host_services.h"
 
-#include <unistd.h>
-
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +8,6 @@
 #include <iterator>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <system_error>
 #include <tuple>
 

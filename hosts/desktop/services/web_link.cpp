@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstddef>
-#include <string>
 
 namespace wingbeat {
 namespace {

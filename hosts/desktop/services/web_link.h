@@ -1,6 +1,7 @@
 // Which links the desktop host hands to the system's opener: plain http and https URLs only.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace wingbeat {
