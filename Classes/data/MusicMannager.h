@@ -13,7 +13,8 @@ public:
     // Launch: preloads the die, hit, point, swooshing and wing effects and the music, then mutes
     // the effects when the sound switch is off. Starts no music.
     void preLoadMusic();
-    // Plays `file` ("sounds/sfx_eat.ogg") once at the effects volume, preloaded or not.
+    // Plays `file` ("sounds/sfx_eat.ogg") once at the effects volume, preloaded or not; null
+    // plays nothing.
     void playSounds(const char* file);
     // Starts the background music, looping.
     void playBG();
