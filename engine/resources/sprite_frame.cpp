@@ -6,17 +6,17 @@
 
 namespace stage {
 
-SpriteFrame* SpriteFrame::create(Texture* texture, const SpriteFrameLayout& layout) {
-    return autoreleased(new SpriteFrame(texture, layout));
+SpriteFrame* SpriteFrame::create(Texture* texture, const SpriteFrameLayout& layout, std::string name) {
+    return autoreleased(new SpriteFrame(texture, layout, std::move(name)));
 }
 
-SpriteFrame* SpriteFrame::createWhole(Texture* texture) {
+SpriteFrame* SpriteFrame::createWhole(Texture* texture, std::string name) {
     if (!texture) return nullptr;
     SpriteFrameLayout layout;
     const Size size(static_cast<float>(texture->widthPx()), static_cast<float>(texture->heightPx()));
     layout.rectPx = Rect({0, 0}, size);
     layout.originalSizePx = size;
-    return create(texture, layout);
+    return create(texture, layout, std::move(name));
 }
 
 Rect SpriteFrame::trimmedRectInNode() const {

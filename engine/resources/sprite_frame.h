@@ -10,6 +10,9 @@
 // Reference-counted; main thread only. One pixel is one design point.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "engine/base/geometry.h"
 #include "engine/base/object.h"
 #include "engine/base/ref_ptr.h"
@@ -27,12 +30,13 @@ struct SpriteFrameLayout {
 
 class SpriteFrame : public Object {
 public:
-    // A frame of `texture` (may be null: the frame keeps its sizes and draws nothing).
-    // Autoreleased.
-    static SpriteFrame* create(Texture* texture, const SpriteFrameLayout& layout);
-    // The whole texture, untrimmed; null for a null texture.
-    static SpriteFrame* createWhole(Texture* texture);
+    // A frame of `texture` (may be null: the frame keeps its sizes and draws nothing), known
+    // as `name` (the sheet's frame name, for scene dumps and logs). Autoreleased.
+    static SpriteFrame* create(Texture* texture, const SpriteFrameLayout& layout, std::string name = {});
+    // The whole texture, untrimmed (`name`: usually the image file); null for a null texture.
+    static SpriteFrame* createWhole(Texture* texture, std::string name = {});
 
+    const std::string& name() const { return m_name; }
     Texture* texture() const { return m_texture.get(); }
     const SpriteFrameLayout& layout() const { return m_layout; }
     Size originalSizePx() const { return m_layout.originalSizePx; }
@@ -45,10 +49,12 @@ public:
     TexturedQuad quadFor(const Rect& clipInNode, bool mirrorX, bool mirrorY) const;
 
 private:
-    SpriteFrame(Texture* texture, const SpriteFrameLayout& layout) : m_texture(texture), m_layout(layout) {}
+    SpriteFrame(Texture* texture, const SpriteFrameLayout& layout, std::string name)
+        : m_texture(texture), m_layout(layout), m_name(std::move(name)) {}
 
     RefPtr<Texture> m_texture;
     SpriteFrameLayout m_layout;
+    std::string m_name;
 };
 
 }  // namespace stage

@@ -53,7 +53,7 @@ struct SpriteFrameCache::State {
         std::vector<std::string>& names = sheets[plistName];
         names.clear();
         for (const auto& [name, layout] : contents.frames) {
-            frames[name] = Entry{SpriteFrame::create(texture, layout), plistName};
+            frames[name] = Entry{SpriteFrame::create(texture, layout, name), plistName};
             names.push_back(name);
         }
     }

@@ -23,7 +23,7 @@ Sprite* Sprite::fromFrameName(const std::string& frameName) {
 Sprite* Sprite::fromImage(const std::string& imageName) {
     Texture* texture = TextureCache::shared().load(imageName);
     if (!texture) return nullptr;  // the cache has said why
-    return createNode<Sprite>(SpriteFrame::createWhole(texture));
+    return createNode<Sprite>(SpriteFrame::createWhole(texture, imageName));
 }
 
 Sprite* Sprite::fromFrame(SpriteFrame* frame) {

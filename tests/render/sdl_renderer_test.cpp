@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "engine/base/autorelease_pool.h"
 #include "engine/core/layer.h"
 #include "engine/files/file_utils.h"
@@ -211,6 +213,47 @@ TEST(RenderBackendChoice, SoftwareUnlessThePlayerAsksOtherwise) {
     ::setenv("WINGBEAT_RENDERER", "fast please", 1);
     EXPECT_EQ(chosenRenderBackend(), RenderBackend::Software);
     ::unsetenv("WINGBEAT_RENDERER");
+}
+
+// SDL's dummy video driver gives a real window surface without a display.
+class DummyWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, 320, 284, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window = nullptr;
+};
+
+TEST_F(DummyWindowTest, AWindowRendererStretchesTheCanvasToTheWindow) {
+    auto renderer = SdlRenderer::createForWindow(window, RenderBackend::Software);
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->outputSizePx(), Size(320, 284));
+    AutoreleasePool pool;
+    Node* root = Node::create();
+    root->addChild(ColorLayer::create({255, 0, 0, 255}, Size(320, 568)));
+    renderer->beginFrame({0, 0, 0, 255});
+    drawTree(*renderer, root);
+    std::optional<Image> frame = renderer->capture();
+    renderer->present();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixel(80, 213), (Color4{255, 0, 0, 255}));
+    EXPECT_EQ(frame->pixel(240, 71), (Color4{0, 0, 0, 255}));
+}
+
+TEST(WindowRenderer, NoWindowGivesNoRendererAndOneLogLine) {
+    int lines = 0;
+    setLogSink([&](LogLevel, std::string_view) { ++lines; });
+    EXPECT_FALSE(SdlRenderer::createForWindow(nullptr, RenderBackend::Software));
+    EXPECT_FALSE(SdlRenderer::createOffscreen(0, 10));
+    setLogSink({});
+    EXPECT_EQ(lines, 2);
 }
 
 }  // namespace

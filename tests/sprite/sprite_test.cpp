@@ -38,6 +38,7 @@ TEST_F(SpriteTest, AnImageSpriteShowsTheWholeImage) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->size(), Size(256, 32));
     EXPECT_EQ(sprite->frame()->texture(), TextureCache::shared().find("fonts/digits.png"));
+    EXPECT_EQ(sprite->frame()->name(), "fonts/digits.png");
 }
 
 TEST_F(SpriteTest, MissingFramesAndImagesGiveNullAndOneLogLine) {
@@ -52,7 +53,7 @@ TEST_F(SpriteTest, ChangingTheFrameTakesItsSizeAndAMissingNameChangesNothing) {
     Sprite* sprite = Sprite::fromFrameName("trimmed.png");
     ASSERT_TRUE(sprite->setFrame("arrow.png"));
     EXPECT_EQ(sprite->size(), Size(12, 8));
-    EXPECT_EQ(sprite->frame(), SpriteFrameCache::shared().frame("arrow.png"));
+    EXPECT_EQ(sprite->frame()->name(), "arrow.png");
     EXPECT_FALSE(sprite->setFrame("nope.png"));
     EXPECT_EQ(sprite->frame(), SpriteFrameCache::shared().frame("arrow.png"));
     EXPECT_EQ(logLines.size(), 1u);
