@@ -20,7 +20,7 @@ Texture* Texture::create(Image image) {
 
 Texture::~Texture() {
     for (auto& [renderer, copy] : m_copies) {
-        const_cast<SdlRenderer*>(renderer)->forgetTextureCopy(this);
+        renderer->forgetTextureCopy(this);
         if (copy) SDL_DestroyTexture(copy);
     }
 }

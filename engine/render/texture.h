@@ -44,7 +44,7 @@ private:
 
     Image m_pixels;
     // One copy per renderer that drew this texture; usually one.
-    std::vector<std::pair<const SdlRenderer*, SDL_Texture*>> m_copies;
+    std::vector<std::pair<SdlRenderer*, SDL_Texture*>> m_copies;
 };
 
 }  // namespace stage

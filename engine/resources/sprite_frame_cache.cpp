@@ -39,6 +39,12 @@ std::optional<SheetContents> readSheetFile(const std::string& plistName) {
     return readSheet(*text, plistName);
 }
 
+Texture* loadSheetTexture(const std::string& plistName, const std::string& textureName) {
+    Texture* texture = TextureCache::shared().load(textureName);
+    if (!texture) logError("sheet %s: texture %s did not load; its frames draw nothing", plistName.c_str(), textureName.c_str());
+    return texture;
+}
+
 }  // namespace
 
 struct SpriteFrameCache::State {
@@ -78,9 +84,7 @@ bool SpriteFrameCache::addSheet(const std::string& plistName, Texture* texture) 
 bool SpriteFrameCache::addSheet(const std::string& plistName, const std::string& textureName) {
     std::optional<SheetContents> contents = readSheetFile(plistName);
     if (!contents) return false;
-    Texture* texture = TextureCache::shared().load(textureName);
-    if (!texture) logError("sheet %s: texture %s did not load; its frames draw nothing", plistName.c_str(), textureName.c_str());
-    m_state->add(plistName, *contents, texture);
+    m_state->add(plistName, *contents, loadSheetTexture(plistName, textureName));
     return true;
 }
 
@@ -89,9 +93,7 @@ bool SpriteFrameCache::addSheet(const std::string& plistName) {
     if (!contents) return false;
     const std::string textureName = contents->textureFileName.empty() ? defaultTextureName(plistName)
                                                                       : folderOf(plistName) + contents->textureFileName;
-    Texture* texture = TextureCache::shared().load(textureName);
-    if (!texture) logError("sheet %s: texture %s did not load; its frames draw nothing", plistName.c_str(), textureName.c_str());
-    m_state->add(plistName, *contents, texture);
+    m_state->add(plistName, *contents, loadSheetTexture(plistName, textureName));
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/base/log.h"
 
 namespace stage {
 namespace {
@@ -105,7 +104,6 @@ bool Label::init() {
     if (!Node::init()) return false;
     setAnchor({0.5f, 0.5f});
     m_font = loadBitmapFont(m_fntName);
-    if (!m_font) logError("label: font %s could not be read; the label stays empty", m_fntName.c_str());
     layOut();
     return true;
 }
