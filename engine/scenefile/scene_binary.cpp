@@ -179,7 +179,7 @@ private:
         if (m_error) *m_error = "byte " + std::to_string(at) + ": " + what;
         m_pos = m_bytes.size();
     }
-    std::size_t left() const { return m_bytes.size() - m_pos; }
+    std::size_t left() const { return m_pos < m_bytes.size() ? m_bytes.size() - m_pos : 0; }
     bool need(std::size_t n, const char* what) {
         if (left() >= n) return true;
         fail(std::string("file ends inside ") + what + " (" + std::to_string(n) + " bytes needed, " +
@@ -442,12 +442,18 @@ private:
 
         const std::size_t tableAt = m_pos;
         const std::uint32_t strings = u32("string count");
-        if (strings > left() / kMinStringBytes) failAt(tableAt, std::to_string(strings) + " strings cannot fit in the file");
+        if (strings > left() / kMinStringBytes) {
+            failAt(tableAt, std::to_string(strings) + " strings cannot fit in the file");
+            return {};
+        }
         grow(m_strings, strings);
         for (std::uint32_t i = 0; i < strings && !m_failed; ++i) {
             const std::size_t at = m_pos;
             const std::uint32_t length = u32("string length");
-            if (length > left()) failAt(at, "string of " + std::to_string(length) + " bytes runs past the end");
+            if (length > left()) {
+                failAt(at, "string of " + std::to_string(length) + " bytes runs past the end");
+                break;
+            }
             if (!spend(length)) break;
             m_strings.emplace_back(m_bytes.substr(m_pos, length));
             m_pos += length;
