@@ -30,7 +30,8 @@ TEST_F(WindowHostTest, TheWindowShowsTheSameFrameAsTheOffscreenTarget) {
     std::vector<std::string> window = common;
     window.insert(window.end(), {"--window-size", "640x1136", "--renderer", "software", "--window-screenshot",
                                  "8:" + path("window.png").string()});
-    const HostRun shown = runHost(window, "xvfb-run -a -s '-screen 0 1280x1600x24'");
+    const HostRun shown = runHost(window, "LSAN_OPTIONS=suppressions=" + testing::quoted(WINGBEAT_LSAN_SUPPRESSIONS) +
+                                              " xvfb-run -a -s '-screen 0 1280x1600x24'");
     ASSERT_EQ(shown.exitCode, 0) << shown.errors;
 
     std::vector<std::string> headless = common;
