@@ -5,11 +5,17 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/base/main_thread.h"
 #include "engine/render/sdl_renderer.h"
 
 namespace stage {
 
 Texture* Texture::create(Image image) {
+    if (!isMainThread()) {
+        logError("texture: made off the main thread; decode into an Image there and make the texture in a "
+                 "runOnMainThread task");
+        return nullptr;
+    }
     if (image.isEmpty() || image.rgba.size() != static_cast<std::size_t>(image.widthPx) * image.heightPx * 4) {
         logError("texture: refused an empty or inconsistent image (%dx%d, %zu bytes)", image.widthPx, image.heightPx,
                  image.rgba.size());

@@ -24,7 +24,8 @@ class SdlRenderer;
 
 class Texture : public Object {
 public:
-    // A texture of `image`, autoreleased; null (and one log line) for an empty image.
+    // A texture of `image`, autoreleased; null (and one log line) for an empty image or when
+    // called off the main thread.
     static Texture* create(Image image);
     ~Texture() override;
 
