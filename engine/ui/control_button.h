@@ -22,6 +22,9 @@
 // normal one when the state has none. Without a size of its own, the button takes the size of
 // its normal background.
 //
+// Lifetime: the touch dispatcher holds every button it may call; a button removed from the scene
+// and let go by everyone else is freed at the next input phase.
+//
 // Main thread only.
 #pragma once
 

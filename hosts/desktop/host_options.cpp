@@ -1,11 +1,10 @@
 #include "hosts/desktop/host_options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include "hosts/desktop/number_text.h"
 
 namespace wingbeat {
 namespace {
@@ -20,22 +19,7 @@ struct OptionError {
     std::string message;
 };
 
-std::optional<std::uint64_t> readTick(const std::string& text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-    }
-    return std::stoull(text);
-}
 
-std::optional<double> readSeconds(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 void requireWritableFileAt(const std::string& option, const std::string& path) {
     if (path.empty()) throw OptionError{option + ": the file name is empty"};
@@ -50,7 +34,7 @@ void requireWritableFileAt(const std::string& option, const std::string& path) {
 TickOutput readTickOutput(const std::string& option, const std::string& value) {
     const auto colon = value.find(':');
     if (colon == std::string::npos) throw OptionError{option + " " + value + ": expected TICK:FILE"};
-    const auto tick = readTick(value.substr(0, colon));
+    const auto tick = readTickNumber(value.substr(0, colon));
     if (!tick) throw OptionError{option + " " + value + ": '" + value.substr(0, colon) + "' is not a tick number"};
     TickOutput output{*tick, value.substr(colon + 1)};
     requireWritableFileAt(option, output.path);
@@ -77,7 +61,7 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
             options.resourceRoot = value();
         } else if (option == "--ticks") {
             const std::string text = value();
-            options.ticks = readTick(text);
+            options.ticks = readTickNumber(text);
             if (!options.ticks) throw OptionError{"--ticks " + text + ": not a number of ticks"};
         } else if (option == "--input") {
             options.inputPath = value();
@@ -92,13 +76,13 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
             options.windowScreenshots.push_back(readTickOutput(option, value()));
         } else if (option == "--clock") {
             const std::string text = value();
-            options.clockSec = readSeconds(text);
+            options.clockSec = readFiniteNumber(text);
             if (!options.clockSec) throw OptionError{"--clock " + text + ": not a number of seconds"};
         } else if (option == "--window-size") {
             const std::string text = value();
             const auto x = text.find('x');
-            const auto width = x == std::string::npos ? std::nullopt : readTick(text.substr(0, x));
-            const auto height = x == std::string::npos ? std::nullopt : readTick(text.substr(x + 1));
+            const auto width = x == std::string::npos ? std::nullopt : readTickNumber(text.substr(0, x));
+            const auto height = x == std::string::npos ? std::nullopt : readTickNumber(text.substr(x + 1));
             if (!width || !height || *width == 0 || *height == 0 || *width > kMaxWindowSidePx ||
                 *height > kMaxWindowSidePx) {
                 throw OptionError{"--window-size " + text + ": expected WIDTHxHEIGHT in pixels, e.g. 640x1136"};

@@ -1,10 +1,9 @@
 #include "hosts/desktop/input_script.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <sstream>
+
+#include "hosts/desktop/number_text.h"
 
 namespace wingbeat {
 namespace {
@@ -28,29 +27,14 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::optional<double> readNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
-std::optional<std::uint64_t> readTick(const std::string& text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-    }
-    return std::stoull(text);
-}
 
 // Reads one event from a line that has something on it; an empty string means success.
 std::string readEvent(const std::string& line, ScriptEvent& event) {
     std::istringstream words(line);
     std::string tickText, verb;
     words >> tickText >> verb;
-    const auto tick = readTick(tickText);
+    const auto tick = readTickNumber(tickText);
     if (!tick) return "'" + tickText + "' is not a tick number";
     event.tick = *tick;
     std::string rest;
@@ -72,8 +56,8 @@ std::string readEvent(const std::string& line, ScriptEvent& event) {
         if (verb != pointer.verb) continue;
         event.action = pointer.action;
         if (arguments.size() != 2) return verb + " needs X and Y in design points";
-        const auto x = readNumber(arguments[0]);
-        const auto y = readNumber(arguments[1]);
+        const auto x = readFiniteNumber(arguments[0]);
+        const auto y = readFiniteNumber(arguments[1]);
         if (!x || !y) return verb + " " + rest + ": X and Y must be numbers";
         event.location = {static_cast<float>(*x), static_cast<float>(*y)};
         return {};
@@ -97,7 +81,7 @@ std::string readEvent(const std::string& line, ScriptEvent& event) {
     }
     if (verb == "clock") {
         event.action = ScriptAction::Clock;
-        const auto seconds = arguments.size() == 1 ? readNumber(arguments[0]) : std::nullopt;
+        const auto seconds = arguments.size() == 1 ? readFiniteNumber(arguments[0]) : std::nullopt;
         if (!seconds) return "clock needs one jump in seconds, e.g. +3600 or -60";
         event.seconds = *seconds;
         return {};

@@ -17,8 +17,7 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-// Each node hangs below its parent; the depth is the scene graph's own, which the game keeps to
-// a handful of levels.
+// Recursive: the scene graph is a few levels deep (scene files cap their nesting).
 void writeNode(Writer& out, const stage::Node& node) {
     out.StartObject();
     out.Key("class");
