@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Classes/Base/BtnEffect.h"
@@ -104,8 +105,10 @@ public:
 
     // Whom to tell when this object closes. A null target or callback keeps the earlier pair.
     void registerCloseNoitfy(stage::Object* target, CloseCallback callback);
+    // The same with a member function of the target's own class (`target` is not deduced, so
+    // any object of that class or a derived one, or null, fits).
     template <class T>
-    void registerCloseNoitfy(T* target, void (T::*callback)()) {
+    void registerCloseNoitfy(std::common_type_t<T>* target, void (T::*callback)()) {
         registerCloseNoitfy(static_cast<stage::Object*>(target), static_cast<CloseCallback>(callback));
     }
     // The "Close" key: tells the close target, then removes this object with clean-up.
