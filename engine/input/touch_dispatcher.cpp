@@ -189,10 +189,12 @@ void TouchDispatcher::dropUnownedNodes() {
 
 void TouchDispatcher::compact() {
     if (m_dispatchDepth > 0) return;
-    for (auto& [id, claimers] : m_claims) {
+    for (auto claim = m_claims.begin(); claim != m_claims.end();) {
+        auto& claimers = claim->second;
         claimers.erase(std::remove_if(claimers.begin(), claimers.end(),
                                       [](const RefPtr<TouchListener>& l) { return !l->m_attached; }),
                        claimers.end());
+        claim = claimers.empty() ? m_claims.erase(claim) : std::next(claim);
     }
     // Moving the detached listeners out first: releasing a node may run a destructor that
     // removes more listeners, which must not find the list half-erased.
