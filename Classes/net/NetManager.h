@@ -60,9 +60,11 @@ public:
     // Answer handlers (the HTTP client calls them on the main thread).
     // {"timestamp": milliseconds since the epoch} sets MyPlayer::m_baseTime, seconds.
     void responseServerTime(stage::HttpClient* client, const stage::HttpResponse* response);
-    // {"method", "status", "data": "<JSON text of the ad settings>"} writes the ad settings.
+    // {"method", "status", "data": "<JSON text of the ad settings>"} writes the ad settings; an
+    // answer without "data" carries them itself, one whose "data" is not a text carries none.
     void reseive_sendCmdGetAdString(stage::HttpClient* client, const stage::HttpResponse* response);
-    // {"method": name, "data": "<JSON text>"} goes to EvManager::responeCmd.
+    // {"method": name, "data": "<JSON text>"} goes to EvManager::responeCmd; a "data" that is
+    // missing or not a text goes as the empty text.
     void reseive(stage::HttpClient* client, const stage::HttpResponse* response);
 
     // Whether a server time of `serverSec` is believable on a device whose clock reads
