@@ -138,6 +138,8 @@ public:
     static void split(const std::string& text, const std::string& delimiters, std::vector<std::string>& out);
 
     // ---- Effects (seconds, design points, degrees clockwise); a null node starts nothing ----
+    // The waits between steps call back into this object: run effects on nodes below it (its
+    // file's nodes), whose actions stop when it is removed with clean-up.
 
     // "BtnEffect": hidden for `delay` + 0.9 s, then fades in over 0.5 s while bobbing 3 points
     // up and down with a period of 1 s.

@@ -35,12 +35,11 @@ stage::Action* bobForever(double halfPeriodSec, float distancePx) {
 }  // namespace
 
 void SpritebuilderBase::runAfter(stage::Node* node, double delaySec, EffectStep next) {
-    // The step holds this object: the node's actions may outlive a screen dropped without
-    // clean-up, and a step must never call into a destroyed one.
-    const stage::RefPtr<SpritebuilderBase> self(this);
+    // Borrows this object: effect nodes are nodes of its own file, below it, so removing it
+    // with clean-up stops the wait first.
     node->runAction(stage::act::sequence({
         stage::act::delay(delaySec),
-        stage::act::call([self, node, next] { (self.get()->*next)(node); }),
+        stage::act::call([this, node, next] { (this->*next)(node); }),
     }));
 }
 
