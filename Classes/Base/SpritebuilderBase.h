@@ -21,6 +21,10 @@
 // every other command lets the next one run at once. Words the base does not act on go to the
 // onResolveSelector hooks of the screen.
 //
+// A derived class makes itself with `static Bird* create() { return stage::createNode<Bird>(); }`,
+// checks its own member names first and hands every other name to assignSceneMember here.
+// SceneObjectReading.h reads such an object from its file.
+//
 // Nodes kept in members belong to the scene graph and are borrowed; the timeline player and the
 // names list are the only counted references. Main thread only.
 #pragma once
