@@ -1,0 +1,420 @@
+// The packaged content as the game will find it: the course's pattern files, the scene files
+// with the names the game looks up in them, the collision outlines, and every image, frame and
+// font a scene file or a configuration file names.
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/scenefile/scene_binary.h"
+#include "engine/scenefile/scene_document.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using stage::SceneDocument;
+using stage::SceneNodeRecord;
+using stage::ScenePropertyId;
+
+const fs::path kPackage = WINGBEAT_PACKAGE_ROOT;
+
+std::string readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::optional<SceneDocument> loadScene(const std::string& name, std::string* error = nullptr) {
+    const fs::path path = kPackage / name;
+    if (!fs::exists(path)) {
+        if (error) *error = "missing";
+        return std::nullopt;
+    }
+    return stage::decodeSceneDocument(readWhole(path), error);
+}
+
+// The XML document of a packaged configuration file; the test fails when it does not parse.
+struct Xml {
+    explicit Xml(const std::string& name) {
+        loaded = doc.LoadFile((kPackage / name).string().c_str()) == tinyxml2::XML_SUCCESS;
+    }
+    const tinyxml2::XMLElement* root() const { return doc.RootElement(); }
+    tinyxml2::XMLDocument doc;
+    bool loaded = false;
+};
+
+std::string textOf(const tinyxml2::XMLElement* element) {
+    return element && element->GetText() ? element->GetText() : "";
+}
+
+std::vector<const tinyxml2::XMLElement*> childrenOf(const tinyxml2::XMLElement* parent) {
+    std::vector<const tinyxml2::XMLElement*> out;
+    for (auto* e = parent ? parent->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) out.push_back(e);
+    return out;
+}
+
+void forEachNode(const SceneNodeRecord& node, const std::function<void(const SceneNodeRecord&)>& visit) {
+    visit(node);
+    for (const SceneNodeRecord& child : node.children) forEachNode(child, visit);
+}
+
+std::string textProperty(const SceneNodeRecord& node, ScenePropertyId id) {
+    const stage::SceneValue* value = node.property(id);
+    return value ? value->text : "";
+}
+
+std::vector<std::string> split(const std::string& text, char delimiter) {
+    std::vector<std::string> out;
+    std::string piece;
+    std::istringstream in(text);
+    while (std::getline(in, piece, delimiter)) {
+        if (!piece.empty()) out.push_back(piece);
+    }
+    return out;
+}
+
+std::vector<std::string> packagedSceneFiles() {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(kPackage)) {
+        if (entry.path().extension() == ".ccbi") out.push_back(entry.path().filename().string());
+    }
+    return out;
+}
+
+// Every frame name of every sprite sheet in the package (the game's frame cache is one pool).
+std::set<std::string> packagedFrameNames() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(kPackage)) {
+        if (entry.path().extension() != ".plist") continue;
+        Xml plist(fs::relative(entry.path(), kPackage).string());
+        const tinyxml2::XMLElement* dict = plist.root() ? plist.root()->FirstChildElement("dict") : nullptr;
+        for (auto* key = dict ? dict->FirstChildElement("key") : nullptr; key; key = key->NextSiblingElement("key")) {
+            if (textOf(key) != "frames") continue;
+            const tinyxml2::XMLElement* frames = key->NextSiblingElement("dict");
+            for (auto* f = frames ? frames->FirstChildElement("key") : nullptr; f; f = f->NextSiblingElement("key")) {
+                names.insert(textOf(f));
+            }
+        }
+    }
+    return names;
+}
+
+struct CourseRow {
+    int id;
+    std::string ccbName;
+    std::string actionName;
+    double posY;
+    double distance;
+    double backNum;
+};
+
+std::vector<CourseRow> readCourse() {
+    Xml course("xml/block_test.xml");
+    std::vector<CourseRow> rows;
+    const tinyxml2::XMLElement* row = course.root() ? course.root()->FirstChildElement("Row") : nullptr;
+    for (int id = 0; row; row = row->NextSiblingElement(), ++id) {
+        const auto fields = childrenOf(row);
+        if (fields.size() < 6) {
+            ADD_FAILURE() << "course row " << id << " has " << fields.size() << " fields";
+            continue;
+        }
+        rows.push_back({id, textOf(fields[1]), textOf(fields[2]), std::atof(textOf(fields[3]).c_str()),
+                        std::atof(textOf(fields[4]).c_str()), std::atof(textOf(fields[5]).c_str())});
+    }
+    return rows;
+}
+
+TEST(Course, EveryPatternFileOfTheCourseIsPackagedWithPillarsAndTheTimelineItStarts) {
+    const std::vector<CourseRow> rows = readCourse();
+    ASSERT_GE(rows.size(), 150u);
+    for (const CourseRow& row : rows) {
+        SCOPED_TRACE("pattern " + std::to_string(row.id) + " " + row.ccbName);
+        std::string error;
+        const auto scene = loadScene(row.ccbName + ".ccbi", &error);
+        ASSERT_TRUE(scene) << error;
+        EXPECT_EQ(scene->root.className, "BlockLayer");
+        if (row.actionName != "AutoPlay") {
+            EXPECT_GE(scene->timelineIndex(row.actionName), 0) << row.actionName;
+        }
+    }
+}
+
+TEST(Course, RestartsFromEveryTenthPatternAndStaysFlyable) {
+    // One flap lifts the bird 135 points in 20 ticks; the course scrolls 7 points a tick. The
+    // spacing gives the bird 57-72 ticks between patterns, enough for a change of gap height
+    // of 240 points, and the gaps keep clear of the ground (top at 106) and the ceiling.
+    const std::vector<CourseRow> rows = readCourse();
+    for (const CourseRow& row : rows) {
+        SCOPED_TRACE("pattern " + std::to_string(row.id));
+        EXPECT_EQ((row.id - static_cast<int>(row.backNum)) % 10, 0) << "checkpoint of a run ending here";
+        EXPECT_GE(row.distance, 400);
+        EXPECT_LE(row.distance, 510);
+        EXPECT_GE(row.posY, 320);
+        EXPECT_LE(row.posY, 860);
+        if (row.id > 0) {
+            EXPECT_LE(std::fabs(row.posY - rows[static_cast<std::size_t>(row.id - 1)].posY), 240);
+        }
+    }
+}
+
+TEST(SceneFiles, EveryPackagedSceneFileDecodes) {
+    const std::vector<std::string> files = packagedSceneFiles();
+    ASSERT_GE(files.size(), 18u);
+    for (const std::string& file : files) {
+        std::string error;
+        EXPECT_TRUE(loadScene(file, &error)) << file << ": " << error;
+    }
+}
+
+// What the game looks up in each scene file it reads.
+struct SceneNeeds {
+    std::string file;
+    std::string rootClass;
+    std::map<std::string, std::string> members;  // member name -> class ("" any)
+    std::vector<std::string> timelines;
+    std::map<std::string, std::string> callbacks;  // call-back name -> timeline it sits in
+    std::vector<std::string> commands;             // one command each, found in some button
+};
+
+const std::vector<SceneNeeds>& sceneNeeds() {
+    static const std::vector<SceneNeeds> needs{
+        {"Welcome.ccbi", "StartLayer", {}, {}, {{"WelcomeEnd", "Welcome"}}, {}},
+        {"GameView.ccbi", "GameView",
+         {{"BirdFly", "ControlButton"}, {"btn_se_enable", "ControlButton"}, {"btn_se_disable", "ControlButton"},
+          {"SpriteObject", ""}, {"Show@gameRemaining", "Label"}},
+         {}, {{"GameStartEnd", "Intro"}},
+         {"UseItem@restart", "UseItem@story", "UseItem@showLeaderboard", "UseItem@se_enable"}},
+        {"Animation_Bg.ccbi", "AnimationBG", {}, {"Day", "Night"}, {{"DayEnd", "Day"}, {"NightEnd", "Night"}}, {}},
+        {"Bird.ccbi", "BirdLayer", {{"collision", "Node"}}, {"RedBirdFly"}, {}, {}},
+        {"naozi.ccbi", "BrainLayer", {{"collision", "Node"}}, {}, {}, {}},
+        {"Box_GameEnd.ccbi", "GameEndLayer",
+         {{"btnContinueChanceZero", "ControlButton"}, {"btnContinueChanceX", "ControlButton"},
+          {"Show@BestMedal", "Sprite"}, {"Show@BestScore", "Label"}, {"Show@CurScore", "Label"},
+          {"Show@bCount", "Label"}, {"Show@gameRemaining", "Label"}},
+         {}, {{"GameStart", "Open"}, {"GameEnd", "Open"}, {"CloseAndRestart", "Close"}},
+         {"UseItem@gameZero", "UseItem@continue", "UseItem@backToTitle", "UseItem@story"}},
+        {"Buy.ccbi", "GamingPurchaseLayer",
+         {{"labCountdown", "Label"}, {"libCurGameRemaining", "Label"}, {"btnBuyClose", "ControlButton"},
+          {"btnNomClose", "ControlButton"}, {"shadeNode", ""}},
+         {"BuySuccess"}, {{"CloseDia", "Close"}}, {"BuyItem@GameContinue"}},
+        {"Confirm.ccbi", "NewGameAlert", {{"shadeNode", ""}}, {}, {{"CloseSelf", "Close"}, {"NewGame", "Yes"}}, {}},
+        {"Story.ccbi", "GameStory",
+         {{"_content", "Label"}, {"btnNoNext", "ControlButton"}, {"btnHasNext", "ControlButton"}, {"shadeNode", ""}},
+         {}, {}, {"UseItem@prePage", "UseItem@nextPage", "UseItem@close"}},
+    };
+    return needs;
+}
+
+TEST(SceneFiles, EachScreenHasTheNamesTheGameLooksUp) {
+    for (const SceneNeeds& need : sceneNeeds()) {
+        SCOPED_TRACE(need.file);
+        std::string error;
+        const auto scene = loadScene(need.file, &error);
+        ASSERT_TRUE(scene) << error;
+        EXPECT_EQ(scene->root.className, need.rootClass);
+
+        std::map<std::string, std::string> members;
+        std::set<std::string> commands;
+        forEachNode(scene->root, [&](const SceneNodeRecord& node) {
+            if (!node.memberName.empty() && node.memberTarget == stage::SceneTarget::DocumentRoot) {
+                members.emplace(node.memberName, node.className);
+            }
+            const std::string name = textProperty(node, ScenePropertyId::Name);
+            if (node.className == "ControlButton" && !name.empty()) {
+                for (const std::string& command : split(name, ';')) commands.insert(command);
+            }
+        });
+        for (const auto& [member, className] : need.members) {
+            const auto found = members.find(member);
+            ASSERT_NE(found, members.end()) << "member " << member;
+            if (!className.empty()) {
+                EXPECT_EQ(found->second, className) << "member " << member;
+            }
+        }
+        for (const std::string& timeline : need.timelines) EXPECT_GE(scene->timelineIndex(timeline), 0) << timeline;
+        for (const auto& [callback, timeline] : need.callbacks) {
+            const std::int32_t index = scene->timelineIndex(timeline);
+            ASSERT_GE(index, 0) << "timeline " << timeline;
+            bool fired = false;
+            for (const auto& key : scene->timelines[static_cast<std::size_t>(index)].callbacks) {
+                fired |= key.name == callback && key.target == stage::SceneTarget::DocumentRoot;
+            }
+            EXPECT_TRUE(fired) << callback << " in " << timeline;
+        }
+        for (const std::string& command : need.commands) EXPECT_EQ(commands.count(command), 1u) << command;
+    }
+}
+
+TEST(SceneFiles, ButtonsWithCommandsReachTheRootAndPlayTimelinesTheirFileHas) {
+    for (const std::string& file : packagedSceneFiles()) {
+        SCOPED_TRACE(file);
+        const auto scene = loadScene(file);
+        ASSERT_TRUE(scene);
+        forEachNode(scene->root, [&](const SceneNodeRecord& node) {
+            const std::string name = textProperty(node, ScenePropertyId::Name);
+            if (node.className != "ControlButton" || name.empty()) return;
+            bool bound = false;
+            for (const auto& selector : node.selectors) {
+                bound |= selector.name == "getString" && selector.target == stage::SceneTarget::DocumentRoot &&
+                         (selector.eventMask & stage::kSceneEventTouchUpInside) != 0;
+            }
+            EXPECT_TRUE(bound) << "button " << name << " has no getString selector on the root";
+            for (const std::string& command : split(name, ';')) {
+                const auto parts = split(command, '@');
+                if (parts.size() == 2 && parts[0] == "playAnimation") {
+                    EXPECT_GE(scene->timelineIndex(parts[1]), 0) << "button " << name;
+                }
+            }
+        });
+        const bool standing = scene->root.className == "BlockLayer";
+        if (!standing) continue;
+        const stage::SceneValue* size = scene->root.property(ScenePropertyId::ContentSize);
+        ASSERT_TRUE(size) << "a pattern's width places its scoring centre";
+        EXPECT_EQ(size->pair.x, 120);
+    }
+}
+
+TEST(SceneFiles, EveryFrameImageAndFontTheyNameIsPackaged) {
+    const std::set<std::string> frames = packagedFrameNames();
+    ASSERT_FALSE(frames.empty());
+    for (const std::string& file : packagedSceneFiles()) {
+        SCOPED_TRACE(file);
+        const auto scene = loadScene(file);
+        ASSERT_TRUE(scene);
+        std::vector<std::string> frameNames;
+        forEachNode(scene->root, [&](const SceneNodeRecord& node) {
+            for (const auto& property : node.properties) {
+                switch (property.id) {
+                    case ScenePropertyId::SpriteFrame:
+                    case ScenePropertyId::NormalFrame:
+                    case ScenePropertyId::HighlightedFrame:
+                    case ScenePropertyId::DisabledFrame:
+                    case ScenePropertyId::BarFrame: frameNames.push_back(property.value.text); break;
+                    case ScenePropertyId::SpriteImage:
+                    case ScenePropertyId::SceneFile:
+                        EXPECT_TRUE(fs::exists(kPackage / property.value.text)) << property.value.text;
+                        break;
+                    case ScenePropertyId::LabelFont: {
+                        const fs::path font = kPackage / property.value.text;
+                        ASSERT_TRUE(fs::exists(font)) << property.value.text;
+                        const std::string text = readWhole(font);
+                        const auto page = text.find("file=\"");
+                        ASSERT_NE(page, std::string::npos) << property.value.text;
+                        const auto end = text.find('"', page + 6);
+                        EXPECT_TRUE(fs::exists(font.parent_path() / text.substr(page + 6, end - page - 6)))
+                            << "page of " << property.value.text;
+                        break;
+                    }
+                    default: break;
+                }
+            }
+        });
+        for (const auto& timeline : scene->timelines) {
+            for (const auto& track : timeline.tracks) {
+                if (track.property != ScenePropertyId::SpriteFrame) continue;
+                for (const auto& key : track.keyframes) frameNames.push_back(key.value.text);
+            }
+        }
+        for (const std::string& frame : frameNames) EXPECT_EQ(frames.count(frame), 1u) << "frame " << frame;
+    }
+}
+
+TEST(Outlines, EveryTracedSpriteIsANamedSpriteOfItsPatternAndNoGapLetsTheBirdThrough) {
+    const auto bird = loadScene("Bird.ccbi");
+    ASSERT_TRUE(bird);
+    float diameter = 0;
+    for (const SceneNodeRecord& child : bird->root.children) {
+        if (child.memberName == "collision") diameter = child.property(ScenePropertyId::ContentSize)->pair.x;
+    }
+    ASSERT_GT(diameter, 0);
+
+    Xml nodeinfo("xml/nodeinfo.xml");
+    ASSERT_TRUE(nodeinfo.loaded);
+    int patterns = 0;
+    for (auto* ccb = nodeinfo.root()->FirstChildElement("ccb"); ccb; ccb = ccb->NextSiblingElement(), ++patterns) {
+        const std::string pattern = ccb->Attribute("name") ? ccb->Attribute("name") : "";
+        SCOPED_TRACE(pattern);
+        const auto scene = loadScene(pattern + ".ccbi");
+        ASSERT_TRUE(scene);
+        for (const tinyxml2::XMLElement* node : childrenOf(ccb)) {
+            const std::string member = node->Attribute("name") ? node->Attribute("name") : "";
+            bool sprite = false;
+            for (const SceneNodeRecord& child : scene->root.children) {
+                sprite |= child.memberName == member && child.className == "Sprite" &&
+                          child.memberTarget == stage::SceneTarget::DocumentRoot;
+            }
+            EXPECT_TRUE(sprite) << member << " is no sprite member of the pattern's root";
+
+            std::vector<std::pair<float, float>> points;
+            for (const tinyxml2::XMLElement* p : childrenOf(node)) {
+                float x = 0, y = 0;
+                ASSERT_EQ(std::sscanf(textOf(p).c_str(), "%f,%f", &x, &y), 2) << textOf(p);
+                points.emplace_back(x, y);
+            }
+            ASSERT_GE(points.size(), 4u) << member;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const auto& [ax, ay] = points[i];
+                const auto& [bx, by] = points[(i + 1) % points.size()];
+                EXPECT_LE(std::hypot(bx - ax, by - ay), diameter) << member << " after point " << i;
+            }
+        }
+    }
+    EXPECT_GE(patterns, 8);
+}
+
+TEST(Configuration, SettingsMedalsAndSheetGroupsNamePackagedFiles) {
+    Xml tollgate("xml/tollgate.xml");
+    ASSERT_TRUE(tollgate.loaded);
+    const auto settings = childrenOf(tollgate.root()->FirstChildElement());
+    ASSERT_EQ(settings.size(), 28u);
+    EXPECT_GT(std::atof(textOf(settings[19]).c_str()), 640) << "patterns start off the right edge";
+    for (std::size_t i = 24; i < 28; ++i) EXPECT_TRUE(fs::exists(kPackage / textOf(settings[i]))) << textOf(settings[i]);
+
+    Xml groups("xml/ResourcesInfo.xml");
+    ASSERT_TRUE(groups.loaded);
+    std::map<std::string, std::vector<std::string>> sheets;
+    for (const tinyxml2::XMLElement* group : childrenOf(groups.root())) {
+        const auto parts = childrenOf(group);
+        ASSERT_FALSE(parts.empty());
+        auto& list = sheets[textOf(parts[0])];
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            for (const tinyxml2::XMLElement* sheet : childrenOf(parts[i])) list.push_back(textOf(sheet));
+        }
+    }
+    for (const char* key : {"loading", "menu", "map", "farm", "game", "home"}) EXPECT_EQ(sheets.count(key), 1u) << key;
+    EXPECT_FALSE(sheets["game"].empty());
+    for (const auto& [key, list] : sheets) {
+        for (const std::string& sheet : list) {
+            EXPECT_TRUE(fs::exists(kPackage / (sheet + ".png"))) << key << ": " << sheet;
+            EXPECT_TRUE(fs::exists(kPackage / (sheet + ".plist"))) << key << ": " << sheet;
+        }
+    }
+    for (const char* sheet : {"img/Ui1", "img/Ui2", "img/Ui3"}) {
+        EXPECT_TRUE(fs::exists(kPackage / (std::string(sheet) + ".plist"))) << sheet;
+    }
+    for (const char* image : {"img/bg/Bg_Loading.png", "img/imgback/loading_1.png", "img/imgback/loading_2.png"}) {
+        EXPECT_TRUE(fs::exists(kPackage / image)) << image;
+    }
+
+    Xml story("xml/word.xml");
+    ASSERT_TRUE(story.loaded);
+    int chapters = 0;
+    for (auto* row = story.root()->FirstChildElement("Row"); row; row = row->NextSiblingElement()) {
+        ++chapters;
+        EXPECT_FALSE(textOf(row->FirstChildElement()).empty()) << "chapter " << chapters - 1;
+    }
+    EXPECT_GE(chapters, 5) << "12 brains open chapters 0 to 4";
+}
+
+}  // namespace
