@@ -1,0 +1,74 @@
+#include "Classes/app/GameApp.h"
+
+#include "Classes/data/MusicMannager.h"
+#include "Classes/data/PlayerProfile.h"
+#include "Classes/data/ResourceManager.h"
+#include "Classes/game/GameLayer.h"
+#include "Classes/game/GameplayTraceFields.h"
+#include "Classes/net/EvManager.h"
+#include "Classes/net/FileManager.h"
+#include "Classes/net/NetManager.h"
+#include "Classes/platform/HostCallbacks.h"
+#include "engine/app/purchase_report.h"
+#include "engine/core/engine.h"
+#include "engine/files/file_utils.h"
+#include "engine/resources/sprite_frame_cache.h"
+#include "engine/resources/texture_cache.h"
+
+namespace {
+
+constexpr stage::Size kDesignSize{640, 1136};
+constexpr double kTickSec = 1.0 / 60.0;
+
+// The interface sheets, loaded before the first scene in this order.
+constexpr const char* kInterfaceSheets[] = {"img/Ui2", "img/Ui1", "img/Ui3"};
+
+// The group of sheets the gameplay scene draws from.
+constexpr const char* kGameSheetGroup = "game";
+
+void loadSheet(const std::string& baseName) {
+    stage::SpriteFrameCache::shared().addSheet(baseName + ".plist",
+                                               stage::TextureCache::shared().load(baseName + ".png"));
+}
+
+// The scene the app opens on. The start screen (StartScene::createScene(): the welcome
+// animation, then the loading screen for the game content) belongs here once it is part of the
+// game; until then the app loads the game's sheets at once and opens on the gameplay scene.
+stage::Scene* createFirstScene() {
+    const ResourceGroupTable& groups = ResourceManager::getInstance()->m_resourceGroups;
+    if (auto game = groups.find(kGameSheetGroup); game != groups.end()) {
+        for (const std::string& sheet : game->second) loadSheet(sheet);
+    }
+    return GameLayer::createScene();
+}
+
+}  // namespace
+
+bool GameApp::launch() {
+    stage::setPurchaseReceiver(onHostBuyItemResult);
+    installGameplayTraceFields();
+
+    stage::FileUtils::shared().setSearchPaths({"spriteBuilder"});
+    FileManager::getInstance()->initAllConfig();
+    MusicMannager::getInstance()->preLoadMusic();
+    stage::Engine& engine = stage::Engine::shared();
+    if (!engine.view()) engine.setView(stage::View::create("Bird", kDesignSize));
+    engine.view()->setDesignResolution(kDesignSize, stage::FitPolicy::ExactFit);
+    EvManager::getInstance()->init();
+    PlayerProfile::init();
+    NetManager::getInstance()->requetServerTime();
+    NetManager::getInstance()->saveShareDatas();
+    engine.setFrameIntervalSec(kTickSec);
+    ResourceManager::getInstance()->ParseGameConfigByXML();
+    for (const char* sheet : kInterfaceSheets) loadSheet(sheet);
+
+    if (stage::Scene* first = createFirstScene()) engine.runFirstScene(first);
+    return true;
+}
+
+// Nothing advances in the background: no frames, no timers, no actions. Sound is left alone.
+void GameApp::enteredBackground() { stage::Engine::shared().stopLoop(); }
+
+void GameApp::willEnterForeground() { stage::Engine::shared().startLoop(); }
+
+void wingbeatCreateApp() { new GameApp; }

@@ -1,0 +1,30 @@
+// AnimationBGLayer: the scrolling day/night background, read from "Animation_Bg.ccbi" (class
+// name "AnimationBG"), 2608 points wide.
+//
+// Its timelines "Day" and "Night" end with the call-back keyframes "DayEnd" and "NightEnd";
+// each starts the other, so the two follow each other for as long as the layer lives, whatever
+// the run does. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "Classes/Base/SceneObjectReading.h"
+#include "Classes/Base/SpritebuilderBase.h"
+
+class AnimationBGLayer : public SpritebuilderBase {
+public:
+    // A background, autoreleased; null when the layer cannot initialise.
+    static AnimationBGLayer* create();
+    ~AnimationBGLayer() override;
+
+    // "DayEnd" binds changeNight and "NightEnd" changeDay, for this layer; nothing else.
+    stage::TimelineCallbackHandler resolveTimelineCallback(stage::Object* target,
+                                                           const std::string& callbackName) override;
+
+    // Runs the timeline "Day".
+    void changeDay(stage::Node* node);
+    // Runs the timeline "Night".
+    void changeNight(stage::Node* node);
+};
+
+using AnimationBGLayerLoader = SceneObjectLoader<AnimationBGLayer>;

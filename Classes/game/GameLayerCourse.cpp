@@ -1,0 +1,70 @@
+// GameLayer: the pillar stream and the scrolling backgrounds.
+#include <cstdint>
+
+#include "Classes/Base/SceneObjectReading.h"
+#include "Classes/data/MyPlayer.h"
+#include "Classes/data/ResourceManager.h"
+#include "Classes/game/AnimationBGLayer.h"
+#include "Classes/game/GameLayer.h"
+#include "Classes/game/Pillar.h"
+
+namespace {
+
+constexpr int kPillarZ = 10;
+
+// A pattern at or left of this x leaves the course (it is long past the bird).
+constexpr float kPillarRemovalX = -800;
+
+// The backgrounds are this wide and stand side by side, so they wrap every 2608 / 7 = 373 ticks.
+constexpr float kBackgroundWidthPt = 2608;
+
+// The timeline name that leaves a pattern to its file's own automatic timeline.
+constexpr const char* kAutoPlayTimeline = "AutoPlay";
+
+}  // namespace
+
+void GameLayer::updatePillars(float) {
+    ++m_moveNum4Game;
+    // A pattern marked for removal does not move in this tick.
+    std::vector<stage::RefPtr<Pillar>> kept;
+    kept.reserve(m_pillars.size());
+    for (const stage::RefPtr<Pillar>& pillar : m_pillars) {
+        if (pillar->position().x <= kPillarRemovalX) {
+            pillar->removeFromParent();
+        } else {
+            pillar->setPositionX(pillar->position().x - SCR_RUN_SPED);
+            kept.push_back(pillar);
+        }
+    }
+    m_pillars.swap(kept);
+
+    ResourceManager* resources = ResourceManager::getInstance();
+    if (!resources->hasPipeline(curLevelId)) return;
+    TPipelineInfo next = resources->findPipelineById(curLevelId);
+    // Whole ticks of scrolling: a distance of 400 is 57 ticks, 399 points.
+    const std::uint32_t dueTicks = next.distance / SCR_RUN_SPED;
+    if (static_cast<std::int64_t>(m_moveNum4Game) < dueTicks) return;
+    m_moveNum4Game = 0;
+    updateCreatePillars(&next);
+    ++curLevelId;
+}
+
+void GameLayer::updateCreatePillars(TPipelineInfo* info) {
+    if (!info) return;
+    Pillar* pillar = readSceneObject<Pillar>("BlockLayer", info->ccbName + ".ccbi", this);
+    if (!pillar) return;
+    pillar->m_ccbName = info->ccbName;
+    MyPlayer* player = MyPlayer::getInstance();
+    if (curLevelId >= player->m_nextBrainId && player->hasNextBrain()) createBrain(pillar);
+    pillar->setPosition(ResourceManager::getInstance()->m_pillarStartX, static_cast<float>(info->posY));
+    if (info->actionName != kAutoPlayTimeline) pillar->runActionWithName(info->actionName.c_str(), false);
+    m_playLayer->addChild(pillar, kPillarZ);
+    m_pillars.emplace_back(pillar);
+}
+
+void GameLayer::updateGroundRunning(float) {
+    if (m_animBg1 && m_animBg1->position().x <= -kBackgroundWidthPt) m_animBg1->setPositionX(0);
+    if (m_animBg2 && m_animBg2->position().x <= 0) m_animBg2->setPositionX(kBackgroundWidthPt);
+    if (m_animBg1) m_animBg1->setPositionX(m_animBg1->position().x - SCR_RUN_SPED);
+    if (m_animBg2) m_animBg2->setPositionX(m_animBg2->position().x - SCR_RUN_SPED);
+}
