@@ -43,7 +43,8 @@ protected:
 
 // Reads `fileName` with `owner` as the owner target, registering nothing: the classes it names
 // must be registered already. The root, autoreleased, or null (the reader logged why).
-stage::Node* readSceneFile(const std::string& fileName, stage::Object* owner, TimelineHandover handover);
+stage::Node* readSceneFile(const std::string& fileName, stage::Object* owner,
+                           TimelineHandover handover);
 
 // Writes the one line for a file whose root is not of the class its site registered.
 void logSceneRootOfOtherClass(const std::string& fileName, const std::string& className);

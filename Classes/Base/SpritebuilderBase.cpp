@@ -10,7 +10,8 @@
 namespace {
 
 // Member names that carry an effect: kind "@" delay in seconds ["," anything].
-constexpr const char* kEffectKinds[] = {"BtnEffect", "BtnEffectCircle", "NodeFloatAnimation", "NodeRotateAnimation"};
+constexpr const char* kEffectKinds[] = {"BtnEffect", "BtnEffectCircle", "NodeFloatAnimation",
+                                        "NodeRotateAnimation"};
 
 bool isEffectKind(const std::string& word) {
     for (const char* kind : kEffectKinds) {
@@ -43,7 +44,8 @@ void SpritebuilderBase::onSceneNodeLoaded(stage::Node*) {
     stage::TouchDispatcher::shared().addListener(listener, m_shadeNode);
 }
 
-bool SpritebuilderBase::assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) {
+bool SpritebuilderBase::assignSceneMember(stage::Object* target, const std::string& memberName,
+                                          stage::Node* node) {
     std::vector<std::string> pieces;
     split(memberName, ";", pieces);
     std::vector<std::string> parts;
@@ -71,18 +73,20 @@ bool SpritebuilderBase::assignSceneMember(stage::Object* target, const std::stri
     return false;
 }
 
-bool SpritebuilderBase::assignSceneCustomProperty(stage::Object*, const std::string&, const stage::SceneValue&) {
+bool SpritebuilderBase::assignSceneCustomProperty(stage::Object*, const std::string&,
+                                                  const stage::SceneValue&) {
     return false;
 }
 
-stage::MenuItemHandler SpritebuilderBase::resolveMenuItemSelector(stage::Object*, const std::string&) {
+stage::MenuItemHandler SpritebuilderBase::resolveMenuItemSelector(stage::Object*,
+                                                                  const std::string&) {
     return {};
 }
 
 // The handlers borrow this object: the player that keeps them is this object's own, and the
 // buttons that keep them are its children.
-stage::TimelineCallbackHandler SpritebuilderBase::resolveTimelineCallback(stage::Object* target,
-                                                                          const std::string& callbackName) {
+stage::TimelineCallbackHandler SpritebuilderBase::resolveTimelineCallback(
+    stage::Object* target, const std::string& callbackName) {
     if (target != this) return {};
     if (callbackName == "Start") return [this](stage::Node* root) { animationStart(root); };
     if (callbackName == "End") return [this](stage::Node* root) { animationEnd(root); };
@@ -90,9 +94,12 @@ stage::TimelineCallbackHandler SpritebuilderBase::resolveTimelineCallback(stage:
     return {};
 }
 
-stage::ControlHandler SpritebuilderBase::resolveControlSelector(stage::Object* target, const std::string& selectorName) {
+stage::ControlHandler SpritebuilderBase::resolveControlSelector(stage::Object* target,
+                                                                const std::string& selectorName) {
     if (target != this || selectorName != "getString") return {};
-    return [this](stage::Object* sender, stage::ControlEvent event) { controlCallback(sender, event); };
+    return [this](stage::Object* sender, stage::ControlEvent event) {
+        controlCallback(sender, event);
+    };
 }
 
 bool SpritebuilderBase::onResolveSelector(std::string) {
@@ -131,27 +138,33 @@ void SpritebuilderBase::runAnimation(const std::string& name) {
 }
 
 void SpritebuilderBase::stopAnimation() {
-    if (m_animationManager && m_animationManager->rootNode()) m_animationManager->rootNode()->stopAllActions();
+    if (stage::Node* root = timelineRoot()) root->stopAllActions();
 }
 
 void SpritebuilderBase::pauseAnimation() {
     pause();
-    if (m_animationManager && m_animationManager->rootNode()) m_animationManager->rootNode()->pause();
+    if (stage::Node* root = timelineRoot()) root->pause();
 }
 
 void SpritebuilderBase::resumeAnimation() {
     resume();
-    if (m_animationManager && m_animationManager->rootNode()) m_animationManager->rootNode()->resume();
+    if (stage::Node* root = timelineRoot()) root->resume();
 }
 
-void SpritebuilderBase::runFullAnimation(const std::string& fileName, const std::string& animationName) {
+stage::Node* SpritebuilderBase::timelineRoot() const {
+    return m_animationManager ? m_animationManager->rootNode() : nullptr;
+}
+
+void SpritebuilderBase::runFullAnimation(const std::string& fileName,
+                                         const std::string& animationName) {
     if (fileName.empty()) return;
     stage::Node* root = readSceneFile(fileName, this, TimelineHandover::ToRoot);
     if (!root) return;
     auto* nested = dynamic_cast<SpritebuilderBase*>(root);
     if (!nested) {
         // Nothing could ever close it, so it would cover this object for good.
-        stage::logError("scene file %s: its root is not a scene-file object; it is not shown", fileName.c_str());
+        stage::logError("scene file %s: its root is not a scene-file object; it is not shown",
+                        fileName.c_str());
         return;
     }
     nested->registerCloseNoitfy(this, &SpritebuilderBase::freeNode);
@@ -203,7 +216,8 @@ void SpritebuilderBase::startEffects() {
     }
 }
 
-void SpritebuilderBase::split(const std::string& text, const std::string& delimiters, std::vector<std::string>& out) {
+void SpritebuilderBase::split(const std::string& text, const std::string& delimiters,
+                              std::vector<std::string>& out) {
     std::size_t position = 0;
     while (true) {
         const std::size_t delimiter = text.find_first_of(delimiters, position);

@@ -63,17 +63,20 @@ public:
     void onSceneNodeLoaded(stage::Node* node) override;
     // Takes "Show@" and effect names whatever `target` is; "shadeNode" and "SpriteObject" only
     // for this object (true). Every other name answers false, so derived classes add their own.
-    bool assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) override;
+    bool assignSceneMember(stage::Object* target, const std::string& memberName,
+                           stage::Node* node) override;
     // No custom properties are used: false.
     bool assignSceneCustomProperty(stage::Object* target, const std::string& propertyName,
                                    const stage::SceneValue& value) override;
     // Menu items are not used: no handler.
-    stage::MenuItemHandler resolveMenuItemSelector(stage::Object* target, const std::string& selectorName) override;
+    stage::MenuItemHandler resolveMenuItemSelector(stage::Object* target,
+                                                   const std::string& selectorName) override;
     // "Start", "End" and "Close" for this object; anything else gets no handler.
-    stage::TimelineCallbackHandler resolveTimelineCallback(stage::Object* target,
-                                                           const std::string& callbackName) override;
+    stage::TimelineCallbackHandler resolveTimelineCallback(
+        stage::Object* target, const std::string& callbackName) override;
     // "getString" for this object binds controlCallback; anything else gets no handler.
-    stage::ControlHandler resolveControlSelector(stage::Object* target, const std::string& selectorName) override;
+    stage::ControlHandler resolveControlSelector(stage::Object* target,
+                                                 const std::string& selectorName) override;
     // The screen's hook for one-word commands; the base does nothing. Callers ignore the answer.
     virtual bool onResolveSelector(std::string command);
     // The screen's hook for a command with its whole argument text ("UseItem", "a,b").
@@ -113,7 +116,8 @@ public:
     // any object of that class or a derived one, or null, fits).
     template <class T>
     void registerCloseNoitfy(std::common_type_t<T>* target, void (T::*callback)()) {
-        registerCloseNoitfy(static_cast<stage::Object*>(target), static_cast<CloseCallback>(callback));
+        registerCloseNoitfy(static_cast<stage::Object*>(target),
+                            static_cast<CloseCallback>(callback));
     }
     // The "Close" key: tells the close target, then removes this object with clean-up.
     void closeNode(stage::Node* node);
@@ -139,7 +143,8 @@ public:
     // Appends the pieces of `text` to `out`. Any character of `delimiters` separates pieces and
     // a run of them counts as one separator: "a;;b" gives a, b; "a;" gives a; ";a" gives an
     // empty piece, then a; the empty text gives one empty piece. `out` is not cleared.
-    static void split(const std::string& text, const std::string& delimiters, std::vector<std::string>& out);
+    static void split(const std::string& text, const std::string& delimiters,
+                      std::vector<std::string>& out);
 
     // ---- Effects (seconds, design points, degrees clockwise); a null node starts nothing ----
     // The waits between steps call back into this object: run effects on nodes below it (its
@@ -167,22 +172,22 @@ public:
     // ---- Members: public because the gameplay layer and the HUD read some of them ----
 
     std::map<std::string, stage::Node*> m_showNodes;  // borrowed
-    std::vector<BtnEffect> m_effects;                  // in registration order
+    std::vector<BtnEffect> m_effects;                 // in registration order
     stage::RefPtr<stage::TimelinePlayer> m_animationManager;
-    stage::Node* m_shadeNode = nullptr;                // borrowed
-    stage::Node* m_spriteObject = nullptr;             // borrowed
+    stage::Node* m_shadeNode = nullptr;     // borrowed
+    stage::Node* m_spriteObject = nullptr;  // borrowed
     bool m_haveAnims = false;
     stage::RefPtr<stage::BoxedStringList> m_animationNames;
-    stage::Object* m_closeTarget = nullptr;            // borrowed: usually the parent
+    stage::Object* m_closeTarget = nullptr;  // borrowed: usually the parent
     CloseCallback m_closeCallback = nullptr;
-    std::vector<std::string> m_pendingCommands;        // first in, first out
+    std::vector<std::string> m_pendingCommands;  // first in, first out
     std::string m_currentAnimation;
     int32_t m_curScore = 0;
     int32_t m_bestScore = 0;
-    stage::Label* m_labCurScore = nullptr;             // borrowed, "CurScore"
-    stage::Label* m_labBestScore = nullptr;            // borrowed, "BestScore"
-    stage::Label* m_labBrainCount = nullptr;           // borrowed, "bCount"
-    stage::Label* m_labGameRemaining = nullptr;        // borrowed, "gameRemaining"
+    stage::Label* m_labCurScore = nullptr;       // borrowed, "CurScore"
+    stage::Label* m_labBestScore = nullptr;      // borrowed, "BestScore"
+    stage::Label* m_labBrainCount = nullptr;     // borrowed, "bCount"
+    stage::Label* m_labGameRemaining = nullptr;  // borrowed, "gameRemaining"
 
 protected:
     // Starts every effect of m_effects whose node is set, each after its own delay.
@@ -194,4 +199,6 @@ private:
     void runAfter(stage::Node* node, double delaySec, EffectStep next);
     // Runs held-back commands from the front until one answers true.
     void runPendingCommands();
+    // The root node of the timeline player's file, or null without a player.
+    stage::Node* timelineRoot() const;
 };

@@ -116,8 +116,12 @@ bool SpritebuilderBase::runAnalysisFun(std::string& command) {
         case kBuyItem:
             if (hasArgument) onResolveSelector(parts[0], parts[1]);
             return false;
-        case kShareLink: shareFromGameLayer(sceneCommandHooks().shareLink, "ShareLink"); return false;
-        case kFBShareLink: shareFromGameLayer(sceneCommandHooks().shareLink4FB, "FBShareLink"); return false;
+        case kShareLink:
+            shareFromGameLayer(sceneCommandHooks().shareLink, "ShareLink");
+            return false;
+        case kFBShareLink:
+            shareFromGameLayer(sceneCommandHooks().shareLink4FB, "FBShareLink");
+            return false;
         default: return false;
     }
 }
@@ -150,8 +154,8 @@ void SpritebuilderBase::controlCallback(stage::Object* sender, stage::ControlEve
     while (next < commands.size()) {
         if (runAnalysisFun(commands[next++])) break;
     }
-    m_pendingCommands.insert(m_pendingCommands.end(), commands.begin() + static_cast<std::ptrdiff_t>(next),
-                             commands.end());
+    m_pendingCommands.insert(m_pendingCommands.end(),
+                             commands.begin() + static_cast<std::ptrdiff_t>(next), commands.end());
 }
 
 void SpritebuilderBase::runPendingCommands() {

@@ -15,7 +15,9 @@ protected:
     void SetUp() override {
         SceneObjectTest::SetUp();
         savedHooks = sceneCommandHooks();
-        sceneCommandHooks().startLoadingScene = [this](LoadingContent content) { loadingScenes.push_back(content); };
+        sceneCommandHooks().startLoadingScene = [this](LoadingContent content) {
+            loadingScenes.push_back(content);
+        };
         panel = readProbe("Panel.ccbi");
         ASSERT_NE(panel, nullptr);
     }
@@ -47,13 +49,33 @@ protected:
 
 TEST_F(CommandsTest, EachCommandWordHasItsNumber) {
     const std::pair<const char*, int> words[] = {
-        {"playAnimation", 1},   {"playFullAnimation", 2}, {"ChangeScene", 3},    {"BuyItemConfirm", 5},
-        {"receive", 6},         {"buy_monster", 7},       {"Restart", 8},        {"showTable", 9},
-        {"LevelSelector", 10},  {"ChangeMapType", 11},    {"LevelChoose", 12},   {"UseItem", 13},
-        {"BuyItem", 14},        {"NextLevel", 15},        {"MissionsBonus", 16}, {"MapClose", 17},
-        {"TestMap", 18},        {"StartChooseLevel", 19}, {"GameStart", 20},     {"BirdFly", 21},
-        {"ShareLink", 22},      {"FBShareLink", 23},      {"", 0},               {"useitem", 0},
-        {"UseItem ", 0},        {"Close", 0},             {"user", 0},
+        {"playAnimation", 1},
+        {"playFullAnimation", 2},
+        {"ChangeScene", 3},
+        {"BuyItemConfirm", 5},
+        {"receive", 6},
+        {"buy_monster", 7},
+        {"Restart", 8},
+        {"showTable", 9},
+        {"LevelSelector", 10},
+        {"ChangeMapType", 11},
+        {"LevelChoose", 12},
+        {"UseItem", 13},
+        {"BuyItem", 14},
+        {"NextLevel", 15},
+        {"MissionsBonus", 16},
+        {"MapClose", 17},
+        {"TestMap", 18},
+        {"StartChooseLevel", 19},
+        {"GameStart", 20},
+        {"BirdFly", 21},
+        {"ShareLink", 22},
+        {"FBShareLink", 23},
+        {"", 0},
+        {"useitem", 0},
+        {"UseItem ", 0},
+        {"Close", 0},
+        {"user", 0},
     };
     for (const auto& [word, number] : words) {
         std::string text = word;
@@ -63,20 +85,34 @@ TEST_F(CommandsTest, EachCommandWordHasItsNumber) {
 
 TEST_F(CommandsTest, EachWordPassesItsFixedWordOrItsArgumentToTheScreensHooks) {
     const std::pair<const char*, const char*> commands[] = {
-        {"receive@p", "farm_collect"},         {"receive", "farm_collect"},
-        {"buy_monster@p", "farm_buy_monster"}, {"Restart@p", "game_restart"},
-        {"NextLevel@p", "game_next"},          {"MapClose@p", "map_close"},
-        {"TestMap@p", "TestMap"},              {"StartChooseLevel@p", "startChooseLevel"},
-        {"BirdFly@p", "BirdFly"},              {"BirdFly", "BirdFly"},
-        {"ChangeMapType@p", "ChangeMapType(p)"}, {"LevelChoose@p", "LevelChoose(p)"},
-        {"UseItem@p", "UseItem(p)"},           {"BuyItem@GameContinue", "BuyItem(GameContinue)"},
-        {"UseItem@a,b", "UseItem(a,b)"},       {"UseItem@a@b", "UseItem(a)"},
-        {"UseItem@@a", "UseItem(a)"},          {"UseItem", ""},
-        {"BuyItem@", ""},                      {"BuyItemConfirm@p", ""},
-        {"showTable@p", ""},                   {"LevelSelector@p", ""},
-        {"MissionsBonus@p", ""},               {"GameStart@p", ""},
-        {"ShareLink@p", ""},                   {"FBShareLink", ""},
-        {"ChangeScene@Shop", ""},              {"user@example.com", ""},
+        {"receive@p", "farm_collect"},
+        {"receive", "farm_collect"},
+        {"buy_monster@p", "farm_buy_monster"},
+        {"Restart@p", "game_restart"},
+        {"NextLevel@p", "game_next"},
+        {"MapClose@p", "map_close"},
+        {"TestMap@p", "TestMap"},
+        {"StartChooseLevel@p", "startChooseLevel"},
+        {"BirdFly@p", "BirdFly"},
+        {"BirdFly", "BirdFly"},
+        {"ChangeMapType@p", "ChangeMapType(p)"},
+        {"LevelChoose@p", "LevelChoose(p)"},
+        {"UseItem@p", "UseItem(p)"},
+        {"BuyItem@GameContinue", "BuyItem(GameContinue)"},
+        {"UseItem@a,b", "UseItem(a,b)"},
+        {"UseItem@a@b", "UseItem(a)"},
+        {"UseItem@@a", "UseItem(a)"},
+        {"UseItem", ""},
+        {"BuyItem@", ""},
+        {"BuyItemConfirm@p", ""},
+        {"showTable@p", ""},
+        {"LevelSelector@p", ""},
+        {"MissionsBonus@p", ""},
+        {"GameStart@p", ""},
+        {"ShareLink@p", ""},
+        {"FBShareLink", ""},
+        {"ChangeScene@Shop", ""},
+        {"user@example.com", ""},
     };
     for (const auto& [command, hook] : commands) {
         SCOPED_TRACE(command);
@@ -93,7 +129,7 @@ TEST_F(CommandsTest, ACommandStringRunsUntilATimelineOrNestedFileStartsAndHoldsT
     struct Case {
         const char* name;
         Texts hooks;
-        const char* timeline;        // run on the panel, "" none
+        const char* timeline;  // run on the panel, "" none
         Texts pending;
         const char* nestedTimeline;  // run on a nested file; nullptr: no nested file
     };
@@ -101,7 +137,7 @@ TEST_F(CommandsTest, ACommandStringRunsUntilATimelineOrNestedFileStartsAndHoldsT
         {"playAnimation@Open;UseItem@story", {}, "Open", {"UseItem@story"}, nullptr},
         {"UseItem@story;playAnimation@Open", {"UseItem(story)"}, "Open", {}, nullptr},
         {"playAnimation@Open;ChangeScene@Home", {}, "Open", {"ChangeScene@Home"}, nullptr},
-        {"playAnimation@Open,Idle;UseItem@a;UseItem@b", {}, "Open", {"UseItem@a", "UseItem@b"}, nullptr},
+        {"playAnimation@Open,x;UseItem@a;Restart", {}, "Open", {"UseItem@a", "Restart"}, nullptr},
         {"playAnimation;UseItem@x", {"UseItem(x)"}, "", {}, nullptr},
         {"ChangeScene@Shop;UseItem@story", {"UseItem(story)"}, "", {}, nullptr},
         {"UseItem@a;;BuyItem@b", {"UseItem(a)", "BuyItem(b)"}, "", {}, nullptr},
@@ -145,7 +181,8 @@ TEST_F(CommandsTest, AHeldBackSceneChangeRunsWhenTheTimelineReachesItsEnd) {
 
 TEST_F(CommandsTest, ChangeSceneStartsTheLoadingSceneForHomeAndGameOnly) {
     for (const char* target : {"Home", "Game", "Shop", "home", ""}) panel->changeScene(target);
-    EXPECT_EQ(loadingScenes, (std::vector<LoadingContent>{LOADING_CONTENT_HOME, LOADING_CONTENT_GAME}));
+    EXPECT_EQ(loadingScenes,
+              (std::vector<LoadingContent>{LOADING_CONTENT_HOME, LOADING_CONTENT_GAME}));
     EXPECT_EQ(LOADING_CONTENT_HOME, 7);
     EXPECT_EQ(LOADING_CONTENT_GAME, 3);
 

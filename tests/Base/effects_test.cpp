@@ -71,17 +71,17 @@ TEST_F(EffectsTest, CircleButtonSquashesThenPulsesAndSettlesAtOnePointOhFiveEach
         int ticks;
         float x, y;
     } steps[] = {
-        {6, 1.2f, 0.8f},    // squash: 0.1 s per step
-        {6, 1, 1},
-        {6, 1.1f, 0.9f},
-        {6, 1, 1},          // 0.4 s: the squash is over
-        {30, 1, 1},         // 0.9 s after the squash began the pulse starts ...
-        {30, 1.1f, 1.0f},   // ... grows for 0.5 s
-        {12, 1.1f, 1.0f},   // holds 0.2 s
-        {30, 1.05f, 1.05f}, // settles for 0.5 s
-        {30, 1.1f, 1.0f},   // the next pulse grows from 1.05, not from 1
-        {12, 1.1f, 1.0f},
-        {30, 1.05f, 1.05f},
+        {6, 1.2f, 0.8f},     // squash: 0.1 s per step
+        {6, 1, 1},           // back to 1
+        {6, 1.1f, 0.9f},     // a smaller squash
+        {6, 1, 1},           // 0.4 s: the squash is over
+        {30, 1, 1},          // 0.9 s after the squash began the pulse starts ...
+        {30, 1.1f, 1.0f},    // ... grows for 0.5 s
+        {12, 1.1f, 1.0f},    // holds 0.2 s
+        {30, 1.05f, 1.05f},  // settles for 0.5 s
+        {30, 1.1f, 1.0f},    // the next pulse grows from 1.05, not from 1
+        {12, 1.1f, 1.0f},    // holds
+        {30, 1.05f, 1.05f},  // and settles there again
     };
     int elapsed = 1;
     for (const auto& step : steps) {

@@ -117,7 +117,9 @@ TEST_F(MemberNamesTest, ANullShadeNodeOrSpriteObjectWritesTheAssertionLineAndIsA
         logLines.clear();
         EXPECT_TRUE(probe->assignSceneMember(probe, name, nullptr));
         ASSERT_EQ(logLinesWith(stage::LogLevel::Error, ""), 1);
-        EXPECT_EQ(logLinesWith(stage::LogLevel::Error, "SpritebuilderBase.cpp function:assignSceneMember line:"), 1);
+        EXPECT_EQ(logLinesWith(stage::LogLevel::Error,
+                               "SpritebuilderBase.cpp function:assignSceneMember line:"),
+                  1);
     }
     EXPECT_EQ(probe->m_shadeNode, nullptr);
     EXPECT_EQ(probe->m_spriteObject, nullptr);

@@ -10,12 +10,15 @@ namespace {
 class ModalShadeTest : public SceneObjectTest {
 protected:
     // A button over the whole canvas that records its touch-downs as `name`.
-    stage::ControlButton* addRecordingButton(const char* name, stage::Vec2 position, stage::Size size) {
+    stage::ControlButton* addRecordingButton(const char* name, stage::Vec2 position,
+                                             stage::Size size) {
         stage::ControlButton* button = stage::ControlButton::create();
         button->setAnchor({0, 0});
         button->setPosition(position);
         button->setSize(size);
-        button->addHandler(stage::ControlEvent::TouchDown, [this, name](stage::Object*, stage::ControlEvent) { pressed.push_back(name); });
+        button->addHandler(
+            stage::ControlEvent::TouchDown,
+            [this, name](stage::Object*, stage::ControlEvent) { pressed.push_back(name); });
         scene->addChild(button);
         return button;
     }

@@ -20,7 +20,8 @@ TEST_F(ReadingTest, RegisteringALoaderAgainLeavesOneUsableLoaderUnderTheName) {
     ASSERT_NE(readProbe("Panel.ccbi"), nullptr);  // registers once more before it reads
     ASSERT_NE(readProbe("Panel.ccbi"), nullptr);
     EXPECT_EQ(registry.size(), loaders);
-    stage::Node* made = registry.loader("ProbeLayer")->createNode(nullptr, *stage::SceneReader::create(registry));
+    stage::Node* made =
+        registry.loader("ProbeLayer")->createNode(nullptr, *stage::SceneReader::create(registry));
     ASSERT_NE(dynamic_cast<ProbeLayer*>(made), nullptr);
     EXPECT_EQ(made->size(), stage::Engine::shared().designSize());  // made by create(): initialised
 }
@@ -57,13 +58,16 @@ TEST_F(ReadingTest, AnOwnerReceivesTheMembersAimedAtIt) {
 
 TEST_F(ReadingTest, ARootOfAnotherClassOrAMissingFileGivesNothing) {
     EXPECT_EQ(readSceneObject<ProbeLayer>("ProbeLayer", "PlainLayer.ccbi", nullptr), nullptr);
-    EXPECT_EQ(logLinesWith(stage::LogLevel::Error, "PlainLayer.ccbi: its root is not a \"ProbeLayer\""), 1);
+    EXPECT_EQ(
+        logLinesWith(stage::LogLevel::Error, "PlainLayer.ccbi: its root is not a \"ProbeLayer\""),
+        1);
     EXPECT_EQ(readSceneObject<ProbeLayer>("ProbeLayer", "Missing.ccbi", nullptr), nullptr);
     EXPECT_EQ(logLinesWith(stage::LogLevel::Error, "Missing.ccbi"), 1);
 }
 
 TEST_F(ReadingTest, AnObjectReadWithoutItsTimelinesRunsNone) {
-    ProbeLayer* brain = readSceneObject<ProbeLayer>("ProbeLayer", "Panel.ccbi", nullptr, TimelineHandover::None);
+    ProbeLayer* brain =
+        readSceneObject<ProbeLayer>("ProbeLayer", "Panel.ccbi", nullptr, TimelineHandover::None);
     ASSERT_NE(brain, nullptr);
     scene->addChild(brain);
     EXPECT_EQ(brain->animationManager(), nullptr);

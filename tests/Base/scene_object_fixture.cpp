@@ -21,13 +21,17 @@ void SceneObjectTest::SetUpTestSuite() {
     for (const auto& entry : fs::directory_iterator(WINGBEAT_BASE_FIXTURES)) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string source((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
         std::string error;
-        const auto document = stage::parseSceneSource(source, entry.path().filename().string(), &error);
+        const auto document =
+            stage::parseSceneSource(source, entry.path().filename().string(), &error);
         ASSERT_TRUE(document) << error;
         const auto bytes = stage::encodeSceneDocument(*document, &error);
         ASSERT_TRUE(bytes) << error;
-        std::ofstream out(fs::path(s_resourceRoot) / entry.path().filename().replace_extension(".ccbi"), std::ios::binary);
+        std::ofstream out(
+            fs::path(s_resourceRoot) / entry.path().filename().replace_extension(".ccbi"),
+            std::ios::binary);
         out << *bytes;
     }
 }
@@ -45,7 +49,9 @@ void SceneObjectTest::SetUp() {
     m_savedSearchPaths = files.searchPaths();
     files.setResourceRoot(s_resourceRoot);
     files.setSearchPaths({});
-    stage::setLogSink([this](stage::LogLevel level, std::string_view line) { logLines.push_back({level, std::string(line)}); });
+    stage::setLogSink([this](stage::LogLevel level, std::string_view line) {
+        logLines.push_back({level, std::string(line)});
+    });
 }
 
 void SceneObjectTest::TearDown() {

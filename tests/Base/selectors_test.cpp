@@ -18,20 +18,13 @@ TEST_F(SelectorsTest, HandlersAreBoundOnlyForThisObjectAndTheirOwnNames) {
         bool bound;
     };
     const Case cases[] = {
-        {Control, true, "getString", true},
-        {Control, false, "getString", false},
-        {Control, true, "getstring", false},
-        {Control, true, "End", false},
-        {Timeline, true, "Start", true},
-        {Timeline, true, "End", true},
-        {Timeline, true, "Close", true},
-        {Timeline, false, "Start", false},
-        {Timeline, false, "End", false},
-        {Timeline, false, "Close", false},
-        {Timeline, true, "start", false},
-        {Timeline, true, "GameStart", false},
-        {Timeline, true, "getString", false},
-        {MenuItem, true, "getString", false},
+        {Control, true, "getString", true},   {Control, false, "getString", false},
+        {Control, true, "getstring", false},  {Control, true, "End", false},
+        {Timeline, true, "Start", true},      {Timeline, true, "End", true},
+        {Timeline, true, "Close", true},      {Timeline, false, "Start", false},
+        {Timeline, false, "End", false},      {Timeline, false, "Close", false},
+        {Timeline, true, "start", false},     {Timeline, true, "GameStart", false},
+        {Timeline, true, "getString", false}, {MenuItem, true, "getString", false},
         {MenuItem, true, "Start", false},
     };
     ProbeLayer* probe = ProbeLayer::create();
@@ -39,11 +32,11 @@ TEST_F(SelectorsTest, HandlersAreBoundOnlyForThisObjectAndTheirOwnNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stage::Object* target = c.aimedAtItself ? probe : other;
-        switch (c.kind) {
-            case Control: EXPECT_EQ(static_cast<bool>(probe->resolveControlSelector(target, c.name)), c.bound); break;
-            case Timeline: EXPECT_EQ(static_cast<bool>(probe->resolveTimelineCallback(target, c.name)), c.bound); break;
-            case MenuItem: EXPECT_EQ(static_cast<bool>(probe->resolveMenuItemSelector(target, c.name)), c.bound); break;
-        }
+        bool bound = false;
+        if (c.kind == Control) bound = probe->resolveControlSelector(target, c.name) != nullptr;
+        if (c.kind == Timeline) bound = probe->resolveTimelineCallback(target, c.name) != nullptr;
+        if (c.kind == MenuItem) bound = probe->resolveMenuItemSelector(target, c.name) != nullptr;
+        EXPECT_EQ(bound, c.bound);
     }
     EXPECT_FALSE(probe->assignSceneCustomProperty(probe, "anything", stage::SceneValue::ofInt(1)));
 }
