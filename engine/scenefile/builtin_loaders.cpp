@@ -1,5 +1,8 @@
 #include "engine/scenefile/builtin_loaders.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/scenefile/scene_reader.h"
 #include "engine/sprite/progress_bar.h"
 #include "engine/sprite/sprite.h"
@@ -22,6 +25,15 @@ const std::string* textOf(const SceneReader& reader, ScenePropertyId id) {
     return value ? &value->text : nullptr;
 }
 
+// `node` as the kind K when `property` is one of K's own (listed); null otherwise, so that the
+// common properties go to the plain node loader without a run-time type test. A game loader
+// that makes some other kind of node under a built-in name gets the common properties only.
+template <class K>
+K* ownKind(Node* node, const SceneProperty& property, std::initializer_list<ScenePropertyId> own) {
+    if (std::find(own.begin(), own.end(), property.id) == own.end()) return nullptr;
+    return dynamic_cast<K*>(node);
+}
+
 TextAlignment alignmentOf(std::int32_t code) {
     switch (code) {
         case 1: return TextAlignment::Center;
@@ -40,7 +52,8 @@ Node* SpriteLoader::createNode(Node*, SceneReader& reader) {
 }
 
 bool SpriteLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {
-    auto* sprite = dynamic_cast<Sprite*>(node);
+    Sprite* sprite = ownKind<Sprite>(node, property, {ScenePropertyId::SpriteFrame, ScenePropertyId::SpriteImage,
+                                                      ScenePropertyId::FlipX, ScenePropertyId::FlipY});
     if (!sprite) return NodeLoader::applyProperty(node, property, reader);
     switch (property.id) {
         case ScenePropertyId::SpriteFrame: sprite->setFrame(property.value.text); return true;
@@ -66,7 +79,8 @@ Node* LabelLoader::createNode(Node*, SceneReader& reader) {
 }
 
 bool LabelLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {
-    auto* label = dynamic_cast<Label*>(node);
+    Label* label = ownKind<Label>(node, property, {ScenePropertyId::LabelText, ScenePropertyId::LabelFont,
+                                                   ScenePropertyId::TextAlign, ScenePropertyId::LineWidth});
     if (!label) return NodeLoader::applyProperty(node, property, reader);
     switch (property.id) {
         case ScenePropertyId::LabelText: label->setText(property.value.text); return true;
@@ -86,7 +100,9 @@ Node* ControlButtonLoader::createNode(Node*, SceneReader&) {
 }
 
 bool ControlButtonLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {
-    auto* button = dynamic_cast<ControlButton*>(node);
+    ControlButton* button = ownKind<ControlButton>(
+        node, property, {ScenePropertyId::NormalFrame, ScenePropertyId::HighlightedFrame, ScenePropertyId::DisabledFrame,
+                         ScenePropertyId::Enabled, ScenePropertyId::Selected});
     if (!button) return NodeLoader::applyProperty(node, property, reader);
     switch (property.id) {
         case ScenePropertyId::NormalFrame: button->setBackgroundFrame(ControlState::Normal, property.value.text); return true;
@@ -111,7 +127,8 @@ Node* ProgressBarLoader::createNode(Node*, SceneReader& reader) {
 }
 
 bool ProgressBarLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {
-    auto* bar = dynamic_cast<ProgressBar*>(node);
+    ProgressBar* bar = ownKind<ProgressBar>(node, property, {ScenePropertyId::BarFrame, ScenePropertyId::Percent,
+                                                             ScenePropertyId::Midpoint, ScenePropertyId::BarChangeRate});
     if (!bar) return NodeLoader::applyProperty(node, property, reader);
     switch (property.id) {
         case ScenePropertyId::BarFrame: return true;  // chosen at creation

@@ -6,8 +6,8 @@
 // so a name always has exactly one. Main thread only.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/object.h"
 #include "engine/base/ref_ptr.h"
@@ -35,7 +35,7 @@ private:
     NodeLoaderRegistry() = default;
     void registerBuiltIns();
 
-    std::map<std::string, RefPtr<NodeLoader>, std::less<>> m_loaders;
+    std::unordered_map<std::string, RefPtr<NodeLoader>> m_loaders;
 };
 
 }  // namespace stage

@@ -60,7 +60,7 @@ Node* SceneFileLoader::createNode(Node*, SceneReader& reader) {
     if (found == reader.m_nested->end()) return nullptr;
     SceneReader* nested = SceneReader::create(reader.registry());
     nested->setUnknownClassFallback(reader.m_fallbackClass);
-    return nested->buildDocument(*found->second, found->first, reader.owner(), reader.m_nested);
+    return nested->buildDocument(found->second, found->first, reader.owner(), reader.m_nested);
 }
 
 bool SceneFileLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {

@@ -1,10 +1,10 @@
 #include "engine/scenefile/scene_binary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace stage {
@@ -181,17 +181,30 @@ private:
     }
     std::size_t left() const { return m_pos < m_bytes.size() ? m_bytes.size() - m_pos : 0; }
     bool need(std::size_t n, const char* what) {
-        if (left() >= n) return true;
-        fail(std::string("file ends inside ") + what + " (" + std::to_string(n) + " bytes needed, " +
-             std::to_string(left()) + " left)");
+        if (__builtin_expect(left() >= n, 1)) return true;
+        failShort(n, what);
         return false;
+    }
+    // Builds the message out of line, so that the reads on the good path stay small enough to
+    // inline.
+    template <class... Parts>
+    [[gnu::noinline]] void failWith(std::size_t at, const Parts&... parts) {
+        std::string message;
+        (append(message, parts), ...);
+        failAt(at, message);
+    }
+    static void append(std::string& to, const char* part) { to += part; }
+    static void append(std::string& to, const std::string& part) { to += part; }
+    static void append(std::string& to, std::size_t number) { to += std::to_string(number); }
+    void failShort(std::size_t n, const char* what) {
+        failWith(m_pos, "file ends inside ", what, " (", n, " bytes needed, ", left(), " left)");
     }
     bool spend(std::size_t bytes) {
         if (bytes <= m_budget) {
             m_budget -= bytes;
             return true;
         }
-        fail("the file unpacks to more than " + std::to_string(kDecodeBytesPerFileByte) + " times its size");
+        failWith(m_pos, "the file unpacks to more than ", kDecodeBytesPerFileByte, " times its size");
         return false;
     }
 
@@ -218,31 +231,29 @@ private:
         const std::uint32_t bits = u32(what);
         float v;
         std::memcpy(&v, &bits, 4);
-        if (std::isfinite(v)) return v;
-        failAt(at, std::string(what) + " is not a finite number");
+        if (__builtin_expect(std::isfinite(v), 1)) return v;
+        failWith(at, what, " is not a finite number");
         return 0;
     }
     // A count of elements that take at least `minBytes` each.
     std::size_t count16(const char* what, std::size_t minBytes) {
         const std::size_t at = m_pos;
         const std::size_t n = u16(what);
-        if (n <= left() / minBytes) return n;
-        failAt(at, std::to_string(n) + " " + what + " cannot fit in the " + std::to_string(left()) + " bytes left");
+        if (__builtin_expect(n <= left() / minBytes, 1)) return n;
+        failWith(at, n, " ", what, " cannot fit in the ", left(), " bytes left");
         return 0;
     }
-    const std::string& stringRef(const char* what) {
+    std::string_view stringRef(const char* what) {
         const std::size_t at = m_pos;
         const std::uint32_t i = u32(what);
-        if (i < m_strings.size()) return m_strings[i];
-        failAt(at, std::string(what) + ": string index " + std::to_string(i) + " past the table of " +
-                       std::to_string(m_strings.size()));
-        static const std::string kNone;
-        return kNone;
+        if (__builtin_expect(i < m_strings.size(), 1)) return m_strings[i];
+        failWith(at, what, ": string index ", std::size_t{i}, " past the table of ", m_strings.size());
+        return {};
     }
     std::string text(const char* what) {
-        const std::string& s = stringRef(what);
+        const std::string_view s = stringRef(what);
         if (!spend(s.size())) return {};
-        return s;
+        return std::string(s);
     }
     // Reserves room for `n` elements, charged to the budget; false (and no room) past it.
     template <class V>
@@ -260,8 +271,8 @@ private:
         return SceneTarget::None;
     }
 
-    SceneValue value(SceneValueType type, const char* what) {
-        SceneValue v;
+    // Reads a value of `type` into `v` (in place: the records are built where they stay).
+    void value(SceneValue& v, SceneValueType type, const char* what) {
         v.type = type;
         switch (type) {
             case SceneValueType::Bool: {
@@ -285,7 +296,6 @@ private:
             case SceneValueType::Byte: v.integer = u8(what); break;
             case SceneValueType::Text: v.text = text(what); break;
         }
-        return v;
     }
 
     const ScenePropertyInfo& propertyCode(const char* what) {
@@ -315,7 +325,9 @@ private:
         grow(n.properties, properties);
         for (std::size_t i = 0; i < properties && !m_failed; ++i) {
             const ScenePropertyInfo& info = propertyCode("property");
-            n.properties.push_back({info.id, value(info.type, info.sourceName)});
+            SceneProperty& property = n.properties.emplace_back();
+            property.id = info.id;
+            value(property.value, info.type, info.sourceName);
         }
         const std::size_t customs = count16("custom properties", kMinCustomBytes);
         grow(n.customProperties, customs);
@@ -328,7 +340,7 @@ private:
                 type != static_cast<std::uint8_t>(SceneValueType::Float) && type != static_cast<std::uint8_t>(SceneValueType::Text)) {
                 failAt(at, "custom property type " + std::to_string(type) + " is not bool, int, float or text");
             }
-            c.value = value(static_cast<SceneValueType>(type), "custom property value");
+            value(c.value, static_cast<SceneValueType>(type), "custom property value");
             n.customProperties.push_back(std::move(c));
         }
         const std::size_t selectors = count16("selectors", kMinSelectorBytes);
@@ -362,7 +374,7 @@ private:
         grow(track.keyframes, count);
         float previous = 0;
         for (std::size_t i = 0; i < count && !m_failed; ++i) {
-            SceneKeyframe key;
+            SceneKeyframe& key = track.keyframes.emplace_back();
             const std::size_t at = m_pos;
             key.timeSec = f32("keyframe time");
             if (key.timeSec < previous || key.timeSec > durationSec) {
@@ -373,8 +385,7 @@ private:
             const std::uint8_t easing = u8("keyframe easing");
             if (easing > kLastEasingCode) failAt(easingAt, "unknown easing code " + std::to_string(easing));
             key.easing = static_cast<Easing>(easing);
-            key.value = value(info.type, info.sourceName);
-            track.keyframes.push_back(std::move(key));
+            value(key.value, info.type, info.sourceName);
         }
     }
 
@@ -392,7 +403,7 @@ private:
         const std::size_t tracks = count16("tracks", kMinTrackBytes);
         grow(t.tracks, tracks);
         for (std::size_t i = 0; i < tracks && !m_failed; ++i) {
-            SceneTrack track;
+            SceneTrack& track = t.tracks.emplace_back();
             const std::size_t nodeAt = m_pos;
             track.nodeIndex = u32("track node");
             if (track.nodeIndex >= m_nodeCount) {
@@ -403,7 +414,6 @@ private:
             if (!info.animatable) failAt(propertyAt, std::string("property ") + info.sourceName + " cannot be animated");
             track.property = info.id;
             keyframes(track, info, t.durationSec);
-            t.tracks.push_back(std::move(track));
         }
         const std::size_t callbacks = count16("call-back keyframes", kMinCallbackBytes);
         grow(t.callbacks, callbacks);
@@ -454,8 +464,7 @@ private:
                 failAt(at, "string of " + std::to_string(length) + " bytes runs past the end");
                 break;
             }
-            if (!spend(length)) break;
-            m_strings.emplace_back(m_bytes.substr(m_pos, length));
+            m_strings.push_back(m_bytes.substr(m_pos, length));
             m_pos += length;
         }
 
@@ -464,14 +473,16 @@ private:
 
         const std::size_t timelines = count16("timelines", kMinTimelineBytes);
         grow(document.timelines, timelines);
-        std::set<std::string, std::less<>> names;
         for (std::size_t i = 0; i < timelines && !m_failed; ++i) {
-            const std::size_t at = m_pos;
             document.timelines.emplace_back();
             timeline(document.timelines.back(), timelines);
-            if (!names.insert(document.timelines.back().name).second) {
-                failAt(at, "two timelines called \"" + document.timelines.back().name + "\"");
-            }
+        }
+        std::vector<std::string_view> names;
+        if (grow(names, document.timelines.size())) {
+            for (const SceneTimeline& t : document.timelines) names.push_back(t.name);
+            std::sort(names.begin(), names.end());
+            const auto twice = std::adjacent_find(names.begin(), names.end());
+            if (twice != names.end()) fail("two timelines called \"" + std::string(*twice) + "\"");
         }
         const std::size_t autoplayAt = m_pos;
         document.autoplayTimeline = i32("autoplay timeline");
@@ -489,7 +500,7 @@ private:
     std::size_t m_budget = 0;
     std::size_t m_nodeCount = 0;
     bool m_failed = false;
-    std::vector<std::string> m_strings;
+    std::vector<std::string_view> m_strings;  // into m_bytes, which outlives the reader
 };
 
 }  // namespace

@@ -124,10 +124,13 @@ bool SceneValue::operator==(const SceneValue& o) const {
 }
 
 const ScenePropertyInfo* scenePropertyInfo(std::uint8_t code) {
-    for (const auto& info : kProperties) {
-        if (static_cast<std::uint8_t>(info.id) == code) return &info;
-    }
-    return nullptr;
+    // Looked up for every property read and every keyframe shown: a table by code.
+    static const std::array<const ScenePropertyInfo*, 256> kByCode = [] {
+        std::array<const ScenePropertyInfo*, 256> table{};
+        for (const auto& info : kProperties) table[static_cast<std::uint8_t>(info.id)] = &info;
+        return table;
+    }();
+    return kByCode[code];
 }
 
 const ScenePropertyInfo* scenePropertyInfo(std::string_view sourceName) {

@@ -1,6 +1,7 @@
 #include "engine/scenefile/scene_reader.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/base/event_trace.h"
 #include "engine/base/log.h"
@@ -15,6 +16,18 @@ std::size_t subtreeSize(const SceneNodeRecord& record) {
     std::size_t count = 1;
     for (const auto& child : record.children) count += subtreeSize(child);
     return count;
+}
+
+// The node-loaded call-back goes to every node that listens for it. A failed cross-cast costs a
+// walk of the class hierarchy, and most nodes are plain engine nodes that never listen, so the
+// classes known not to listen are remembered (process-wide; classes never go away).
+SceneLoadListener* listenerOf(Node* node) {
+    static std::vector<const std::type_info*> notListening;
+    const std::type_info* type = &typeid(*node);
+    if (std::find(notListening.begin(), notListening.end(), type) != notListening.end()) return nullptr;
+    auto* listener = dynamic_cast<SceneLoadListener*>(node);
+    if (!listener) notListening.push_back(type);
+    return listener;
 }
 
 std::string chainText(const std::vector<std::string>& chain, const std::string& last) {
@@ -90,6 +103,12 @@ struct SceneCheck {
         }
         return std::all_of(record.children.begin(), record.children.end(), [this](const auto& c) { return checkNode(c); });
     }
+
+    // What the build needs of the nested files: nothing when there are none.
+    std::shared_ptr<const SceneReader::NestedDocuments> nestedDocuments() {
+        if (nested.empty()) return nullptr;
+        return std::make_shared<const SceneReader::NestedDocuments>(std::move(nested));
+    }
 };
 
 SceneReader* SceneReader::create(NodeLoaderRegistry& registry) {
@@ -108,7 +127,7 @@ Node* SceneReader::readFile(const std::string& fileName, Object* owner) {
         logError("scene file %s", check.error.c_str());
         return nullptr;
     }
-    return buildDocument(*document, fileName, owner, std::make_shared<const NestedDocuments>(std::move(check.nested)));
+    return buildDocument(document, fileName, owner, check.nestedDocuments());
 }
 
 Node* SceneReader::readBytes(std::string_view bytes, const std::string& fileName, Object* owner) {
@@ -118,22 +137,30 @@ Node* SceneReader::readBytes(std::string_view bytes, const std::string& fileName
         logError("scene file %s", check.error.c_str());
         return nullptr;
     }
-    return buildDocument(*document, fileName, owner, std::make_shared<const NestedDocuments>(std::move(check.nested)));
+    return buildDocument(document, fileName, owner, check.nestedDocuments());
 }
 
-Object* SceneReader::targetObject(SceneTarget target) const {
-    switch (target) {
-        case SceneTarget::DocumentRoot: return m_root;
-        case SceneTarget::Owner: return m_owner;
-        case SceneTarget::None: return nullptr;
+SceneReader::Target SceneReader::targetOf(Object* object) {
+    return {object, dynamic_cast<SceneMemberReceiver*>(object), dynamic_cast<SceneSelectorResolver*>(object)};
+}
+
+const SceneReader::Target& SceneReader::target(SceneTarget which) const {
+    static const Target kNobody;
+    switch (which) {
+        case SceneTarget::DocumentRoot: return m_rootTarget;
+        case SceneTarget::Owner: return m_ownerTarget;
+        case SceneTarget::None: return kNobody;
     }
-    return nullptr;
+    return kNobody;
 }
 
-Node* SceneReader::buildDocument(const SceneDocument& document, const std::string& fileName, Object* owner,
+Node* SceneReader::buildDocument(std::shared_ptr<const SceneDocument> shared, const std::string& fileName, Object* owner,
                                  std::shared_ptr<const NestedDocuments> nested) {
+    const SceneDocument& document = *shared;
     m_owner = owner;
+    m_ownerTarget = targetOf(owner);
     m_root = nullptr;
+    m_rootTarget = {};
     m_fileName = fileName;
     m_nested = std::move(nested);
     m_player = nullptr;
@@ -145,29 +172,33 @@ Node* SceneReader::buildDocument(const SceneDocument& document, const std::strin
         logError("scene file %s: the root node of class \"%s\" could not be made", fileName.c_str(),
                  document.root.className.c_str());
         m_owner = nullptr;
+        m_ownerTarget = {};
+        m_root = nullptr;
+        m_rootTarget = {};
         m_current = nullptr;
         return nullptr;
     }
     const RefPtr<Node> keepRoot(root);  // a call-back below may detach it from wherever it is
 
-    m_player = TimelinePlayer::create(document, nodesByIndex);
+    m_player = TimelinePlayer::create(shared, nodesByIndex);
     for (std::size_t t = 0; t < document.timelines.size(); ++t) {
         const auto& callbacks = document.timelines[t].callbacks;
         for (std::size_t c = 0; c < callbacks.size(); ++c) {
-            Object* target = targetObject(callbacks[c].target);
-            auto* resolver = dynamic_cast<SceneSelectorResolver*>(target);
-            if (!resolver) continue;
-            if (TimelineCallbackHandler handler = resolver->resolveTimelineCallback(target, callbacks[c].name)) {
+            const Target& to = target(callbacks[c].target);
+            if (!to.selectors) continue;
+            if (TimelineCallbackHandler handler = to.selectors->resolveTimelineCallback(to.object, callbacks[c].name)) {
                 m_player->bindCallback(t, c, std::move(handler));
             }
         }
     }
-    if (auto* listener = dynamic_cast<SceneLoadListener*>(root)) listener->onSceneNodeLoaded(root);
+    if (SceneLoadListener* listener = listenerOf(root)) listener->onSceneNodeLoaded(root);
     if (document.autoplayTimeline >= 0) {
         m_player->runTimeline(document.timelines[static_cast<std::size_t>(document.autoplayTimeline)].name);
     }
     m_owner = nullptr;
+    m_ownerTarget = {};
     m_root = nullptr;
+    m_rootTarget = {};
     m_current = nullptr;
     return root;
 }
@@ -184,7 +215,10 @@ Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::v
         nextIndex = index + subtreeSize(record);
         return nullptr;
     }
-    if (!m_root) m_root = node;
+    if (!m_root) {
+        m_root = node;
+        m_rootTarget = targetOf(node);
+    }
     nodesByIndex[index] = node;
 
     m_current = &record;
@@ -203,18 +237,15 @@ Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::v
         }
     }
     bindSelectors(record, node);
-    if (Object* target = targetObject(record.memberTarget)) {
-        if (auto* receiver = dynamic_cast<SceneMemberReceiver*>(target)) {
-            receiver->assignSceneMember(target, record.memberName, node);
-        }
-    }
+    const Target& memberTarget = target(record.memberTarget);
+    if (memberTarget.members) memberTarget.members->assignSceneMember(memberTarget.object, record.memberName, node);
     for (const SceneNodeRecord& childRecord : record.children) {
         if (Node* child = buildNode(childRecord, node, nodesByIndex, nextIndex)) node->addChild(child, child->zOrder());
     }
     m_current = &record;
     const bool nestedRoot = record.className == scene_class::kSceneFile;
     if (node != m_root && !nestedRoot) {
-        if (auto* listener = dynamic_cast<SceneLoadListener*>(node)) listener->onSceneNodeLoaded(node);
+        if (SceneLoadListener* listener = listenerOf(node)) listener->onSceneNodeLoaded(node);
     }
     return node;
 }
@@ -228,14 +259,13 @@ void SceneReader::bindSelectors(const SceneNodeRecord& record, Node* node) {
         return;
     }
     for (const SceneSelector& selector : record.selectors) {
-        Object* target = targetObject(selector.target);
-        auto* resolver = dynamic_cast<SceneSelectorResolver*>(target);
-        if (!resolver) continue;
+        const Target& to = target(selector.target);
+        if (!to.selectors) continue;
         if (selector.kind == SceneSelectorKind::Control) {
-            if (ControlHandler handler = resolver->resolveControlSelector(target, selector.name)) {
+            if (ControlHandler handler = to.selectors->resolveControlSelector(to.object, selector.name)) {
                 button->addHandler(selector.eventMask, std::move(handler));
             }
-        } else if (MenuItemHandler handler = resolver->resolveMenuItemSelector(target, selector.name)) {
+        } else if (MenuItemHandler handler = to.selectors->resolveMenuItemSelector(to.object, selector.name)) {
             button->addHandler(ControlEvent::TouchUpInside, [handler](Object* sender, ControlEvent) { handler(sender); });
         }
     }

@@ -76,13 +76,20 @@ public:
     // For nested files: the decoded documents of the files below the one being read, by name.
     using NestedDocuments = std::map<std::string, std::shared_ptr<const SceneDocument>, std::less<>>;
     // Builds an already decoded `document` (a nested file) as readFile would.
-    Node* buildDocument(const SceneDocument& document, const std::string& fileName, Object* owner,
+    Node* buildDocument(std::shared_ptr<const SceneDocument> document, const std::string& fileName, Object* owner,
                         std::shared_ptr<const NestedDocuments> nested);
 
 private:
     explicit SceneReader(NodeLoaderRegistry& registry) : m_registry(&registry) {}
     Node* buildNode(const SceneNodeRecord& record, Node* parent, std::vector<Node*>& nodesByIndex, std::size_t& nextIndex);
-    Object* targetObject(SceneTarget target) const;
+    // A target object with its interfaces, tested once per read rather than once per call.
+    struct Target {
+        Object* object = nullptr;
+        SceneMemberReceiver* members = nullptr;
+        SceneSelectorResolver* selectors = nullptr;
+    };
+    static Target targetOf(Object* object);
+    const Target& target(SceneTarget which) const;
     void bindSelectors(const SceneNodeRecord& record, Node* node);
     NodeLoader* loaderFor(const std::string& className) const;
     friend class SceneFileLoader;
@@ -94,6 +101,8 @@ private:
     // Valid during a read only.
     Object* m_owner = nullptr;  // borrowed for the length of the read
     Node* m_root = nullptr;     // autoreleased by its loader; alive for the length of the read
+    Target m_ownerTarget;
+    Target m_rootTarget;
     const SceneNodeRecord* m_current = nullptr;
     std::string m_fileName;
     std::shared_ptr<const NestedDocuments> m_nested;

@@ -15,14 +15,20 @@ int g_nextTimelineTag = kFirstTimelineTag;
 
 }  // namespace
 
-TimelinePlayer* TimelinePlayer::create(const SceneDocument& document, const std::vector<Node*>& nodesByIndex) {
+TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> document, const std::vector<Node*>& nodesByIndex) {
     auto* player = new TimelinePlayer;
     player->m_actionTag = g_nextTimelineTag++;
     player->m_root = nodesByIndex.empty() ? nullptr : nodesByIndex.front();
     if (player->m_root) player->m_animatedNodes.push_back(player->m_root);
-    player->m_autoplay = document.autoplayTimeline;
-    for (const SceneTimeline& source : document.timelines) {
+    player->m_autoplay = document->autoplayTimeline;
+    player->m_timelines.reserve(document->timelines.size());
+    std::size_t trackCount = 0;
+    for (const SceneTimeline& source : document->timelines) trackCount += source.tracks.size();
+    player->m_animatedNodes.reserve(trackCount + 1);
+    player->m_keptNodes.reserve(trackCount);
+    for (const SceneTimeline& source : document->timelines) {
         Timeline timeline;
+        timeline.tracks.reserve(source.tracks.size());
         timeline.name = source.name;
         timeline.durationSec = source.durationSec;
         timeline.chainedTimeline = source.chainedTimeline;
@@ -33,9 +39,10 @@ TimelinePlayer* TimelinePlayer::create(const SceneDocument& document, const std:
                 player->m_animatedNodes.push_back(node);
                 player->m_keptNodes.emplace_back(node);
             }
-            timeline.tracks.push_back({node, track.property, std::make_shared<const std::vector<SceneKeyframe>>(track.keyframes)});
+            timeline.tracks.push_back({node, track.property, std::shared_ptr<const std::vector<SceneKeyframe>>(document, &track.keyframes)});
         }
         timeline.callbacks = std::make_shared<std::vector<Callback>>();
+        timeline.callbacks->reserve(source.callbacks.size());
         for (const SceneCallbackKey& key : source.callbacks) timeline.callbacks->push_back({key.timeSec, nullptr});
         player->m_timelines.push_back(std::move(timeline));
     }

@@ -54,7 +54,7 @@ public:
 
     // For the reader: a player for the timelines of `document`, whose nodes in pre-order are
     // `nodesByIndex` (null where a node was left out). Handlers are bound afterwards.
-    static TimelinePlayer* create(const SceneDocument& document, const std::vector<Node*>& nodesByIndex);
+    static TimelinePlayer* create(std::shared_ptr<const SceneDocument> document, const std::vector<Node*>& nodesByIndex);
     // Binds the handler of call-back keyframe `callbackIndex` of timeline `timelineIndex`.
     void bindCallback(std::size_t timelineIndex, std::size_t callbackIndex, TimelineCallbackHandler handler);
 
@@ -62,7 +62,7 @@ public:
     struct Track {
         Node* node;  // kept alive by m_keptNodes unless it is the root
         ScenePropertyId property;
-        std::shared_ptr<const std::vector<SceneKeyframe>> keyframes;
+        std::shared_ptr<const std::vector<SceneKeyframe>> keyframes;  // shares the document
     };
     struct Callback {
         double timeSec;
