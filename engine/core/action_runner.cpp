@@ -83,9 +83,16 @@ void ActionRunner::update(double dtSec) {
 
 void ActionRunner::compact() {
     if (!m_needsCompaction || m_inTick) return;
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.stopped; }),
-                    m_entries.end());
+    // Finished actions leave the list before any of them is destroyed: a call action's closure
+    // may hold the last reference to a node, whose destruction stops actions, starts others and
+    // compacts again; all of that must find the list whole.
+    std::vector<Entry> kept;
+    std::vector<Entry> finished;
+    kept.reserve(m_entries.size());
+    for (Entry& entry : m_entries) (entry.stopped ? finished : kept).push_back(std::move(entry));
+    m_entries.swap(kept);
     m_needsCompaction = false;
+    finished.clear();
 }
 
 }  // namespace stage

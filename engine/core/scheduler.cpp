@@ -125,9 +125,15 @@ void Scheduler::compact() {
     if (!m_needsCompaction || m_inTick) return;
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](const UpdateEntry& e) { return e.removed; }),
                     m_updates.end());
-    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->removed; }),
-                   m_timers.end());
+    // Removed timers leave the list before their call-backs are destroyed: a closure may hold the
+    // last reference to a node, whose destruction unschedules and compacts again.
+    std::vector<std::unique_ptr<Timer>> kept;
+    std::vector<std::unique_ptr<Timer>> removed;
+    kept.reserve(m_timers.size());
+    for (auto& timer : m_timers) (timer->removed ? removed : kept).push_back(std::move(timer));
+    m_timers.swap(kept);
     m_needsCompaction = false;
+    removed.clear();
 }
 
 }  // namespace stage

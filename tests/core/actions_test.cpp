@@ -142,6 +142,36 @@ TEST_F(ActionsTest, ActionStartedDuringTheActionPassBeginsNextTick) {
     EXPECT_NEAR(node->position().x, 10.0f, 1e-4f);
 }
 
+TEST_F(ActionsTest, FinishedCallHoldingTheLastReferenceToANodeKeepsTheActionItStarted) {
+    // The finished call's closure owns the only reference to `held`; destroying the closure
+    // destroys the node while the runner tidies its list, and the move started by the call
+    // must survive that.
+    Node* mover = addNode();
+    RefPtr<Node> held(Node::create());
+    ticks(1);  // the creation reference goes with the frame pool
+    mover->runAction(act::sequence({act::delay(0.1), act::call([keep = held, mover] {
+                                        mover->runAction(act::moveBy(0.5, {10, 0}));
+                                    })}));
+    held.reset();
+    ticks(36);
+    EXPECT_NEAR(mover->position().x, 10.0f, 1e-3f);
+}
+
+TEST_F(ActionsTest, RemovedTimerHoldingTheLastReferenceToANodeLeavesTheOthersRunning) {
+    Node* node = addNode();
+    RefPtr<Node> held(Node::create());
+    int otherFired = 0;
+    ticks(1);
+    node->schedule("other", [&](float) { ++otherFired; }, 0);
+    held->schedule("own", [](float) {}, 0);  // the node's own timer goes when it is destroyed
+    node->schedule("holder", [keep = held](float) {}, 0);
+    held.reset();
+    node->unschedule("holder");
+    ticks(2);
+    EXPECT_EQ(otherFired, 2);
+    EXPECT_EQ(Engine::shared().scheduler().timerCount(), 1);
+}
+
 class Bar : public Node, public PercentDriven {
 public:
     void setPercent(float p) override { m_percent = p; }
