@@ -2,18 +2,23 @@
 # Installs what is missing, then builds and runs the whole test suite three times:
 #   dev   - the normal optimised build, every test;
 #   asan  - AddressSanitizer + UndefinedBehaviorSanitizer, every test (any report fails it);
-#   tsan  - ThreadSanitizer, the suites labelled "threads".
-# Usage: scripts/test.sh [dev|asan|tsan ...]   (default: all three)
+#   tsan  - ThreadSanitizer, the suites labelled "threads";
+#   fuzz  - the libFuzzer targets (clang), each fuzzing for a bounded time; skipped without clang.
+# Usage: scripts/test.sh [dev|asan|tsan|fuzz ...]   (default: all four)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(dev asan tsan)
+[ ${#presets[@]} -gt 0 ] || presets=(dev asan tsan fuzz)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 for preset in "${presets[@]}"; do
+  if [ "$preset" = fuzz ] && ! command -v clang++ >/dev/null; then
+    echo "=== fuzz: skipped, clang++ is not installed"
+    continue
+  fi
   echo "=== $preset: build"
   cmake --preset "$preset" -S "$root" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
