@@ -60,6 +60,10 @@ struct SceneCheck {
         if (bytes) {
             data = *bytes;
         } else {
+            if (!FileUtils::isSafeName(fileName)) {
+                error = chainText(chain, fileName) + ": a name outside the resource tree";
+                return nullptr;
+            }
             recordEvent("read:" + fileName);
             read = FileUtils::shared().readAll(fileName);
             if (!read) {

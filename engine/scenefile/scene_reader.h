@@ -55,7 +55,7 @@ public:
     // null). The root node, autoreleased, or null (one log line).
     Node* readFile(const std::string& fileName, Object* owner = nullptr);
     // The same for the bytes of a file already in memory; `fileName` names it in log lines and
-    // is the base for nothing else.
+    // in the check for nested files that lead back to it. Nested files come from the tree.
     Node* readBytes(std::string_view bytes, const std::string& fileName, Object* owner = nullptr);
 
     // The timelines of the last successful read (null before one). Borrowed: retain it to keep it.

@@ -140,6 +140,13 @@ TEST_F(MalformedSceneFiles, NestedFilesThatFormACycleAreRefused) {
     EXPECT_NE(errors[0].find("cycle_a.ccbi > cycle_b.ccbi > cycle_a.ccbi"), std::string::npos) << errors[0];
 }
 
+TEST_F(MalformedSceneFiles, ANestedFileOutsideTheResourceTreeIsRefused) {
+    EXPECT_EQ(read("nested_escape.ccbi"), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("nested_escape.ccbi > ../wiring.ccbi: a name outside the resource tree"), std::string::npos)
+        << errors[0];
+}
+
 TEST_F(MalformedSceneFiles, AMissingFileIsOneLogLine) {
     EXPECT_EQ(read("no_such_file.ccbi"), nullptr);
     ASSERT_EQ(errors.size(), 1u);
