@@ -35,6 +35,7 @@ set(moving_margin 90)
 
 set(seed 20261222)
 set(previous_y 600)
+set(previous_moving FALSE)
 set(rows "")
 list(LENGTH stages stage_count)
 math(EXPR last_stage "${stage_count} - 1")
@@ -68,10 +69,18 @@ foreach(id RANGE 0 ${course_length})
     set(pattern ${CMAKE_MATCH_1})
     set(timeline ${CMAKE_MATCH_2})
   endif()
+  # Moving gaps keep their centre inside the range, and the bird has to follow them while it
+  # crosses, so the heights next to a moving pattern change by three quarters of the budget.
+  set(moving FALSE)
   if(pattern MATCHES "wave|breathe|slide")
+    set(moving TRUE)
     math(EXPR low "${low} + ${moving_margin}")
     math(EXPR high "${high} - ${moving_margin}")
   endif()
+  if(moving OR previous_moving)
+    math(EXPR rise "${rise} * 3 / 4")
+  endif()
+  set(previous_moving ${moving})
 
   # next height: a step of at most `rise` from the previous one, kept inside [low, high]
   math(EXPR seed "(${seed} * 1103515245 + 12345) % 2147483648")
