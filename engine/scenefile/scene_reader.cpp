@@ -30,6 +30,10 @@ SceneLoadListener* listenerOf(Node* node) {
     return listener;
 }
 
+bool isNestedFile(const SceneNodeRecord& record) {
+    return std::string_view(record.className) == std::string_view(scene_class::kSceneFile);
+}
+
 std::string chainText(const std::vector<std::string>& chain, const std::string& last) {
     std::string text;
     for (const auto& name : chain) text += name + " > ";
@@ -44,6 +48,7 @@ struct SceneCheck {
     const SceneReader& reader;
     SceneReader::NestedDocuments nested;
     std::vector<std::string> chain;  // the files being checked, outermost first
+    std::map<std::string, std::size_t, std::less<>> builtNodesOf;  // by nested file
     std::string error;
 
     std::shared_ptr<const SceneDocument> load(const std::string& fileName, const std::string_view* bytes) {
@@ -82,7 +87,25 @@ struct SceneCheck {
         chain.push_back(fileName);
         const bool ok = checkNode(document->root);
         chain.pop_back();
-        return ok ? document : nullptr;
+        if (!ok) return nullptr;
+        // Nested files multiply: a file naming another a thousand times, which names a third a
+        // thousand times, would build a million nodes from a few kilobytes.
+        const std::size_t nodes = builtNodes(document->root);
+        if (nodes > kSceneMaxBuiltNodes) {
+            error = chainText(chain, fileName) + ": builds more than " + std::to_string(kSceneMaxBuiltNodes) +
+                    " nodes with its nested files";
+            return nullptr;
+        }
+        if (!chain.empty()) builtNodesOf[fileName] = nodes;
+        return document;
+    }
+
+    // The nodes `record` builds, nested files expanded (they are checked before their users).
+    std::size_t builtNodes(const SceneNodeRecord& record) const {
+        std::size_t count = 1;
+        if (isNestedFile(record)) count = builtNodesOf.at(record.property(ScenePropertyId::SceneFile)->text);
+        for (const auto& child : record.children) count = std::min(count + builtNodes(child), kSceneMaxBuiltNodes + 1);
+        return count;
     }
 
     bool checkNode(const SceneNodeRecord& record) {
@@ -90,19 +113,18 @@ struct SceneCheck {
             error = chainText({chain.begin(), chain.end() - 1}, chain.back()) + ": no loader for class \"" + record.className + "\"";
             return false;
         }
-        if (record.className == scene_class::kSceneFile) {
+        if (isNestedFile(record)) {
             const SceneValue* file = record.property(ScenePropertyId::SceneFile);
             if (!file || file->text.empty()) {
                 error = chain.back() + ": a nested scene-file node names no file";
                 return false;
             }
+            // A file enters `nested` once its own check is done, so one still in the chain
+            // (a cycle) is not found here and load() reports it.
             if (nested.find(file->text) == nested.end()) {
                 auto document = load(file->text, nullptr);
                 if (!document) return false;
                 nested.emplace(file->text, std::move(document));
-            } else if (std::find(chain.begin(), chain.end(), file->text) != chain.end()) {
-                error = "nested files form a cycle: " + chainText(chain, file->text);
-                return false;
             }
         }
         return std::all_of(record.children.begin(), record.children.end(), [this](const auto& c) { return checkNode(c); });
@@ -125,7 +147,7 @@ NodeLoader* SceneReader::loaderFor(const std::string& className) const {
 }
 
 Node* SceneReader::readFile(const std::string& fileName, Object* owner) {
-    SceneCheck check{*this, {}, {}, {}};
+    SceneCheck check{*this, {}, {}, {}, {}};
     std::shared_ptr<const SceneDocument> document = check.load(fileName, nullptr);
     if (!document) {
         logError("scene file %s", check.error.c_str());
@@ -135,7 +157,7 @@ Node* SceneReader::readFile(const std::string& fileName, Object* owner) {
 }
 
 Node* SceneReader::readBytes(std::string_view bytes, const std::string& fileName, Object* owner) {
-    SceneCheck check{*this, {}, {}, {}};
+    SceneCheck check{*this, {}, {}, {}, {}};
     std::shared_ptr<const SceneDocument> document = check.load(fileName, &bytes);
     if (!document) {
         logError("scene file %s", check.error.c_str());
@@ -247,7 +269,7 @@ Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::v
         if (Node* child = buildNode(childRecord, node, nodesByIndex, nextIndex)) node->addChild(child, child->zOrder());
     }
     m_current = &record;
-    const bool nestedRoot = record.className == scene_class::kSceneFile;
+    const bool nestedRoot = isNestedFile(record);
     if (node != m_root && !nestedRoot) {
         if (SceneLoadListener* listener = listenerOf(node)) listener->onSceneNodeLoaded(node);
     }

@@ -43,8 +43,11 @@
 
 namespace stage {
 
-// Nested scene files are refused beyond this depth; it also stops cycles of files.
+// Nested scene files are refused beyond this depth.
 constexpr int kSceneMaxNestedFiles = 8;
+// A read that would build more nodes than this, nested files included, is refused: screens
+// have a few hundred at most.
+constexpr std::size_t kSceneMaxBuiltNodes = 20000;
 
 class SceneReader : public Object {
 public:

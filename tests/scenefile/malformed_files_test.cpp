@@ -147,6 +147,14 @@ TEST_F(MalformedSceneFiles, ANestedFileOutsideTheResourceTreeIsRefused) {
         << errors[0];
 }
 
+TEST_F(MalformedSceneFiles, NestedFilesThatMultiplyBeyondTheNodeLimitAreRefused) {
+    // 150 nested files of 150 nodes each: 22 500 nodes from two small files.
+    EXPECT_EQ(read("fanout_outer.ccbi"), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("fanout_outer.ccbi: builds more than 20000 nodes"), std::string::npos) << errors[0];
+    EXPECT_NE(read("fanout_inner.ccbi"), nullptr);
+}
+
 TEST_F(MalformedSceneFiles, AMissingFileIsOneLogLine) {
     EXPECT_EQ(read("no_such_file.ccbi"), nullptr);
     ASSERT_EQ(errors.size(), 1u);
