@@ -46,6 +46,7 @@ KeyframeTrackAction::KeyframeTrackAction(ScenePropertyId property,
 void KeyframeTrackAction::begin(Node* target) {
     TimedAction::begin(target);
     m_startValue = valueOf(target, m_property);
+    m_step = 0;
     m_shownStep = -1;
 }
 
@@ -68,8 +69,8 @@ void KeyframeTrackAction::apply(float) {
     }
     const double local = elapsed - m_tweenSec;
     if (local + kReachToleranceSec < keys.front().timeSec) return;
-    std::size_t step = 0;
-    while (step + 1 < keys.size() && keys[step + 1].timeSec <= local + kReachToleranceSec) ++step;
+    while (m_step + 1 < keys.size() && keys[m_step + 1].timeSec <= local + kReachToleranceSec) ++m_step;
+    const std::size_t step = m_step;
     if (stepped) {
         if (static_cast<int>(step) == m_shownStep) return;
         m_shownStep = static_cast<int>(step);

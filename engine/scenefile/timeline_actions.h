@@ -32,6 +32,7 @@ private:
     std::shared_ptr<const std::vector<SceneKeyframe>> m_keyframes;
     double m_tweenSec;
     SceneValue m_startValue;  // the node's value when the action began (for the tween)
+    std::size_t m_step = 0;   // the last keyframe reached; time only moves forward
     int m_shownStep = -1;     // the keyframe a stepped property last switched to
 };
 

@@ -24,8 +24,10 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
     player->m_timelines.reserve(document->timelines.size());
     std::size_t trackCount = 0;
     for (const SceneTimeline& source : document->timelines) trackCount += source.tracks.size();
-    player->m_animatedNodes.reserve(trackCount + 1);
-    player->m_keptNodes.reserve(trackCount);
+    player->m_animatedNodes.reserve(std::min(trackCount, nodesByIndex.size()) + 1);
+    player->m_keptNodes.reserve(std::min(trackCount, nodesByIndex.size()));
+    std::vector<bool> animated(nodesByIndex.size(), false);
+    if (!animated.empty()) animated[0] = true;  // the root is listed already
     for (const SceneTimeline& source : document->timelines) {
         Timeline timeline;
         timeline.tracks.reserve(source.tracks.size());
@@ -35,7 +37,8 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
         for (const SceneTrack& track : source.tracks) {
             Node* node = track.nodeIndex < nodesByIndex.size() ? nodesByIndex[track.nodeIndex] : nullptr;
             if (!node) continue;  // a node the reader left out
-            if (std::find(player->m_animatedNodes.begin(), player->m_animatedNodes.end(), node) == player->m_animatedNodes.end()) {
+            if (!animated[track.nodeIndex]) {
+                animated[track.nodeIndex] = true;
                 player->m_animatedNodes.push_back(node);
                 player->m_keptNodes.emplace_back(node);
             }
