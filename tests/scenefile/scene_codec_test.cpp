@@ -74,7 +74,7 @@ TEST(SceneCodec, DecodedDocumentKeepsEveryPartOfTheSource) {
     const auto document = decodeSceneDocument(readWhole(fs::path(SCENE_COMPILED_DIR) / "wiring.ccbi"));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->root.className, "RecordingRoot");
-    EXPECT_EQ(document->nodeCount(), 7u);
+    EXPECT_EQ(document->nodeCount(), 8u);
     ASSERT_EQ(document->root.customProperties.size(), 1u);
     EXPECT_EQ(document->root.customProperties[0].value, SceneValue::ofFloat(2.5f));
     const SceneNodeRecord& ownerButton = document->root.children[3];
@@ -82,6 +82,8 @@ TEST(SceneCodec, DecodedDocumentKeepsEveryPartOfTheSource) {
     EXPECT_EQ(ownerButton.selectors[0].target, SceneTarget::Owner);
     EXPECT_EQ(ownerButton.selectors[0].eventMask, kSceneEventTouchDown | kSceneEventTouchUpOutside);
     EXPECT_EQ(document->root.children[1].memberTarget, SceneTarget::Owner);
+    EXPECT_EQ(document->root.children[5].selectors[0].kind, SceneSelectorKind::MenuItem);
+    EXPECT_EQ(document->root.children[5].selectors[0].eventMask, kSceneEventTouchUpInside);
     ASSERT_EQ(document->timelines.size(), 2u);
     EXPECT_EQ(document->autoplayTimeline, 0);
     ASSERT_EQ(document->timelines[0].callbacks.size(), 3u);

@@ -38,7 +38,10 @@ public:
         customValue = value;
         return true;
     }
-    MenuItemHandler resolveMenuItemSelector(Object*, const std::string&) override { return {}; }
+    MenuItemHandler resolveMenuItemSelector(Object* target, const std::string& selectorName) override {
+        if (target != this || selectorName != "onMenu") return {};
+        return [](Object* sender) { journal().push_back("menu root:" + static_cast<Node*>(sender)->name()); };
+    }
     TimelineCallbackHandler resolveTimelineCallback(Object* target, const std::string& callbackName) override {
         if (target != this) return {};
         return [this, callbackName](Node* root) {

@@ -57,13 +57,16 @@ TEST_F(SceneReaderTest, ASelectorIsBoundOnlyByItsOwnTarget) {
     journal().clear();
     auto* rootButton = dynamic_cast<ControlButton*>(named(root, "UseItem@story"));
     auto* ownerButton = dynamic_cast<ControlButton*>(named(root, "UseItem@owner"));
-    ASSERT_TRUE(rootButton && ownerButton);
+    auto* menuButton = dynamic_cast<ControlButton*>(named(root, "menu"));
+    ASSERT_TRUE(rootButton && ownerButton && menuButton);
     rootButton->sendEvents(kAllControlEvents);
     ownerButton->sendEvents(toMask(ControlEvent::TouchDown) | ControlEvent::TouchUpInside | ControlEvent::TouchUpOutside);
+    menuButton->sendEvents(toMask(ControlEvent::TouchDown) | ControlEvent::TouchUpInside);
     EXPECT_EQ(journal(), (std::vector<std::string>{
                              "control root:UseItem@story",
                              "control owner:UseItem@owner event:1",
                              "control owner:UseItem@owner event:64",
+                             "menu root:menu",
                          }));
 }
 
