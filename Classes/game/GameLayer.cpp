@@ -52,7 +52,10 @@ GameLayer::~GameLayer() {
     unscheduleAll();
     stage::NotificationCenter::shared().removeAllObservers(this);
     // The tap handlers borrow this layer; the button may outlive it in the touch dispatcher.
-    if (m_gameView && m_gameView->m_btnBirdFly) m_gameView->m_btnBirdFly->removeHandlers();
+    if (m_gameView && m_gameView->m_btnBirdFly) {
+        m_gameView->m_btnBirdFly->removeHandler(m_touchDownHandlerId);
+        m_gameView->m_btnBirdFly->removeHandler(m_touchUpOutsideHandlerId);
+    }
     Global* global = Global::getInstance();
     if (global->m_gameLayer == this) global->m_gameLayer = nullptr;
 }

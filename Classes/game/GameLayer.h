@@ -188,6 +188,10 @@ public:
     int m_touchForbidFrames = 0;  // ticks during which taps are dropped
 
 private:
+    // The ids of the two tap handlers on the HUD's button, removed when the layer goes.
+    int m_touchDownHandlerId = 0;
+    int m_touchUpOutsideHandlerId = 0;
+
     // The bird's start point: the HUD's "SpriteObject", or (0, 0).
     stage::Vec2 startPoint() const;
     // The roll-back towards the checkpoint on entering GAME_STATE_SCORE_BACK with a score.

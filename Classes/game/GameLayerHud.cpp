@@ -35,12 +35,11 @@ void GameLayer::createGameViewAndBG() {
         stage::logDebug("GameLayer: the HUD has no \"BirdFly\" button; taps do nothing");
         return;
     }
-    m_gameView->m_btnBirdFly->addHandler(stage::ControlEvent::TouchDown,
-                                         [this](stage::Object* sender, stage::ControlEvent event) {
-                                             onGameLayerTouchBegan(sender, event);
-                                         });
-    m_gameView->m_btnBirdFly->addHandler(stage::ControlEvent::TouchUpOutside,
-                                         [this](stage::Object* sender, stage::ControlEvent event) {
-                                             onGameLayerTouchedOut(sender, event);
-                                         });
+    stage::ControlButton* button = m_gameView->m_btnBirdFly.get();
+    m_touchDownHandlerId = button->addHandler(
+        stage::ControlEvent::TouchDown,
+        [this](stage::Object* sender, stage::ControlEvent event) { onGameLayerTouchBegan(sender, event); });
+    m_touchUpOutsideHandlerId = button->addHandler(
+        stage::ControlEvent::TouchUpOutside,
+        [this](stage::Object* sender, stage::ControlEvent event) { onGameLayerTouchedOut(sender, event); });
 }

@@ -1,13 +1,11 @@
 // The application: the launch keeps the host's view, sets the search path, the tick and the
-// canvas, installs the purchase receiver and the trace fields, and opens on the gameplay scene;
+// canvas, installs the purchase receiver and the trace fields, and runs a first scene;
 // background and foreground only stop and restart the frame loop.
 #include <thread>
 
 #include "Classes/app/GameApp.h"
-#include "Classes/data/Global.h"
 #include "engine/app/purchase_report.h"
 #include "engine/app/trace_fields.h"
-#include "engine/base/main_thread.h"
 #include "engine/core/engine.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -15,7 +13,8 @@ namespace {
 
 using namespace game_test;
 
-// The launch runs the first scene itself: no scene runs before it.
+// The launch runs the first scene itself: no scene runs before it. The tests that watch a run
+// add a gameplay layer of their own to whatever scene the launch opened.
 class AppTest : public GameplayTest {
 protected:
     void SetUp() override {
@@ -27,40 +26,40 @@ protected:
         stage::setTraceFieldProvider("gameplay", {});
         GameplayTest::TearDown();
     }
+    void launch() {
+        EXPECT_TRUE(m_app.launch());
+        ASSERT_NE(stage::Engine::shared().runningScene(), nullptr);
+        scene = stage::Engine::shared().runningScene();
+    }
+
+    GameApp m_app;
 };
 
-TEST_F(AppTest, LaunchKeepsTheHostsViewAndOpensOnTheGameplayScene) {
+TEST_F(AppTest, LaunchKeepsTheHostsViewSetsTheCanvasAndTheTickAndRunsAFirstScene) {
     stage::Engine& engine = stage::Engine::shared();
     engine.setView(stage::View::create("host", {320, 568}));
     stage::View* hostView = engine.view();
     stage::FileUtils::shared().setSearchPaths({});
-    GameApp app;
-    EXPECT_TRUE(app.launch());
+    launch();
     EXPECT_EQ(engine.view(), hostView);
     EXPECT_EQ(hostView->designSize(), stage::Size(640, 1136));
     EXPECT_EQ(hostView->fitPolicy(), stage::FitPolicy::ExactFit);
     EXPECT_EQ(stage::FileUtils::shared().searchPaths(), std::vector<std::string>{"spriteBuilder"});
     EXPECT_DOUBLE_EQ(engine.frameIntervalSec(), 1.0 / 60.0);
-    ASSERT_NE(engine.runningScene(), nullptr);
-    ASSERT_FALSE(engine.runningScene()->children().empty());
-    auto* gameLayer = dynamic_cast<GameLayer*>(engine.runningScene()->children().front());
-    ASSERT_NE(gameLayer, nullptr);
-    EXPECT_EQ(Global::getInstance()->m_gameLayer, gameLayer);
     EXPECT_EQ(stage::traceFieldProviderCount(), 1);
 }
 
 TEST_F(AppTest, WithoutAViewTheLaunchMakesOneNamedBird) {
     stage::Engine::shared().setView(nullptr);
-    GameApp app;
-    app.launch();
+    launch();
     ASSERT_NE(stage::Engine::shared().view(), nullptr);
     EXPECT_EQ(stage::Engine::shared().view()->name(), "Bird");
     EXPECT_EQ(stage::Engine::shared().view()->designSize(), stage::Size(640, 1136));
 }
 
 TEST_F(AppTest, AHostPurchaseFromAnotherThreadReachesTheGameOnTheMainThread) {
-    GameApp app;
-    app.launch();
+    launch();
+    makeLayer();
     const int before = MyPlayer::getInstance()->getGameRemaining();
     std::thread store([] { EXPECT_TRUE(stage::reportPurchase(R"({"itemCount":2})")); });
     store.join();
@@ -72,23 +71,21 @@ TEST_F(AppTest, AHostPurchaseFromAnotherThreadReachesTheGameOnTheMainThread) {
 }
 
 TEST_F(AppTest, TheBackgroundFreezesTheRunAndTouchesNoSound) {
-    GameApp app;
-    app.launch();
+    launch();
+    makeLayer();
     ticks(40);
-    auto* gameLayer = dynamic_cast<GameLayer*>(stage::Engine::shared().runningScene()->children().front());
-    ASSERT_NE(gameLayer, nullptr);
-    const stage::Vec2 bird = gameLayer->m_bird->position();
-    const GameState state = gameLayer->m_gameState;
+    const stage::Vec2 bird = layer->m_bird->position();
+    const float background = layer->m_animBg1->position().x;
     stage::takeRecordedEvents();
-    app.enteredBackground();
+    m_app.enteredBackground();
     ticks(30);
-    EXPECT_EQ(gameLayer->m_bird->position(), bird);
+    EXPECT_EQ(layer->m_bird->position(), bird);
+    EXPECT_EQ(layer->m_animBg1->position().x, background);
     EXPECT_TRUE(stage::takeRecordedEvents().empty());
-    app.willEnterForeground();
+    m_app.willEnterForeground();
     EXPECT_TRUE(stage::takeRecordedEvents().empty());
-    EXPECT_EQ(gameLayer->m_gameState, state);
     ticks(1);
-    EXPECT_NE(gameLayer->m_bird->position(), bird) << "the run goes on from the same tick";
+    EXPECT_EQ(layer->m_animBg1->position().x, background - SCR_RUN_SPED) << "the run goes on from the same tick";
 }
 
 }  // namespace

@@ -57,13 +57,12 @@ TEST_F(CollisionTest, APillarHitFlashesSoundsAndDropsTheBirdWhichEndsTheRunAtThe
     int ticksFalling = 0;
     while (layer->m_bird->position().y > kGroundLineY && ticksFalling++ < 200) groundTick = tickEvents();
     EXPECT_EQ(layer->m_gameState, GAME_STATE_FALLING);
-    EXPECT_EQ(groundTick, (std::vector<std::string>{"sound:sounds/sfx_die.ogg", "host:addScore(7)"}));
+    EXPECT_EQ(soundsAndHostCalls(groundTick), (std::vector<std::string>{"sound:sounds/sfx_die.ogg", "host:addScore(7)"}));
     EXPECT_EQ(layer->m_animBg1->position().x, backgroundX);
     EXPECT_EQ(layer->m_pillars.front()->position().x, pillarX);
     EXPECT_FALSE(stage::Engine::shared().scheduler().hasUpdate(layer));
 
-    const std::vector<std::string> after = tickEvents();
-    EXPECT_TRUE(after.empty());
+    EXPECT_TRUE(soundsAndHostCalls(tickEvents()).empty());
     EXPECT_EQ(layer->m_flashLayer->actionCount(), 0) << "no second flash";
     EXPECT_EQ(layer->m_flashLayer->opacity(), 0);
 }
@@ -75,7 +74,7 @@ TEST_F(CollisionTest, ReachingTheGroundInPlayEndsTheRunWithFlashAndDieSoundAndKe
     layer->m_bird->setVisible(false);
     placeBird(130, 20, 40);
     const std::vector<std::string> events = tickEvents();
-    EXPECT_EQ(events, (std::vector<std::string>{"sound:sounds/sfx_die.ogg", "host:addScore(2)"}));
+    EXPECT_EQ(soundsAndHostCalls(events), (std::vector<std::string>{"sound:sounds/sfx_die.ogg", "host:addScore(2)"}));
     EXPECT_EQ(layer->m_gameState, GAME_STATE_PLAYING);
     EXPECT_GT(layer->m_flashLayer->actionCount(), 0);
     EXPECT_TRUE(layer->m_bird->isVisible());

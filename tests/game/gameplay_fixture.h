@@ -52,6 +52,16 @@ inline int count(const std::vector<std::string>& events, const std::string& even
     return static_cast<int>(std::count(events.begin(), events.end(), event));
 }
 
+// The sounds and host calls of `events`, in order: what a run's ending does, whichever dialog
+// scene files it reads on the way.
+inline std::vector<std::string> soundsAndHostCalls(const std::vector<std::string>& events) {
+    std::vector<std::string> kept;
+    for (const std::string& event : events) {
+        if (event.rfind("sound:", 0) == 0 || event.rfind("host:", 0) == 0) kept.push_back(event);
+    }
+    return kept;
+}
+
 // The position of `event` in `events`, or -1.
 inline int indexOf(const std::vector<std::string>& events, const std::string& event) {
     auto found = std::find(events.begin(), events.end(), event);

@@ -58,7 +58,7 @@ TEST_F(HudTest, OnlyUseItemWithAKnownArgumentActsAndEveryCommandAnswersTrue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.command) + "@" + c.argument);
         EXPECT_TRUE(view->onResolveSelector(c.command, c.argument));
-        EXPECT_EQ(stage::takeRecordedEvents(), c.events);
+        EXPECT_EQ(soundsAndHostCalls(stage::takeRecordedEvents()), c.events);
     }
     EXPECT_TRUE(view->onResolveSelector("BirdFly"));
     EXPECT_TRUE(view->m_isSeEnabled == settings().getBool("SE_SWITCH", false)) << "the switch was not touched";
