@@ -1,9 +1,11 @@
 #include "Classes/app/GameApp.h"
 
+#include "Classes/Base/SceneCommandHooks.h"
+#include "Classes/app/StartScene.h"
+#include "Classes/data/GameLoading.h"
 #include "Classes/data/MusicMannager.h"
 #include "Classes/data/PlayerProfile.h"
 #include "Classes/data/ResourceManager.h"
-#include "Classes/game/GameLayer.h"
 #include "Classes/game/GameplayTraceFields.h"
 #include "Classes/net/EvManager.h"
 #include "Classes/net/FileManager.h"
@@ -23,23 +25,9 @@ constexpr double kTickSec = 1.0 / 60.0;
 // The interface sheets, loaded before the first scene in this order.
 constexpr const char* kInterfaceSheets[] = {"img/Ui2", "img/Ui1", "img/Ui3"};
 
-// The group of sheets the gameplay scene draws from.
-constexpr const char* kGameSheetGroup = "game";
-
 void loadSheet(const std::string& baseName) {
     stage::SpriteFrameCache::shared().addSheet(baseName + ".plist",
                                                stage::TextureCache::shared().load(baseName + ".png"));
-}
-
-// The scene the app opens on. The start screen (StartScene::createScene(): the welcome
-// animation, then the loading screen for the game content) belongs here once it is part of the
-// game; until then the app loads the game's sheets at once and opens on the gameplay scene.
-stage::Scene* createFirstScene() {
-    const ResourceGroupTable& groups = ResourceManager::getInstance()->m_resourceGroups;
-    if (auto game = groups.find(kGameSheetGroup); game != groups.end()) {
-        for (const std::string& sheet : game->second) loadSheet(sheet);
-    }
-    return GameLayer::createScene();
 }
 
 }  // namespace
@@ -62,7 +50,8 @@ bool GameApp::launch() {
     ResourceManager::getInstance()->ParseGameConfigByXML();
     for (const char* sheet : kInterfaceSheets) loadSheet(sheet);
 
-    if (stage::Scene* first = createFirstScene()) engine.runFirstScene(first);
+    sceneCommandHooks().startLoadingScene = GameLoading::StartLoadingScene;
+    if (stage::Scene* first = StartScene::createScene()) engine.runFirstScene(first);
     return true;
 }
 

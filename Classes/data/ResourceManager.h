@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Classes/data/ConfigReaders.h"
@@ -21,6 +22,10 @@
 #include "Classes/data/TPipelineInfo.h"
 #include "engine/base/object.h"
 #include "engine/base/ref_ptr.h"
+
+namespace stage {
+class Texture;
+}
 
 class ResourceManager : public stage::Object, public SingtonTemplate<ResourceManager> {
 public:
@@ -45,6 +50,37 @@ public:
     // A copy of the pattern with this id; for an id not in the table (past the end of the
     // course, or negative) a default record: every number 0, both names empty.
     TPipelineInfo findPipelineById(int id) const;
+
+    // ---- Sprite-sheet loading behind the loading screen ----
+    // A group's sheets load one at a time in list order: each image decodes off the main thread
+    // (TextureCache::loadAsync), then its frame list joins the sprite-frame cache and the
+    // receiver hears the share done. The last sheet reports 100 twice: for four sheets the
+    // receiver hears 25, 50, 75, 100, 100. One load at a time.
+
+    // The receiver of progress reports, replacing the last one; a null target or callback keeps
+    // the last one.
+    void registerNotifyLoading(stage::Object* target, LoadingPercentCallback callback);
+    // The same with a member function of the target's own class.
+    template <class T>
+    void registerNotifyLoading(std::common_type_t<T>* target, void (T::*callback)(int32_t)) {
+        registerNotifyLoading(static_cast<stage::Object*>(target),
+                              static_cast<LoadingPercentCallback>(callback));
+    }
+    // Reports `fraction` (0..1) as a percent truncated toward zero (0.999: 99); nothing without
+    // a receiver.
+    void loadingCallBack(float fraction);
+    // Loads the group of `content` from its first sheet. "home" loads once per process; later
+    // asks report 100 at once.
+    void preLoad(LoadingContent content);
+    // Loads group `groupKey` from the sheet at m_loadingIndex (preLoad sets it to 0). A group
+    // with no sheets, or one "xml/ResourcesInfo.xml" does not have, reports 100 at once.
+    void loadSceneResource(const std::string& groupKey);
+    // One sheet image arrived (or failed: `texture` null; its frames are added all the same):
+    // adds its frame list, reports, and starts the next sheet. Main thread.
+    void plistImageAsyncCallback(stage::Texture* texture);
+    // Unloads the loading screen's own sheet ("common/loadtps") for LOADING_CONTENT_LOADING;
+    // nothing for any other content. Always true.
+    bool preRemove(LoadingContent content);
 
     // Configuration tables (see ConfigReaders.h for what fills them).
     PipelineTable m_pipelines;

@@ -1,21 +1,23 @@
 // GameLayer: the dialogs it opens around a run, the purchase notification and the share links.
 //
-// The dialogs' own classes (the game-over panel "Box_GameEnd.ccbi", the story pages
-// "Story.ccbi", the new-game confirmation "Confirm.ccbi" and the purchase dialog "Buy.ccbi")
-// are not part of the game yet. Until they are, each opener below reads nothing and leaves its
-// member empty, so the closers, restartGame and the purchase notification find nothing open.
-// A dialog's class plugs in here: its opener reads it with readSceneObject under its class
-// name, sets anchor and position (0, 0) and adds it with its z (100 for the panel and the
-// story, 201 for the confirmation and the purchase dialog).
+// Each dialog is read with this layer as owner under its class name, placed at (0, 0) and kept in
+// its member until its closer removes it: the game-over panel "Box_GameEnd.ccbi" and the story
+// pages "Story.ccbi" at z 100, the new-game confirmation "Confirm.ccbi" and the purchase dialog
+// "Buy.ccbi" above them at z 201. A dialog of a kind that is already open is not opened again:
+// a second one would stay on screen with no member left to close it.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
+#include "Classes/Base/SceneObjectReading.h"
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/PlayerProfile.h"
+#include "Classes/game/GameEndLayer.h"
 #include "Classes/game/GameLayer.h"
+#include "Classes/game/GameStory.h"
+#include "Classes/game/GamingPurchaseLayer.h"
+#include "Classes/game/NewGameAlert.h"
 #include "engine/base/boxed.h"
-#include "engine/base/log.h"
 #include "engine/host/host_bridge.h"
 #include "engine/host/host_classes.h"
 
@@ -31,6 +33,30 @@ int purchasedCount(const std::string& text) {
     return static_cast<int>(value);
 }
 
+// Draw order of the dialogs among the layer's children.
+constexpr int kPanelZ = 100;
+constexpr int kDialogZ = 201;
+
+// Reads `fileName` into `member` and adds it at `zOrder`, unless one is open already.
+template <class Dialog>
+void openDialog(GameLayer& layer, Dialog*& member, const char* className, const char* fileName, int zOrder) {
+    if (member) return;
+    member = readSceneObject<Dialog>(className, fileName, &layer);
+    if (!member) return;
+    member->setAnchor({0, 0});
+    member->setPosition({0, 0});
+    layer.addChild(member, zOrder);
+}
+
+// Removes the dialog in `member` with clean-up and forgets it; nothing when none is open.
+template <class Dialog>
+void closeDialog(Dialog*& member) {
+    if (!member) return;
+    Dialog* dialog = member;
+    member = nullptr;
+    dialog->removeFromParent(stage::Cleanup::Yes);
+}
+
 void openUrlThroughHost(const std::string& url) {
     stage::callHostVoidWithString(stage::kHostActivityClass, "requestUrl", url);
 }
@@ -38,28 +64,28 @@ void openUrlThroughHost(const std::string& url) {
 }  // namespace
 
 void GameLayer::createGameEndLayer() {
-    stage::logDebug("GameLayer: no game-over panel class; Box_GameEnd.ccbi is not opened");
+    openDialog(*this, m_gameEndLayer, "GameEndLayer", "Box_GameEnd.ccbi", kPanelZ);
     // The panel of a continued run ends that continue.
     m_isContinue = false;
 }
 
-void GameLayer::removeGameEndLayer() { m_gameEndLayer = nullptr; }
+void GameLayer::removeGameEndLayer() { closeDialog(m_gameEndLayer); }
 
-void GameLayer::alertStoryLayer() { stage::logDebug("GameLayer: no story pages class; Story.ccbi is not opened"); }
+void GameLayer::alertStoryLayer() { openDialog(*this, m_storyLayer, "GameStory", "Story.ccbi", kPanelZ); }
 
-void GameLayer::closeStoryLayer() { m_storyLayer = nullptr; }
+void GameLayer::closeStoryLayer() { closeDialog(m_storyLayer); }
 
 void GameLayer::newGameAlertEnter() {
-    stage::logDebug("GameLayer: no new-game confirmation class; Confirm.ccbi is not opened");
+    openDialog(*this, m_newGameDialog, "NewGameAlert", "Confirm.ccbi", kDialogZ);
 }
 
-void GameLayer::removeNewGameDia() { m_newGameDialog = nullptr; }
+void GameLayer::removeNewGameDia() { closeDialog(m_newGameDialog); }
 
 void GameLayer::gamingPurchaseEnter() {
-    stage::logDebug("GameLayer: no purchase dialog class; Buy.ccbi is not opened");
+    openDialog(*this, m_purchaseDialog, "GamingPurchaseLayer", "Buy.ccbi", kDialogZ);
 }
 
-void GameLayer::removeBuyDia() { m_purchaseDialog = nullptr; }
+void GameLayer::removeBuyDia() { closeDialog(m_purchaseDialog); }
 
 void GameLayer::buySuccess(stage::Object* countText) {
     auto* text = dynamic_cast<stage::BoxedString*>(countText);
@@ -68,8 +94,10 @@ void GameLayer::buySuccess(stage::Object* countText) {
     const int count = purchasedCount(text->value());
     if (count <= 0) return;
     MyPlayer::getInstance()->gameRemaingUpWithNoVali(count);
-    // An open purchase dialog then runs "BuySuccess", switches to its after-purchase view and
-    // shows the new count; none can be open yet (gamingPurchaseEnter).
+    if (!m_purchaseDialog) return;
+    m_purchaseDialog->runAnimation("BuySuccess");
+    m_purchaseDialog->switchDiaShowCase(true);
+    m_purchaseDialog->updateLibCurGameRemaining();
 }
 
 void GameLayer::ShareLink() { openUrlThroughHost(PlayerProfile::loadAssessUrl()); }

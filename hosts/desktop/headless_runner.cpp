@@ -3,17 +3,21 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/app/trace_fields.h"
 #include "engine/app/wall_clock.h"
 #include "engine/base/event_trace.h"
+#include "engine/base/main_thread.h"
 #include "engine/core/engine.h"
 #include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/resources/texture_cache.h"
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/script_player.h"
 #include "hosts/desktop/scene_dump.h"
@@ -24,6 +28,20 @@ namespace {
 constexpr int kCanvasWidthPx = 640;
 constexpr int kCanvasHeightPx = 1136;
 constexpr double kTickSec = 1.0 / 60.0;
+
+// Headless ticks run far faster than the texture cache's thread decodes a sheet image. Before a
+// tick the run waits until every image asked for is decoded and handed to the main thread, so a
+// loading screen takes the same ticks on every machine. A loader that never answers is given up
+// on after this long, and the run goes on.
+constexpr auto kImageDecodeWaitLimit = std::chrono::seconds(10);
+
+void waitForImageDecodes() {
+    const stage::TextureCache& textures = stage::TextureCache::shared();
+    const auto giveUpAt = std::chrono::steady_clock::now() + kImageDecodeWaitLimit;
+    while (textures.pendingLoads() > stage::pendingMainThreadTasks() && std::chrono::steady_clock::now() < giveUpAt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "wingbeat: %s\n", message.c_str());
@@ -86,6 +104,7 @@ public:
         const std::uint64_t ticks = m_options.ticks.value_or(kDefaultHeadlessTicks);
         for (std::uint64_t tick = 0; tick < ticks; ++tick) {
             if (const int code = player.deliverBefore(tick); code != kExitOk) return code;
+            waitForImageDecodes();
             stage::Engine::shared().tick();
             if (const int code = writeOutputsOf(tick); code != kExitOk) return code;
             stage::advanceWallClock(kTickSec);
