@@ -191,6 +191,8 @@ private:
     // The ids of the two tap handlers on the HUD's button, removed when the layer goes.
     int m_touchDownHandlerId = 0;
     int m_touchUpOutsideHandlerId = 0;
+    // The brain key points of the pattern being tested, kept so that a tick allocates nothing.
+    std::vector<stage::Vec2> m_brainPointsScratch;
 
     // The bird's start point: the HUD's "SpriteObject", or (0, 0).
     stage::Vec2 startPoint() const;

@@ -1,7 +1,5 @@
 // GameLayer: collisions — the ground, brains and pillar outlines against the bird's circle —
 // and the two ways a run ends.
-#include <vector>
-
 #include "Classes/data/MusicMannager.h"
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/ResourceManager.h"
@@ -37,7 +35,6 @@ void GameLayer::collisionDetection() {
 void GameLayer::collisionDetectionWithPipeline() {
     if (!m_bird) return;
     const NodeKeyPointTable& outlines = ResourceManager::getInstance()->m_nodeKeyPoints;
-    std::vector<stage::Vec2> brainPoints;
     for (std::size_t index = 0; index < m_pillars.size(); ++index) {
         Pillar* pillar = m_pillars[index].get();
         if (!pillar) continue;
@@ -47,9 +44,9 @@ void GameLayer::collisionDetectionWithPipeline() {
         auto* brain = holder ? dynamic_cast<Brain*>(holder->childByTag(Brain::kBrainTag)) : nullptr;
         // An eaten brain stays in its hidden holder; touching it again does nothing.
         if (brain && !pillar->m_isBrainEaten) {
-            brainPoints.clear();
-            brain->getKeyPositions(brainPoints);
-            for (stage::Vec2 point : brainPoints) {
+            m_brainPointsScratch.clear();
+            brain->getKeyPositions(m_brainPointsScratch);
+            for (stage::Vec2 point : m_brainPointsScratch) {
                 if (!m_bird->checkCollision(pillarAt + holder->position() + point)) continue;
                 holder->setVisible(false);
                 MyPlayer::getInstance()->updateBrainCount();

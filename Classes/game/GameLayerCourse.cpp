@@ -1,4 +1,5 @@
 // GameLayer: the pillar stream and the scrolling backgrounds.
+#include <cstddef>
 #include <cstdint>
 
 #include "Classes/Base/SceneObjectReading.h"
@@ -25,18 +26,20 @@ constexpr const char* kAutoPlayTimeline = "AutoPlay";
 
 void GameLayer::updatePillars(float) {
     ++m_moveNum4Game;
-    // A pattern marked for removal does not move in this tick.
-    std::vector<stage::RefPtr<Pillar>> kept;
-    kept.reserve(m_pillars.size());
-    for (const stage::RefPtr<Pillar>& pillar : m_pillars) {
+    // A pattern marked for removal does not move in this tick. The list is compacted in place:
+    // a tick allocates nothing.
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < m_pillars.size(); ++index) {
+        stage::RefPtr<Pillar>& pillar = m_pillars[index];
         if (pillar->position().x <= kPillarRemovalX) {
             pillar->removeFromParent();
-        } else {
-            pillar->setPositionX(pillar->position().x - SCR_RUN_SPED);
-            kept.push_back(pillar);
+            continue;
         }
+        pillar->setPositionX(pillar->position().x - SCR_RUN_SPED);
+        if (kept != index) m_pillars[kept] = std::move(pillar);
+        ++kept;
     }
-    m_pillars.swap(kept);
+    m_pillars.erase(m_pillars.begin() + static_cast<std::ptrdiff_t>(kept), m_pillars.end());
 
     ResourceManager* resources = ResourceManager::getInstance();
     if (!resources->hasPipeline(curLevelId)) return;
