@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -416,5 +418,76 @@ TEST(Configuration, SettingsMedalsAndSheetGroupsNamePackagedFiles) {
     }
     EXPECT_GE(chapters, 5) << "12 brains open chapters 0 to 4";
 }
+
+#ifdef WINGBEAT_HOST
+// One headless run of the game from a fresh installation; the trace's lines.
+std::vector<std::string> playHeadless(const fs::path& work, long ticks, const std::string& inputPath) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path trace = work / "trace.jsonl";
+    std::string command = std::string("\"") + WINGBEAT_HOST + "\" --headless --ticks " + std::to_string(ticks) +
+                          " --resources \"" + WINGBEAT_PACKAGE_DIR + "\" --data-dir \"" + (work / "data").string() +
+                          "\" --trace \"" + trace.string() + "\" --clock 1700000000";
+    if (!inputPath.empty()) command += " --input \"" + inputPath + "\"";
+    command += " > \"" + (work / "log.txt").string() + "\" 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << readWhole(work / "log.txt");
+    std::vector<std::string> lines;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The first tick the gameplay layer spends in GAME_STATE_PLAYING, or -1.
+long firstPlayingTick(const std::vector<std::string>& trace) {
+    for (std::size_t tick = 0; tick < trace.size(); ++tick) {
+        if (trace[tick].find("\"state\":3") != std::string::npos) return static_cast<long>(tick);
+    }
+    return -1;
+}
+
+TEST(Playthrough, TheWholeCourseCanBeFlownAndItsTwelveBrainsEaten) {
+    // The taps were found by replaying the game's rules (Resources/course/fly_course.py); the
+    // game itself plays them here, from a fresh installation, with its own pillars and outlines.
+    // They count from the start of play, which follows the welcome and the loading screen: a
+    // first run measures when play starts, and the taps are moved by the difference.
+    const std::string input = readWhole(WINGBEAT_COURSE_INPUT);
+    const auto lengthAt = input.find("--ticks ");
+    const auto startAt = input.find("play starts on tick ");
+    ASSERT_TRUE(lengthAt != std::string::npos && startAt != std::string::npos) << "the input's header";
+    const long length = std::atol(input.c_str() + lengthAt + 8);
+    const long recordedStart = std::atol(input.c_str() + startAt + 20);
+
+    const fs::path work = fs::temp_directory_path() / ("wingbeat-course-" + std::to_string(::getpid()));
+    const long start = firstPlayingTick(playHeadless(work / "probe", 3600, ""));
+    ASSERT_GE(start, 0) << "play never started within a minute of game time";
+
+    const fs::path shifted = work / "taps.input";
+    {
+        std::ofstream out(shifted);
+        std::istringstream lines(input);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            out << std::atol(line.c_str()) - recordedStart + start << line.substr(line.find(' ')) << '\n';
+        }
+    }
+    const std::vector<std::string> trace = playHeadless(work / "run", length - recordedStart + start + 60, shifted.string());
+    ASSERT_FALSE(trace.empty());
+    if (firstPlayingTick(trace) != start) {
+        GTEST_SKIP() << "play started on tick " << firstPlayingTick(trace) << " after " << start
+                     << " in the first run: the loading screen took a different number of ticks";
+    }
+    int hits = 0, brains = 0;
+    for (const std::string& line : trace) {
+        hits += line.find("sound:sounds/sfx_hit.ogg") != std::string::npos;
+        brains += line.find("sound:sounds/sfx_eat.ogg") != std::string::npos;
+    }
+    const auto score = trace.back().find("\"score\":");
+    ASSERT_NE(score, std::string::npos) << trace.back();
+    EXPECT_EQ(std::atoi(trace.back().c_str() + score + 8), static_cast<int>(readCourse().size()));
+    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(brains, 12);
+    fs::remove_all(work);
+}
+#endif
 
 }  // namespace
