@@ -112,13 +112,10 @@ void KeyframeTrackAction::show(const SceneValue& from, const SceneValue& to, flo
     }
 }
 
-TimelineClockAction::TimelineClockAction(TimelinePlayer* player, int timelineIndex,
-                                         std::shared_ptr<const std::vector<TimelinePlayer::Callback>> callbacks,
-                                         double durationSec, double tweenSec)
+TimelineClockAction::TimelineClockAction(TimelinePlayer* player, int timelineIndex, double durationSec, double tweenSec)
     : TimedAction(tweenSec + durationSec),
       m_player(player),
       m_timelineIndex(timelineIndex),
-      m_callbacks(std::move(callbacks)),
       m_timelineSec(durationSec),
       m_tweenSec(tweenSec) {}
 
@@ -128,12 +125,14 @@ void TimelineClockAction::begin(Node* target) {
 }
 
 Action* TimelineClockAction::clone() const {
-    return autoreleased(new TimelineClockAction(m_player.get(), m_timelineIndex, m_callbacks, m_timelineSec, m_tweenSec));
+    return autoreleased(new TimelineClockAction(m_player.get(), m_timelineIndex, m_timelineSec, m_tweenSec));
 }
 
 void TimelineClockAction::apply(float) {
     const double local = elapsedSec() - m_tweenSec;
-    const std::vector<TimelinePlayer::Callback>& callbacks = *m_callbacks;
+    // The player's call-backs never change once the file is read, so this stays valid while a
+    // handler runs.
+    const std::vector<TimelinePlayer::Callback>& callbacks = m_player->callbacksOf(m_timelineIndex);
     while (m_next < callbacks.size() && callbacks[m_next].timeSec <= local + kReachToleranceSec) {
         const TimelineCallbackHandler handler = callbacks[m_next++].handler;
         if (handler) handler(m_target);

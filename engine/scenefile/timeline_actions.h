@@ -42,9 +42,7 @@ private:
 // from inside a handler.
 class TimelineClockAction : public TimedAction {
 public:
-    TimelineClockAction(TimelinePlayer* player, int timelineIndex,
-                        std::shared_ptr<const std::vector<TimelinePlayer::Callback>> callbacks, double durationSec,
-                        double tweenSec);
+    TimelineClockAction(TimelinePlayer* player, int timelineIndex, double durationSec, double tweenSec);
     void begin(Node* target) override;
     Action* clone() const override;
 
@@ -52,9 +50,8 @@ protected:
     void apply(float progress) override;
 
 private:
-    RefPtr<TimelinePlayer> m_player;  // keeps the player alive while its timeline runs
+    RefPtr<TimelinePlayer> m_player;  // keeps the player, and so the call-backs, alive while it runs
     int m_timelineIndex;
-    std::shared_ptr<const std::vector<TimelinePlayer::Callback>> m_callbacks;
     double m_timelineSec;
     double m_tweenSec;
     std::size_t m_next = 0;  // first call-back not yet fired

@@ -44,9 +44,8 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
             }
             timeline.tracks.push_back({node, track.property, std::shared_ptr<const std::vector<SceneKeyframe>>(document, &track.keyframes)});
         }
-        timeline.callbacks = std::make_shared<std::vector<Callback>>();
-        timeline.callbacks->reserve(source.callbacks.size());
-        for (const SceneCallbackKey& key : source.callbacks) timeline.callbacks->push_back({key.timeSec, nullptr});
+        timeline.callbacks.reserve(source.callbacks.size());
+        for (const SceneCallbackKey& key : source.callbacks) timeline.callbacks.push_back({key.timeSec, nullptr});
         player->m_timelines.push_back(std::move(timeline));
     }
     return autoreleased(player);
@@ -54,7 +53,7 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
 
 void TimelinePlayer::bindCallback(std::size_t timelineIndex, std::size_t callbackIndex, TimelineCallbackHandler handler) {
     if (timelineIndex >= m_timelines.size()) return;
-    std::vector<Callback>& callbacks = *m_timelines[timelineIndex].callbacks;
+    std::vector<Callback>& callbacks = m_timelines[timelineIndex].callbacks;
     if (callbackIndex < callbacks.size()) callbacks[callbackIndex].handler = std::move(handler);
 }
 
@@ -79,7 +78,7 @@ void TimelinePlayer::runTimelineAt(int index, double tweenSec) {
         action->setTag(m_actionTag);
         track.node->runAction(action);
     }
-    Action* clock = autoreleased(new TimelineClockAction(this, index, timeline.callbacks, timeline.durationSec, tweenSec));
+    Action* clock = autoreleased(new TimelineClockAction(this, index, timeline.durationSec, tweenSec));
     clock->setTag(m_actionTag);
     m_root->runAction(clock);
 }

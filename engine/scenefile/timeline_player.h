@@ -73,7 +73,7 @@ public:
         double durationSec = 0;
         int chainedTimeline = -1;
         std::vector<Track> tracks;
-        std::shared_ptr<std::vector<Callback>> callbacks;  // time order
+        std::vector<Callback> callbacks;  // time order
     };
 
 private:
@@ -82,6 +82,7 @@ private:
     void runTimelineAt(int index, double tweenSec);
     // Called by the clock when timeline `index` has ended.
     void onTimelineEnded(int index);
+    const std::vector<Callback>& callbacksOf(int index) const { return m_timelines[static_cast<std::size_t>(index)].callbacks; }
     void stopOnNodes();
 
     Node* m_root = nullptr;               // borrowed, see the lifetime note above
