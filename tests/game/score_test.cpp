@@ -2,6 +2,7 @@
 // checkpoint, continues, best score and medal, and the purchase notification.
 #include "Classes/data/Global.h"
 #include "Classes/game/Brain.h"
+#include "Classes/game/GamingPurchaseLayer.h"
 #include "engine/base/boxed.h"
 #include "engine/core/engine.h"
 #include "engine/host/host_classes.h"
@@ -274,6 +275,35 @@ TEST_F(ScoreTest, APurchaseNotificationAddsTheContinuesItCarries) {
         stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS", c.text ? stage::BoxedString::create(c.text) : nullptr);
         EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 1 + c.added);
     }
+}
+
+TEST_F(ScoreTest, APurchaseWithThePurchaseDialogOpenShowsTheNewCountThere) {
+    makeLayer();
+    MyPlayer::getInstance()->saveGameRemaining(0);
+    layer->gamingPurchaseEnter();
+    GamingPurchaseLayer* dialog = layer->m_purchaseDialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), layer);
+    EXPECT_EQ(dialog->zOrder(), 201);
+    ASSERT_NE(dialog->m_btnBuyClose, nullptr);
+    EXPECT_FALSE(dialog->m_btnBuyClose->isVisible());
+
+    stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS", stage::BoxedString::create("3"));
+    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 3);
+    EXPECT_EQ(dialog->animationManager()->lastTimeline(), "BuySuccess");
+    EXPECT_TRUE(dialog->m_btnBuyClose->isVisible());
+    EXPECT_FALSE(dialog->m_btnNomClose->isVisible());
+    EXPECT_EQ(dialog->m_libCurGameRemaining->text(), "X3");
+
+    const stage::RefPtr<GamingPurchaseLayer> closed(dialog);
+    layer->removeBuyDia();
+    EXPECT_EQ(layer->m_purchaseDialog, nullptr);
+    EXPECT_EQ(closed->parent(), nullptr);
+    closed->m_libCurGameRemaining->setText("");
+    stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS", stage::BoxedString::create("1"));
+    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 4);
+    EXPECT_EQ(closed->m_libCurGameRemaining->text(), "") << "a closed dialog is not touched";
+    layer->removeBuyDia();
 }
 
 TEST_F(ScoreTest, ADestroyedLayerHearsNoPurchaseAndLeavesGlobal) {
