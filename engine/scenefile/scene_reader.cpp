@@ -34,10 +34,13 @@ bool isNestedFile(const SceneNodeRecord& record) {
     return std::string_view(record.className) == std::string_view(scene_class::kSceneFile);
 }
 
-std::string chainText(const std::vector<std::string>& chain, const std::string& last) {
+std::string chainText(const std::vector<std::string_view>& chain, std::string_view last) {
     std::string text;
-    for (const auto& name : chain) text += name + " > ";
-    return text + last;
+    for (const auto name : chain) {
+        text += name;
+        text += " > ";
+    }
+    return text += last;
 }
 
 }  // namespace
@@ -47,7 +50,7 @@ std::string chainText(const std::vector<std::string>& chain, const std::string& 
 struct SceneCheck {
     const SceneReader& reader;
     SceneReader::NestedDocuments nested;
-    std::vector<std::string> chain;  // the files being checked, outermost first
+    std::vector<std::string_view> chain;  // the files being checked, outermost first (borrowed names)
     std::map<std::string, std::size_t, std::less<>> builtNodesOf;  // by nested file
     std::string error;
 
@@ -110,13 +113,14 @@ struct SceneCheck {
 
     bool checkNode(const SceneNodeRecord& record) {
         if (!reader.loaderFor(record.className)) {
-            error = chainText({chain.begin(), chain.end() - 1}, chain.back()) + ": no loader for class \"" + record.className + "\"";
+            error = chainText({chain.begin(), chain.end() - 1}, chain.back()) + ": no loader for class \"" +
+                    record.className + "\"";
             return false;
         }
         if (isNestedFile(record)) {
             const SceneValue* file = record.property(ScenePropertyId::SceneFile);
             if (!file || file->text.empty()) {
-                error = chain.back() + ": a nested scene-file node names no file";
+                error = std::string(chain.back()) + ": a nested scene-file node names no file";
                 return false;
             }
             // A file enters `nested` once its own check is done, so one still in the chain
@@ -139,6 +143,11 @@ struct SceneCheck {
 
 SceneReader* SceneReader::create(NodeLoaderRegistry& registry) {
     return autoreleased(new SceneReader(registry));
+}
+
+const std::string& SceneReader::fileName() const {
+    static const std::string kNone;
+    return m_fileName ? *m_fileName : kNone;
 }
 
 NodeLoader* SceneReader::loaderFor(const std::string& className) const {
@@ -187,7 +196,7 @@ Node* SceneReader::buildDocument(std::shared_ptr<const SceneDocument> shared, co
     m_ownerTarget = targetOf(owner);
     m_root = nullptr;
     m_rootTarget = {};
-    m_fileName = fileName;
+    m_fileName = &fileName;
     m_nested = std::move(nested);
     m_player = nullptr;
 
@@ -202,6 +211,7 @@ Node* SceneReader::buildDocument(std::shared_ptr<const SceneDocument> shared, co
         m_root = nullptr;
         m_rootTarget = {};
         m_current = nullptr;
+        m_fileName = nullptr;
         return nullptr;
     }
     const RefPtr<Node> keepRoot(root);  // a call-back below may detach it from wherever it is
@@ -226,6 +236,7 @@ Node* SceneReader::buildDocument(std::shared_ptr<const SceneDocument> shared, co
     m_root = nullptr;
     m_rootTarget = {};
     m_current = nullptr;
+    m_fileName = nullptr;
     return root;
 }
 
@@ -237,7 +248,7 @@ Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::v
     Node* node = loader ? loader->createNode(parent, *this) : nullptr;
     if (!node) {
         logError("scene file %s: a node of class \"%s\" could not be made; it is left out with its children",
-                 m_fileName.c_str(), record.className.c_str());
+                 m_fileName->c_str(), record.className.c_str());
         nextIndex = index + subtreeSize(record);
         return nullptr;
     }
@@ -251,7 +262,7 @@ Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::v
     for (const SceneProperty& property : record.properties) {
         if (!loader->applyProperty(node, property, *this)) {
             const ScenePropertyInfo* info = scenePropertyInfo(static_cast<std::uint8_t>(property.id));
-            logDebug("scene file %s: class \"%s\" has no property %s", m_fileName.c_str(), record.className.c_str(),
+            logDebug("scene file %s: class \"%s\" has no property %s", m_fileName->c_str(), record.className.c_str(),
                      info ? info->sourceName : "?");
         }
     }
@@ -281,7 +292,7 @@ void SceneReader::bindSelectors(const SceneNodeRecord& record, Node* node) {
     auto* button = dynamic_cast<ControlButton*>(node);
     if (!button) {
         logDebug("scene file %s: selectors on a node of class \"%s\", which is not a button, are ignored",
-                 m_fileName.c_str(), record.className.c_str());
+                 m_fileName->c_str(), record.className.c_str());
         return;
     }
     for (const SceneSelector& selector : record.selectors) {

@@ -69,8 +69,8 @@ public:
     Node* documentRoot() const { return m_root; }
     // The record of the node being made right now; loaders read their creation properties here.
     const SceneNodeRecord* nodeBeingRead() const { return m_current; }
-    // The name of the file being read.
-    const std::string& fileName() const { return m_fileName; }
+    // The name of the file being read (empty between reads).
+    const std::string& fileName() const;
 
     // Authors' tools: a class name with no loader is made by the loader of `className` instead
     // of failing the file (empty: fail, the default).
@@ -107,7 +107,7 @@ private:
     Target m_ownerTarget;
     Target m_rootTarget;
     const SceneNodeRecord* m_current = nullptr;
-    std::string m_fileName;
+    const std::string* m_fileName = nullptr;  // the caller's, alive for the length of the read
     std::shared_ptr<const NestedDocuments> m_nested;
 };
 
