@@ -26,8 +26,8 @@ constexpr double kTickSec = 1.0 / 60.0;
 constexpr const char* kInterfaceSheets[] = {"img/Ui2", "img/Ui1", "img/Ui3"};
 
 void loadSheet(const std::string& baseName) {
-    stage::SpriteFrameCache::shared().addSheet(baseName + ".plist",
-                                               stage::TextureCache::shared().load(baseName + ".png"));
+    stage::SpriteFrameCache::shared().addSheet(
+        baseName + ".plist", stage::TextureCache::shared().load(baseName + ".png"));
 }
 
 }  // namespace
@@ -40,7 +40,8 @@ bool GameApp::launch() {
     FileManager::getInstance()->initAllConfig();
     MusicMannager::getInstance()->preLoadMusic();
     stage::Engine& engine = stage::Engine::shared();
-    if (!engine.view()) engine.setView(stage::View::create("Bird", kDesignSize));
+    if (!engine.view())
+        engine.setView(stage::View::create("Bird", kDesignSize));
     engine.view()->setDesignResolution(kDesignSize, stage::FitPolicy::ExactFit);
     EvManager::getInstance()->init();
     PlayerProfile::init();
@@ -51,13 +52,20 @@ bool GameApp::launch() {
     for (const char* sheet : kInterfaceSheets) loadSheet(sheet);
 
     sceneCommandHooks().startLoadingScene = GameLoading::StartLoadingScene;
-    if (stage::Scene* first = StartScene::createScene()) engine.runFirstScene(first);
+    if (stage::Scene* first = StartScene::createScene())
+        engine.runFirstScene(first);
     return true;
 }
 
 // Nothing advances in the background: no frames, no timers, no actions. Sound is left alone.
-void GameApp::enteredBackground() { stage::Engine::shared().stopLoop(); }
+void GameApp::enteredBackground() {
+    stage::Engine::shared().stopLoop();
+}
 
-void GameApp::willEnterForeground() { stage::Engine::shared().startLoop(); }
+void GameApp::willEnterForeground() {
+    stage::Engine::shared().startLoop();
+}
 
-void wingbeatCreateApp() { new GameApp; }
+void wingbeatCreateApp() {
+    new GameApp;
+}

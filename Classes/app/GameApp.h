@@ -7,7 +7,7 @@
 #include "engine/app/application.h"
 
 class GameApp : public stage::Application {
-public:
+  public:
     // The launch sequence: search path "spriteBuilder", the server, command and sheet
     // configuration, sounds, the view "Bird" at 640×1136 exact fit, the account table, the
     // launch defaults, the server-time request, the share data, 60 ticks a second, the game

@@ -12,14 +12,14 @@
 #include "Classes/Base/SpritebuilderBase.h"
 
 class AnimationBGLayer : public SpritebuilderBase {
-public:
+  public:
     // A background, autoreleased; null when the layer cannot initialise.
     static AnimationBGLayer* create();
     ~AnimationBGLayer() override;
 
     // "DayEnd" binds changeNight and "NightEnd" changeDay, for this layer; nothing else.
-    stage::TimelineCallbackHandler resolveTimelineCallback(stage::Object* target,
-                                                           const std::string& callbackName) override;
+    stage::TimelineCallbackHandler resolveTimelineCallback(
+        stage::Object* target, const std::string& callbackName) override;
 
     // Runs the timeline "Day".
     void changeDay(stage::Node* node);

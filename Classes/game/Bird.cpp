@@ -2,13 +2,17 @@
 
 #include "engine/base/log.h"
 
-Bird* Bird::create() { return stage::createNode<Bird>(); }
+Bird* Bird::create() {
+    return stage::createNode<Bird>();
+}
 
 Bird::~Bird() = default;
 
-bool Bird::assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) {
+bool Bird::assignSceneMember(stage::Object* target, const std::string& memberName,
+                             stage::Node* node) {
     if (target == this && memberName == "collision") {
-        if (!node) STAGE_LOG_ASSERT_LINE();
+        if (!node)
+            STAGE_LOG_ASSERT_LINE();
         m_collision = node;
         return true;
     }
@@ -18,7 +22,8 @@ bool Bird::assignSceneMember(stage::Object* target, const std::string& memberNam
 
 void Bird::onSceneNodeLoaded(stage::Node* node) {
     SpritebuilderBase::onSceneNodeLoaded(node);
-    if (!m_collision) stage::logError("Bird: the scene file has no \"collision\" node; the bird has no body");
+    if (!m_collision)
+        stage::logError("Bird: the scene file has no \"collision\" node; the bird has no body");
 }
 
 bool Bird::checkCollision(stage::Vec2 point) const {
@@ -30,6 +35,10 @@ bool Bird::checkCollision(stage::Vec2 point) const {
     return dx * dx + dy * dy <= radius * radius;
 }
 
-float Bird::collisionRadius() const { return m_collision ? m_collision->size().width / 2 : 0.0f; }
+float Bird::collisionRadius() const {
+    return m_collision ? m_collision->size().width / 2 : 0.0f;
+}
 
-float Bird::bodyHeight() const { return m_collision ? m_collision->size().height : 0.0f; }
+float Bird::bodyHeight() const {
+    return m_collision ? m_collision->size().height : 0.0f;
+}

@@ -13,14 +13,15 @@
 #include "engine/base/geometry.h"
 
 class Bird : public SpritebuilderBase {
-public:
+  public:
     // A bird, autoreleased; null when the layer cannot initialise.
     static Bird* create();
     ~Bird() override;
 
     // Takes "collision" (a missing node is stored too, and logged); every other name goes to
     // the base and answers false.
-    bool assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) override;
+    bool assignSceneMember(stage::Object* target, const std::string& memberName,
+                           stage::Node* node) override;
     // Logs a file that handed over no "collision" node.
     void onSceneNodeLoaded(stage::Node* node) override;
 

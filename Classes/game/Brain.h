@@ -13,7 +13,7 @@
 #include "engine/base/geometry.h"
 
 class Brain : public SpritebuilderBase {
-public:
+  public:
     // The tag that marks the brain among its holder's children.
     static constexpr int kBrainTag = 115;
 
@@ -23,7 +23,8 @@ public:
 
     // Takes "collision" (a missing node is stored too, and logged); every other name goes to
     // the base and answers false.
-    bool assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) override;
+    bool assignSceneMember(stage::Object* target, const std::string& memberName,
+                           stage::Node* node) override;
 
     // Appends the five key points in the brain's parent space (the holder's): the collision
     // node's position c, then c + (-w/2, h/2), (w/2, h/2), (-w/2, -h/2), (w/2, -h/2) for its

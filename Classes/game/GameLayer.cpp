@@ -28,15 +28,20 @@ constexpr stage::Color4 kFlashColor{255, 255, 255, 0};
 
 }  // namespace
 
-GameLayer* GameLayer::create() { return stage::createNode<GameLayer>(); }
+GameLayer* GameLayer::create() {
+    return stage::createNode<GameLayer>();
+}
 
 stage::Scene* GameLayer::createScene() {
     stage::Scene* scene = stage::Scene::create();
-    if (GameLayer* layer = create()) scene->addChild(layer);
+    if (GameLayer* layer = create())
+        scene->addChild(layer);
     return scene;
 }
 
-void GameLayer::startGame() { stage::Engine::shared().replaceScene(createScene()); }
+void GameLayer::startGame() {
+    stage::Engine::shared().replaceScene(createScene());
+}
 
 GameLayer::GameLayer() {
     m_playLayer = stage::Layer::create();
@@ -57,11 +62,13 @@ GameLayer::~GameLayer() {
         m_gameView->m_btnBirdFly->removeHandler(m_touchUpOutsideHandlerId);
     }
     Global* global = Global::getInstance();
-    if (global->m_gameLayer == this) global->m_gameLayer = nullptr;
+    if (global->m_gameLayer == this)
+        global->m_gameLayer = nullptr;
 }
 
 bool GameLayer::init() {
-    if (!stage::Layer::init()) return false;
+    if (!stage::Layer::init())
+        return false;
     Global::getInstance()->m_gameLayer = this;
     SceneCommandHooks& hooks = sceneCommandHooks();
     hooks.shareLink = [](GameLayer& layer) { layer.ShareLink(); };
@@ -158,7 +165,9 @@ void GameLayer::removeAllPipelines() {
     m_pillars.clear();
 }
 
-bool GameLayer::isTouchForbid() { return m_touchForbidFrames > 0; }
+bool GameLayer::isTouchForbid() {
+    return m_touchForbidFrames > 0;
+}
 
 void GameLayer::onGameLayerTouchBegan(stage::Object*, stage::ControlEvent) {
     if (m_gameState != GAME_STATE_PLAYING) {
@@ -169,9 +178,12 @@ void GameLayer::onGameLayerTouchBegan(stage::Object*, stage::ControlEvent) {
     MusicMannager::getInstance()->playSounds("sounds/sfx_wing.ogg");
 }
 
-void GameLayer::onGameLayerTouchedOut(stage::Object*, stage::ControlEvent) { m_flapRequested = false; }
+void GameLayer::onGameLayerTouchedOut(stage::Object*, stage::ControlEvent) {
+    m_flapRequested = false;
+}
 
 stage::Vec2 GameLayer::startPoint() const {
-    if (m_gameView && m_gameView->m_spriteObject) return m_gameView->m_spriteObject->position();
+    if (m_gameView && m_gameView->m_spriteObject)
+        return m_gameView->m_spriteObject->position();
     return {0, 0};
 }

@@ -46,7 +46,7 @@ class Pillar;
 constexpr int SCR_RUN_SPED = 7;
 
 class GameLayer : public stage::Layer {
-public:
+  public:
     // ---- Life ----
 
     // A built layer (init() ran), autoreleased; null when init() fails.
@@ -177,17 +177,17 @@ public:
     GamingPurchaseLayer* m_purchaseDialog = nullptr;
     NewGameAlert* m_newGameDialog = nullptr;
     GameStory* m_storyLayer = nullptr;
-    int m_readyCountdown = 15;  // ticks
-    int m_flapFrames = 0;       // ticks since the last flap
-    int m_moveNum4Game = 0;     // ticks since the last pattern was made
-    int m_invincibleCount = 0;  // blinks left
-    int m_invincibleFrames = 0; // ticks towards the next blink
-    int curLevelId = 0;         // id of the next pattern to make
+    int m_readyCountdown = 15;   // ticks
+    int m_flapFrames = 0;        // ticks since the last flap
+    int m_moveNum4Game = 0;      // ticks since the last pattern was made
+    int m_invincibleCount = 0;   // blinks left
+    int m_invincibleFrames = 0;  // ticks towards the next blink
+    int curLevelId = 0;          // id of the next pattern to make
     bool m_isContinue = false;
     bool m_isNewGame = false;
     int m_touchForbidFrames = 0;  // ticks during which taps are dropped
 
-private:
+  private:
     // The ids of the two tap handlers on the HUD's button, removed when the layer goes.
     int m_touchDownHandlerId = 0;
     int m_touchUpOutsideHandlerId = 0;

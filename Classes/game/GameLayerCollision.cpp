@@ -28,16 +28,19 @@ void GameLayer::collisionDetection() {
             collisionDetectionWithPipeline();
         }
     } else if (m_gameState == GAME_STATE_FALLING) {
-        if (isBirdDownBottom()) endRunAtGroundAfterHit();
+        if (isBirdDownBottom())
+            endRunAtGroundAfterHit();
     }
 }
 
 void GameLayer::collisionDetectionWithPipeline() {
-    if (!m_bird) return;
+    if (!m_bird)
+        return;
     const NodeKeyPointTable& outlines = ResourceManager::getInstance()->m_nodeKeyPoints;
     for (std::size_t index = 0; index < m_pillars.size(); ++index) {
         Pillar* pillar = m_pillars[index].get();
-        if (!pillar) continue;
+        if (!pillar)
+            continue;
         const stage::Vec2 pillarAt = pillar->position();
 
         stage::Node* holder = pillar->getBrainNode();
@@ -47,7 +50,8 @@ void GameLayer::collisionDetectionWithPipeline() {
             m_brainPointsScratch.clear();
             brain->getKeyPositions(m_brainPointsScratch);
             for (stage::Vec2 point : m_brainPointsScratch) {
-                if (!m_bird->checkCollision(pillarAt + holder->position() + point)) continue;
+                if (!m_bird->checkCollision(pillarAt + holder->position() + point))
+                    continue;
                 holder->setVisible(false);
                 MyPlayer::getInstance()->updateBrainCount();
                 pillar->m_isBrainEaten = true;
@@ -61,11 +65,13 @@ void GameLayer::collisionDetectionWithPipeline() {
         if (outline != outlines.end()) {
             for (const auto& [spriteName, points] : outline->second) {
                 auto sprite = pillar->m_childSprites.find(spriteName);
-                if (sprite == pillar->m_childSprites.end()) continue;
+                if (sprite == pillar->m_childSprites.end())
+                    continue;
                 const stage::Size size = sprite->second->size();
                 // Outline points are relative to the lower-left corner of a sprite centred on
                 // its position; anchor, scale and rotation are not applied.
-                const stage::Vec2 corner = pillarAt + sprite->second->position() - stage::Vec2(size.width / 2, size.height / 2);
+                const stage::Vec2 corner = pillarAt + sprite->second->position() -
+                                           stage::Vec2(size.width / 2, size.height / 2);
                 for (stage::Vec2 point : points) {
                     if (m_bird->checkCollision(corner + point)) {
                         m_isCollided = true;
@@ -74,8 +80,10 @@ void GameLayer::collisionDetectionWithPipeline() {
                 }
             }
         }
-        if (isInvincible()) m_isCollided = false;
-        if (!m_isCollided || m_gameState == GAME_STATE_FALLING) continue;
+        if (isInvincible())
+            m_isCollided = false;
+        if (!m_isCollided || m_gameState == GAME_STATE_FALLING)
+            continue;
 
         setGameState(GAME_STATE_FALLING);
         unschedule(&GameLayer::updateGroundRunning);
@@ -88,7 +96,8 @@ void GameLayer::collisionDetectionWithPipeline() {
 }
 
 void GameLayer::blinkBlink() {
-    if (!m_flashLayer) return;
+    if (!m_flashLayer)
+        return;
     stage::Action* toWhite = stage::act::fadeIn(kFlashHalfSec);
     m_flashLayer->runAction(stage::act::sequence({toWhite, toWhite->reverse()}));
 }
@@ -96,22 +105,26 @@ void GameLayer::blinkBlink() {
 void GameLayer::endRunAtGroundFromPlay() {
     stopUpdate();
     unschedule(&GameLayer::updateGroundRunning);
-    if (m_bird) m_bird->stopAllActions();
+    if (m_bird)
+        m_bird->stopAllActions();
     unschedule(&GameLayer::updatePillars);
     blinkBlink();
     MusicMannager::getInstance()->playSounds("sounds/sfx_die.ogg");
     createGameEndLayer();
     updateScoreNMedal();
     MyPlayer::getInstance()->saveGameContinueData(m_score);
-    if (m_bird) m_bird->setVisible(true);
+    if (m_bird)
+        m_bird->setVisible(true);
 }
 
 void GameLayer::endRunAtGroundAfterHit() {
     stopUpdate();
-    if (m_bird) m_bird->stopAllActions();
+    if (m_bird)
+        m_bird->stopAllActions();
     MusicMannager::getInstance()->playSounds("sounds/sfx_die.ogg");
     createGameEndLayer();
     updateScoreNMedal();
     MyPlayer::getInstance()->saveGameContinueData(m_score);
-    if (m_bird) m_bird->setVisible(true);
+    if (m_bird)
+        m_bird->setVisible(true);
 }

@@ -36,38 +36,50 @@ void GameLayer::updatePillars(float) {
             continue;
         }
         pillar->setPositionX(pillar->position().x - SCR_RUN_SPED);
-        if (kept != index) m_pillars[kept] = std::move(pillar);
+        if (kept != index)
+            m_pillars[kept] = std::move(pillar);
         ++kept;
     }
     m_pillars.erase(m_pillars.begin() + static_cast<std::ptrdiff_t>(kept), m_pillars.end());
 
     ResourceManager* resources = ResourceManager::getInstance();
-    if (!resources->hasPipeline(curLevelId)) return;
+    if (!resources->hasPipeline(curLevelId))
+        return;
     TPipelineInfo next = resources->findPipelineById(curLevelId);
     // Whole ticks of scrolling: a distance of 400 is 57 ticks, 399 points.
     const std::uint32_t dueTicks = next.distance / SCR_RUN_SPED;
-    if (static_cast<std::int64_t>(m_moveNum4Game) < dueTicks) return;
+    if (static_cast<std::int64_t>(m_moveNum4Game) < dueTicks)
+        return;
     m_moveNum4Game = 0;
     updateCreatePillars(&next);
     ++curLevelId;
 }
 
 void GameLayer::updateCreatePillars(TPipelineInfo* info) {
-    if (!info) return;
+    if (!info)
+        return;
     Pillar* pillar = readSceneObject<Pillar>("BlockLayer", info->ccbName + ".ccbi", this);
-    if (!pillar) return;
+    if (!pillar)
+        return;
     pillar->m_ccbName = info->ccbName;
     MyPlayer* player = MyPlayer::getInstance();
-    if (curLevelId >= player->m_nextBrainId && player->hasNextBrain()) createBrain(pillar);
-    pillar->setPosition(ResourceManager::getInstance()->m_pillarStartX, static_cast<float>(info->posY));
-    if (info->actionName != kAutoPlayTimeline) pillar->runActionWithName(info->actionName.c_str(), false);
+    if (curLevelId >= player->m_nextBrainId && player->hasNextBrain())
+        createBrain(pillar);
+    pillar->setPosition(ResourceManager::getInstance()->m_pillarStartX,
+                        static_cast<float>(info->posY));
+    if (info->actionName != kAutoPlayTimeline)
+        pillar->runActionWithName(info->actionName.c_str(), false);
     m_playLayer->addChild(pillar, kPillarZ);
     m_pillars.emplace_back(pillar);
 }
 
 void GameLayer::updateGroundRunning(float) {
-    if (m_animBg1 && m_animBg1->position().x <= -kBackgroundWidthPt) m_animBg1->setPositionX(0);
-    if (m_animBg2 && m_animBg2->position().x <= 0) m_animBg2->setPositionX(kBackgroundWidthPt);
-    if (m_animBg1) m_animBg1->setPositionX(m_animBg1->position().x - SCR_RUN_SPED);
-    if (m_animBg2) m_animBg2->setPositionX(m_animBg2->position().x - SCR_RUN_SPED);
+    if (m_animBg1 && m_animBg1->position().x <= -kBackgroundWidthPt)
+        m_animBg1->setPositionX(0);
+    if (m_animBg2 && m_animBg2->position().x <= 0)
+        m_animBg2->setPositionX(kBackgroundWidthPt);
+    if (m_animBg1)
+        m_animBg1->setPositionX(m_animBg1->position().x - SCR_RUN_SPED);
+    if (m_animBg2)
+        m_animBg2->setPositionX(m_animBg2->position().x - SCR_RUN_SPED);
 }

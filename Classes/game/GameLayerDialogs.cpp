@@ -29,7 +29,8 @@ int purchasedCount(const std::string& text) {
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) return 0;
+    if (end == text.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return 0;
     return static_cast<int>(value);
 }
 
@@ -39,10 +40,13 @@ constexpr int kDialogZ = 201;
 
 // Reads `fileName` into `member` and adds it at `zOrder`, unless one is open already.
 template <class Dialog>
-void openDialog(GameLayer& layer, Dialog*& member, const char* className, const char* fileName, int zOrder) {
-    if (member) return;
+void openDialog(GameLayer& layer, Dialog*& member, const char* className, const char* fileName,
+                int zOrder) {
+    if (member)
+        return;
     member = readSceneObject<Dialog>(className, fileName, &layer);
-    if (!member) return;
+    if (!member)
+        return;
     member->setAnchor({0, 0});
     member->setPosition({0, 0});
     layer.addChild(member, zOrder);
@@ -51,7 +55,8 @@ void openDialog(GameLayer& layer, Dialog*& member, const char* className, const 
 // Removes the dialog in `member` with clean-up and forgets it; nothing when none is open.
 template <class Dialog>
 void closeDialog(Dialog*& member) {
-    if (!member) return;
+    if (!member)
+        return;
     Dialog* dialog = member;
     member = nullptr;
     dialog->removeFromParent(stage::Cleanup::Yes);
@@ -69,37 +74,54 @@ void GameLayer::createGameEndLayer() {
     m_isContinue = false;
 }
 
-void GameLayer::removeGameEndLayer() { closeDialog(m_gameEndLayer); }
+void GameLayer::removeGameEndLayer() {
+    closeDialog(m_gameEndLayer);
+}
 
-void GameLayer::alertStoryLayer() { openDialog(*this, m_storyLayer, "GameStory", "Story.ccbi", kPanelZ); }
+void GameLayer::alertStoryLayer() {
+    openDialog(*this, m_storyLayer, "GameStory", "Story.ccbi", kPanelZ);
+}
 
-void GameLayer::closeStoryLayer() { closeDialog(m_storyLayer); }
+void GameLayer::closeStoryLayer() {
+    closeDialog(m_storyLayer);
+}
 
 void GameLayer::newGameAlertEnter() {
     openDialog(*this, m_newGameDialog, "NewGameAlert", "Confirm.ccbi", kDialogZ);
 }
 
-void GameLayer::removeNewGameDia() { closeDialog(m_newGameDialog); }
+void GameLayer::removeNewGameDia() {
+    closeDialog(m_newGameDialog);
+}
 
 void GameLayer::gamingPurchaseEnter() {
     openDialog(*this, m_purchaseDialog, "GamingPurchaseLayer", "Buy.ccbi", kDialogZ);
 }
 
-void GameLayer::removeBuyDia() { closeDialog(m_purchaseDialog); }
+void GameLayer::removeBuyDia() {
+    closeDialog(m_purchaseDialog);
+}
 
 void GameLayer::buySuccess(stage::Object* countText) {
     auto* text = dynamic_cast<stage::BoxedString*>(countText);
-    if (!text) return;
+    if (!text)
+        return;
     // A count of 0 or below buys nothing: a negative one would take continues away.
     const int count = purchasedCount(text->value());
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     MyPlayer::getInstance()->gameRemaingUpWithNoVali(count);
-    if (!m_purchaseDialog) return;
+    if (!m_purchaseDialog)
+        return;
     m_purchaseDialog->runAnimation("BuySuccess");
     m_purchaseDialog->switchDiaShowCase(true);
     m_purchaseDialog->updateLibCurGameRemaining();
 }
 
-void GameLayer::ShareLink() { openUrlThroughHost(PlayerProfile::loadAssessUrl()); }
+void GameLayer::ShareLink() {
+    openUrlThroughHost(PlayerProfile::loadAssessUrl());
+}
 
-void GameLayer::ShareLink4FB() { openUrlThroughHost(PlayerProfile::loadFBShareUrl()); }
+void GameLayer::ShareLink4FB() {
+    openUrlThroughHost(PlayerProfile::loadFBShareUrl());
+}

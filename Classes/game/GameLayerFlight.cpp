@@ -18,15 +18,16 @@ struct FlightRow {
     float stepRotation;  // degrees per tick, clockwise (nose down)
 };
 constexpr FlightRow kFlightCurve[] = {
-    {5, 10, -3}, {10, 8, -2}, {15, 6, -1}, {20, 3, -1}, {23, 0, 0},
-    {26, -3, 2}, {30, -8, 3}, {35, -12, 4},
+    {5, 10, -3}, {10, 8, -2}, {15, 6, -1}, {20, 3, -1},
+    {23, 0, 0},  {26, -3, 2}, {30, -8, 3}, {35, -12, 4},
 };
 // Every tick after the last row: the steepest dive.
 constexpr FlightRow kDive{0, -18, 5};
 
 const FlightRow& flightRow(int ticksSinceFlap) {
     for (const FlightRow& row : kFlightCurve) {
-        if (ticksSinceFlap <= row.lastTick) return row;
+        if (ticksSinceFlap <= row.lastTick)
+            return row;
     }
     return kDive;
 }
@@ -49,7 +50,8 @@ constexpr int kInvincibleBlinkTicks = 8;
 
 void GameLayer::createBird(stage::Vec2 position) {
     m_bird = readSceneObject<Bird>("BirdLayer", "Bird.ccbi", this);
-    if (!m_bird) return;
+    if (!m_bird)
+        return;
     m_bird->runActionWithName("RedBirdFly", false);
     m_bird->setAnchor({0, 0});
     m_bird->setPosition(position);
@@ -70,7 +72,8 @@ void GameLayer::updateBirdActions() {
         --m_touchForbidFrames;
     }
     if (m_flapRequested) {
-        if (m_bird) m_bird->setRotation(0);
+        if (m_bird)
+            m_bird->setRotation(0);
         m_flapFrames = 0;
         m_flapRequested = false;
     }
@@ -78,8 +81,10 @@ void GameLayer::updateBirdActions() {
     const FlightRow& row = flightRow(m_flapFrames);
     m_birdSpeedY = row.stepYPt;
     m_birdRotateSpeed = row.stepRotation;
-    if (!m_bird) return;
-    if (m_bird->rotation() > kMaxRotationBeforeStep) m_bird->setRotation(kMaxRotationBeforeStep);
+    if (!m_bird)
+        return;
+    if (m_bird->rotation() > kMaxRotationBeforeStep)
+        m_bird->setRotation(kMaxRotationBeforeStep);
     m_bird->setPositionY(m_bird->position().y + m_birdSpeedY);
     m_bird->setRotation(m_bird->rotation() + m_birdRotateSpeed);
     if (m_bird->position().y > stage::Engine::shared().visibleSize().height + kCeilingMarginPt) {
@@ -88,7 +93,8 @@ void GameLayer::updateBirdActions() {
 }
 
 bool GameLayer::isBirdDownBottom() {
-    if (!m_bird) return false;
+    if (!m_bird)
+        return false;
     return m_bird->position().y <= m_bird->bodyHeight() - kGroundBelowBodyTopPt;
 }
 
@@ -97,14 +103,19 @@ void GameLayer::activeInvincible() {
     m_invincibleFrames = 0;
 }
 
-bool GameLayer::isInvincible() { return m_invincibleCount > 0; }
+bool GameLayer::isInvincible() {
+    return m_invincibleCount > 0;
+}
 
 void GameLayer::updateInvincibleCounter() {
-    if (m_gameState != GAME_STATE_PLAYING) return;
+    if (m_gameState != GAME_STATE_PLAYING)
+        return;
     ++m_invincibleFrames;
-    if (!isInvincible() || m_invincibleFrames != kInvincibleBlinkTicks) return;
+    if (!isInvincible() || m_invincibleFrames != kInvincibleBlinkTicks)
+        return;
     m_invincibleFrames = 0;
     --m_invincibleCount;
     // Odd counts hide the bird, even ones show it; the last blink (0) leaves it shown.
-    if (m_bird) m_bird->setVisible(m_invincibleCount % 2 == 0);
+    if (m_bird)
+        m_bird->setVisible(m_invincibleCount % 2 == 0);
 }

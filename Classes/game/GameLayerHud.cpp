@@ -17,7 +17,8 @@ constexpr float kSecondBackgroundX = 2608;
 
 void GameLayer::createGameViewAndBG() {
     m_gameView = readSceneObject<GameView>("GameView", "GameView.ccbi", this);
-    if (m_gameView) addChild(m_gameView, kHudZ);
+    if (m_gameView)
+        addChild(m_gameView, kHudZ);
 
     // Two reads of the same file: each copy has its own timelines.
     m_animBg1 = readSceneObject<AnimationBGLayer>("AnimationBG", "Animation_Bg.ccbi", this);
@@ -37,9 +38,12 @@ void GameLayer::createGameViewAndBG() {
     }
     stage::ControlButton* button = m_gameView->m_btnBirdFly.get();
     m_touchDownHandlerId = button->addHandler(
-        stage::ControlEvent::TouchDown,
-        [this](stage::Object* sender, stage::ControlEvent event) { onGameLayerTouchBegan(sender, event); });
-    m_touchUpOutsideHandlerId = button->addHandler(
-        stage::ControlEvent::TouchUpOutside,
-        [this](stage::Object* sender, stage::ControlEvent event) { onGameLayerTouchedOut(sender, event); });
+        stage::ControlEvent::TouchDown, [this](stage::Object* sender, stage::ControlEvent event) {
+            onGameLayerTouchBegan(sender, event);
+        });
+    m_touchUpOutsideHandlerId =
+        button->addHandler(stage::ControlEvent::TouchUpOutside,
+                           [this](stage::Object* sender, stage::ControlEvent event) {
+                               onGameLayerTouchedOut(sender, event);
+                           });
 }

@@ -39,14 +39,18 @@ constexpr const char* kBestScoreKey = "m_BestScore";
 
 // Medal tier (1..4) of a run's score: up to 10, 25, 45, and beyond.
 int medalTier(int score) {
-    if (score <= 10) return 1;
-    if (score <= 25) return 2;
-    if (score <= 45) return 3;
+    if (score <= 10)
+        return 1;
+    if (score <= 25)
+        return 2;
+    if (score <= 45)
+        return 3;
     return 4;
 }
 
 stage::Label* makeScoreLabel(int number) {
-    stage::Label* label = stage::Label::create(kScoreFont, std::to_string(number), stage::TextAlignment::Left, 0);
+    stage::Label* label =
+        stage::Label::create(kScoreFont, std::to_string(number), stage::TextAlignment::Left, 0);
     const stage::Size visible = stage::Engine::shared().visibleSize();
     label->setPosition({visible.width / 2, visible.height * 3 / 4});
     label->setVisible(false);
@@ -66,13 +70,16 @@ void GameLayer::createScoreBackLabel() {
 }
 
 void GameLayer::updateScoreLabelByThroughPipeline() {
-    if (m_gameState != GAME_STATE_PLAYING) return;
+    if (m_gameState != GAME_STATE_PLAYING)
+        return;
     for (std::size_t index = 0; index < m_pillars.size(); ++index) {
         Pillar* pillar = m_pillars[index].get();
         const float centreX = pillar->position().x + pillar->size().width / 2;
-        if (centreX < kScoreWindowLeftX || centreX > kScoreWindowRightX) continue;
+        if (centreX < kScoreWindowLeftX || centreX > kScoreWindowRightX)
+            continue;
         ++m_score;
-        if (m_score > 0) m_scoreLabel->setVisible(true);
+        if (m_score > 0)
+            m_scoreLabel->setVisible(true);
         MusicMannager::getInstance()->playSounds("sounds/sfx_point.ogg");
         m_scoreLabel->setText(std::to_string(m_score));
     }
@@ -82,7 +89,8 @@ void GameLayer::createBrain(Pillar* pillar) {
     Brain* brain = readSceneObject<Brain>("BrainLayer", "naozi.ccbi", this, TimelineHandover::None);
     stage::Node* holder = pillar ? pillar->getBrainNode() : nullptr;
     // Without a holder the brain is dropped, and the next pattern with one gets it.
-    if (!brain || !holder) return;
+    if (!brain || !holder)
+        return;
     brain->setTag(Brain::kBrainTag);
     holder->addChild(brain);
     MyPlayer::getInstance()->newBrainIdCreated();
@@ -93,7 +101,8 @@ void GameLayer::createBrain(Pillar* pillar) {
 void GameLayer::startScoreBack() {
     const TPipelineInfo lastPassed = ResourceManager::getInstance()->findPipelineById(m_score - 1);
     m_scoreBackFrom = m_score;
-    m_scoreBackTarget = static_cast<int>(std::max<std::int64_t>(std::int64_t{m_score} - lastPassed.backNum, 0));
+    m_scoreBackTarget =
+        static_cast<int>(std::max<std::int64_t>(std::int64_t{m_score} - lastPassed.backNum, 0));
     m_scoreBackSteps = m_score - m_scoreBackTarget;
     m_score = m_scoreBackTarget;
     m_scoreLabel->setVisible(false);
@@ -123,7 +132,8 @@ void GameLayer::playScoreBackAnime(float) {
     --m_scoreBackFrom;
     m_scoreBackLabel->setScale(1);
     m_scoreBackLabel->setText(std::to_string(m_scoreBackFrom));
-    m_scoreBackLabel->runAction(stage::act::scaleTo(kScoreBackPopSec, kScoreBackPopScale, kScoreBackPopScale));
+    m_scoreBackLabel->runAction(
+        stage::act::scaleTo(kScoreBackPopSec, kScoreBackPopScale, kScoreBackPopScale));
     --m_scoreBackSteps;
 }
 

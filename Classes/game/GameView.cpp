@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kSoundSwitchKey = "SE_SWITCH";
 
 // Stores `node` in `slot` when it is a control button; logs and stores nothing otherwise.
-void takeButton(stage::RefPtr<stage::ControlButton>& slot, const std::string& memberName, stage::Node* node) {
+void takeButton(stage::RefPtr<stage::ControlButton>& slot, const std::string& memberName,
+                stage::Node* node) {
     auto* button = dynamic_cast<stage::ControlButton*>(node);
     if (!button) {
         stage::logDebug("GameView: member %s is not a control button", memberName.c_str());
@@ -25,7 +26,9 @@ void takeButton(stage::RefPtr<stage::ControlButton>& slot, const std::string& me
 
 }  // namespace
 
-GameView* GameView::create() { return stage::createNode<GameView>(); }
+GameView* GameView::create() {
+    return stage::createNode<GameView>();
+}
 
 GameView::~GameView() = default;
 
@@ -36,9 +39,11 @@ void GameView::onSceneNodeLoaded(stage::Node* node) {
     updateLabels();
 }
 
-bool GameView::assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) {
+bool GameView::assignSceneMember(stage::Object* target, const std::string& memberName,
+                                 stage::Node* node) {
     SpritebuilderBase::assignSceneMember(target, memberName, node);
-    if (target != this) return false;
+    if (target != this)
+        return false;
     if (memberName == "BirdFly") {
         takeButton(m_btnBirdFly, memberName, node);
         return true;
@@ -62,15 +67,20 @@ stage::TimelineCallbackHandler GameView::resolveTimelineCallback(stage::Object* 
     return {};
 }
 
-bool GameView::onResolveSelector(std::string) { return true; }
+bool GameView::onResolveSelector(std::string) {
+    return true;
+}
 
 bool GameView::onResolveSelector(std::string command, std::string argument) {
-    if (command != "UseItem") return true;
+    if (command != "UseItem")
+        return true;
     GameLayer* layer = Global::getInstance()->m_gameLayer;
     if (argument == "restart") {
-        if (layer) layer->newGameAlertEnter();
+        if (layer)
+            layer->newGameAlertEnter();
     } else if (argument == "story") {
-        if (layer) layer->alertStoryLayer();
+        if (layer)
+            layer->alertStoryLayer();
     } else if (argument == "showLeaderboard") {
         PlatformTools::showLeaderboard();
     } else if (argument == "se_enable") {
@@ -84,8 +94,10 @@ bool GameView::onResolveSelector(std::string command, std::string argument) {
 }
 
 void GameView::updateSEIcon() {
-    if (m_btnSeEnable) m_btnSeEnable->setVisible(m_isSeEnabled);
-    if (m_btnSeDisable) m_btnSeDisable->setVisible(!m_isSeEnabled);
+    if (m_btnSeEnable)
+        m_btnSeEnable->setVisible(m_isSeEnabled);
+    if (m_btnSeDisable)
+        m_btnSeDisable->setVisible(!m_isSeEnabled);
     MusicMannager* music = MusicMannager::getInstance();
     if (m_isSeEnabled) {
         music->SetVolume4SE(1.0f);
@@ -98,13 +110,16 @@ void GameView::updateSEIcon() {
 
 void GameView::updateLabels() {
     auto found = m_showNodes.find("gameRemaining");
-    if (found == m_showNodes.end()) return;
+    if (found == m_showNodes.end())
+        return;
     m_labGameRemaining = dynamic_cast<stage::Label*>(found->second);
-    if (!m_labGameRemaining) return;
+    if (!m_labGameRemaining)
+        return;
     m_labGameRemaining->setText("X" + std::to_string(MyPlayer::getInstance()->getGameRemaining()));
 }
 
 void GameView::gameStartEnd(stage::Node*) {
     GameLayer* layer = Global::getInstance()->m_gameLayer;
-    if (m_spriteObject && layer) layer->setGameState(GAME_STATE_READY);
+    if (m_spriteObject && layer)
+        layer->setGameState(GAME_STATE_READY);
 }

@@ -20,7 +20,7 @@
 #include "engine/ui/control_button.h"
 
 class GameView : public SpritebuilderBase {
-public:
+  public:
     // A HUD, autoreleased; null when the layer cannot initialise.
     static GameView* create();
     ~GameView() override;
@@ -30,10 +30,11 @@ public:
     void onSceneNodeLoaded(stage::Node* node) override;
     // Passes every name to the base first; then takes the three buttons for this view (true;
     // a node that is no control button is not stored, and logged). Other names answer false.
-    bool assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) override;
+    bool assignSceneMember(stage::Object* target, const std::string& memberName,
+                           stage::Node* node) override;
     // "GameStartEnd" for this view binds gameStartEnd; nothing else is bound.
-    stage::TimelineCallbackHandler resolveTimelineCallback(stage::Object* target,
-                                                           const std::string& callbackName) override;
+    stage::TimelineCallbackHandler resolveTimelineCallback(
+        stage::Object* target, const std::string& callbackName) override;
     // Does nothing; true.
     bool onResolveSelector(std::string command) override;
     // "UseItem" with "restart", "story", "showLeaderboard" or "se_enable" acts; always true.

@@ -10,7 +10,8 @@ namespace {
 
 void writeGameplayFields(stage::TraceWriter& out) {
     const GameLayer* layer = Global::getInstance()->m_gameLayer;
-    if (!layer || !layer->isRunning()) return;
+    if (!layer || !layer->isRunning())
+        return;
     out.Key("state");
     out.Int(layer->m_gameState);
     out.Key("score");
@@ -38,4 +39,6 @@ void writeGameplayFields(stage::TraceWriter& out) {
 
 }  // namespace
 
-void installGameplayTraceFields() { stage::setTraceFieldProvider("gameplay", writeGameplayFields); }
+void installGameplayTraceFields() {
+    stage::setTraceFieldProvider("gameplay", writeGameplayFields);
+}

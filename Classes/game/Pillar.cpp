@@ -15,24 +15,30 @@ bool isCollisionSpriteName(const std::string& memberName) {
     SpritebuilderBase::split(memberName, kSpriteNameCuts, pieces);
     std::size_t nonEmpty = 0;
     for (const std::string& piece : pieces) {
-        if (!piece.empty()) ++nonEmpty;
+        if (!piece.empty())
+            ++nonEmpty;
     }
     return nonEmpty == kSpriteNamePieces;
 }
 
 }  // namespace
 
-Pillar* Pillar::create() { return stage::createNode<Pillar>(); }
+Pillar* Pillar::create() {
+    return stage::createNode<Pillar>();
+}
 
 Pillar::~Pillar() = default;
 
-bool Pillar::assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) {
+bool Pillar::assignSceneMember(stage::Object* target, const std::string& memberName,
+                               stage::Node* node) {
     if (target == this) {
-        if (auto* sprite = dynamic_cast<stage::Sprite*>(node); sprite && isCollisionSpriteName(memberName)) {
+        if (auto* sprite = dynamic_cast<stage::Sprite*>(node);
+            sprite && isCollisionSpriteName(memberName)) {
             m_childSprites[memberName] = sprite;
         }
         if (memberName == "brain") {
-            if (!node) STAGE_LOG_ASSERT_LINE();
+            if (!node)
+                STAGE_LOG_ASSERT_LINE();
             m_brainNode = node;
             return true;
         }

@@ -16,7 +16,7 @@
 #include "engine/sprite/sprite.h"
 
 class Pillar : public SpritebuilderBase {
-public:
+  public:
     // A pattern, autoreleased; null when the layer cannot initialise.
     static Pillar* create();
     ~Pillar() override;
@@ -24,7 +24,8 @@ public:
     // Records qualifying sprites in m_childSprites (a later one of the same name replaces the
     // earlier) and takes "brain" (true; a missing node is logged). Everything else goes to the
     // base and answers false.
-    bool assignSceneMember(stage::Object* target, const std::string& memberName, stage::Node* node) override;
+    bool assignSceneMember(stage::Object* target, const std::string& memberName,
+                           stage::Node* node) override;
 
     // The brain holder, or null when the file has none.
     stage::Node* getBrainNode() const { return m_brainNode; }

@@ -30,12 +30,14 @@ constexpr float kPatternSpacingPt = 400;
 // A settings store in a fresh folder, the fixture tree, outlines for the "pair" pattern, and a
 // running gameplay layer in play.
 class GameplayBench {
-public:
+  public:
     GameplayBench() {
         stage::setLogSink([](stage::LogLevel, std::string_view) {});
         stage::AudioEngine::shared().useSilentBackend();
-        std::string folder = (std::filesystem::temp_directory_path() / "bench-game-XXXXXX").string();
-        if (mkdtemp(folder.data())) m_settingsDir = folder;
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "bench-game-XXXXXX").string();
+        if (mkdtemp(folder.data()))
+            m_settingsDir = folder;
         stage::SettingsStore::shared().open(m_settingsDir);
         stage::FileUtils::shared().setResourceRoot(BENCH_GAME_ROOT);
         stage::FileUtils::shared().setSearchPaths({"spriteBuilder"});
@@ -44,7 +46,8 @@ public:
         resources->m_pillarStartX = 700;
         // Points up the side of each pillar, relative to its lower-left corner (100×400).
         std::vector<stage::Vec2> outline;
-        for (int i = 0; i < kOutlinePointsPerPillar; ++i) outline.push_back({0, 400.0f * i / kOutlinePointsPerPillar});
+        for (int i = 0; i < kOutlinePointsPerPillar; ++i)
+            outline.push_back({0, 400.0f * i / kOutlinePointsPerPillar});
         resources->m_nodeKeyPoints["pair"] = {{"ChildSpr1", outline}, {"ChildSpr2", outline}};
         MyPlayer::getInstance()->m_nextBrainId = 0;
 
@@ -68,7 +71,7 @@ public:
 
     GameLayer* layer = nullptr;
 
-private:
+  private:
     std::string m_settingsDir;
 };
 
@@ -94,7 +97,8 @@ void BM_GameplayTickSixPatterns(benchmark::State& state) {
         // bird flaps from y 300 and stays within the gap between y 100 and 500.
         if (ticksRun++ % 40 == 0) {
             for (int i = 0; i < kLivePatterns; ++i) {
-                layer->m_pillars[static_cast<std::size_t>(i)]->setPositionX(startX[static_cast<std::size_t>(i)]);
+                layer->m_pillars[static_cast<std::size_t>(i)]->setPositionX(
+                    startX[static_cast<std::size_t>(i)]);
             }
             layer->m_bird->setPosition({130, 300});
             layer->m_flapFrames = 0;

@@ -16,7 +16,7 @@ using namespace game_test;
 // The launch runs the first scene itself: no scene runs before it. The tests that watch a run
 // add a gameplay layer of their own to whatever scene the launch opened.
 class AppTest : public GameplayTest {
-protected:
+  protected:
     void SetUp() override {
         GameplayTest::SetUp();
         stage::Engine::shared().reset();
@@ -63,7 +63,8 @@ TEST_F(AppTest, AHostPurchaseFromAnotherThreadReachesTheGameOnTheMainThread) {
     const int before = MyPlayer::getInstance()->getGameRemaining();
     std::thread store([] { EXPECT_TRUE(stage::reportPurchase(R"({"itemCount":2})")); });
     store.join();
-    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), before) << "not before the main thread's next tick";
+    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), before)
+        << "not before the main thread's next tick";
     stage::takeRecordedEvents();
     stage::Engine::shared().tick();
     EXPECT_EQ(count(stage::takeRecordedEvents(), "notify:BUY_ITEM_SUCCESS"), 1);
@@ -85,7 +86,8 @@ TEST_F(AppTest, TheBackgroundFreezesTheRunAndTouchesNoSound) {
     m_app.willEnterForeground();
     EXPECT_TRUE(stage::takeRecordedEvents().empty());
     ticks(1);
-    EXPECT_EQ(layer->m_animBg1->position().x, background - SCR_RUN_SPED) << "the run goes on from the same tick";
+    EXPECT_EQ(layer->m_animBg1->position().x, background - SCR_RUN_SPED)
+        << "the run goes on from the same tick";
 }
 
 }  // namespace

@@ -24,12 +24,17 @@ TEST_F(CollisionTest, APointExactlyOnTheCircleTouchesIt) {
         stage::Vec2 point;
         bool touches;
     } cases[] = {
-        {{200, 500}, true},         {{200 + kBirdRadius, 500}, true}, {{200, 500 - kBirdRadius}, true},
-        {{200 - kBirdRadius, 500}, true}, {{200.0f + kBirdRadius + 0.01f, 500}, false},
-        {{217, 517}, false},        {{216, 516}, true},
+        {{200, 500}, true},
+        {{200 + kBirdRadius, 500}, true},
+        {{200, 500 - kBirdRadius}, true},
+        {{200 - kBirdRadius, 500}, true},
+        {{200.0f + kBirdRadius + 0.01f, 500}, false},
+        {{217, 517}, false},
+        {{216, 516}, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(layer->m_bird->checkCollision(c.point), c.touches) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(layer->m_bird->checkCollision(c.point), c.touches)
+            << c.point.x << "," << c.point.y;
     }
 }
 
@@ -55,9 +60,11 @@ TEST_F(CollisionTest, APillarHitFlashesSoundsAndDropsTheBirdWhichEndsTheRunAtThe
     EXPECT_EQ(layer->m_bird->position().y, 600) << "it holds for three ticks";
     std::vector<std::string> groundTick;
     int ticksFalling = 0;
-    while (layer->m_bird->position().y > kGroundLineY && ticksFalling++ < 200) groundTick = tickEvents();
+    while (layer->m_bird->position().y > kGroundLineY && ticksFalling++ < 200)
+        groundTick = tickEvents();
     EXPECT_EQ(layer->m_gameState, GAME_STATE_FALLING);
-    EXPECT_EQ(soundsAndHostCalls(groundTick), (std::vector<std::string>{"sound:sounds/sfx_die.ogg", "host:addScore(7)"}));
+    EXPECT_EQ(soundsAndHostCalls(groundTick),
+              (std::vector<std::string>{"sound:sounds/sfx_die.ogg", "host:addScore(7)"}));
     EXPECT_EQ(layer->m_animBg1->position().x, backgroundX);
     EXPECT_EQ(layer->m_pillars.front()->position().x, pillarX);
     EXPECT_FALSE(stage::Engine::shared().scheduler().hasUpdate(layer));
@@ -67,14 +74,17 @@ TEST_F(CollisionTest, APillarHitFlashesSoundsAndDropsTheBirdWhichEndsTheRunAtThe
     EXPECT_EQ(layer->m_flashLayer->opacity(), 0);
 }
 
-TEST_F(CollisionTest, ReachingTheGroundInPlayEndsTheRunWithFlashAndDieSoundAndKeepsThePlayingState) {
+TEST_F(CollisionTest,
+       ReachingTheGroundInPlayEndsTheRunWithFlashAndDieSoundAndKeepsThePlayingState) {
     startPlaying();
-    setCourse({pattern(0, "plain", 400, 0), pattern(1, "plain", 400, 3), pattern(2, "plain", 400, 4)});
+    setCourse(
+        {pattern(0, "plain", 400, 0), pattern(1, "plain", 400, 3), pattern(2, "plain", 400, 4)});
     layer->m_score = 2;
     layer->m_bird->setVisible(false);
     placeBird(130, 20, 40);
     const std::vector<std::string> events = tickEvents();
-    EXPECT_EQ(soundsAndHostCalls(events), (std::vector<std::string>{"sound:sounds/sfx_die.ogg", "host:addScore(2)"}));
+    EXPECT_EQ(soundsAndHostCalls(events),
+              (std::vector<std::string>{"sound:sounds/sfx_die.ogg", "host:addScore(2)"}));
     EXPECT_EQ(layer->m_gameState, GAME_STATE_PLAYING);
     EXPECT_GT(layer->m_flashLayer->actionCount(), 0);
     EXPECT_TRUE(layer->m_bird->isVisible());
@@ -83,7 +93,8 @@ TEST_F(CollisionTest, ReachingTheGroundInPlayEndsTheRunWithFlashAndDieSoundAndKe
     EXPECT_FALSE(scheduler.hasUpdate(layer));
     EXPECT_FALSE(scheduler.isScheduled(layer, stage::timerKey(&GameLayer::updateGroundRunning)));
     EXPECT_FALSE(scheduler.isScheduled(layer, stage::timerKey(&GameLayer::updatePillars)));
-    EXPECT_EQ(settings().getInt("game_save_game_retry_lv_id", -1), 0) << "score 2 minus the 4 of pattern 2";
+    EXPECT_EQ(settings().getInt("game_save_game_retry_lv_id", -1), 0)
+        << "score 2 minus the 4 of pattern 2";
     EXPECT_EQ(settings().getInt("m_BestScore", -1), 2);
 
     const float y = layer->m_bird->position().y;
@@ -100,7 +111,8 @@ TEST_F(CollisionTest, ABrainTouchedOnTwoTicksIsEatenOnce) {
     ASSERT_NE(holder->childByTag(Brain::kBrainTag), nullptr);
     layer->m_gameState = GAME_STATE_PLAYING;
     // The brain's lower-right corner, (20, -20) from its centre at the holder.
-    layer->m_bird->setPosition(pillar->position() + holder->position() + stage::Vec2(20 + kBirdRadius, -20));
+    layer->m_bird->setPosition(pillar->position() + holder->position() +
+                               stage::Vec2(20 + kBirdRadius, -20));
     const unsigned brainsBefore = MyPlayer::getInstance()->ownBrainCount();
     stage::takeRecordedEvents();
     layer->collisionDetectionWithPipeline();
@@ -133,16 +145,23 @@ TEST_F(CollisionTest, PatternsWithoutAMatchingOutlineOrWithAnInvincibleBirdCanno
     const struct {
         Setup setup;
         bool hit;
-    } cases[] = {{OutlineOfAnotherFile, false}, {OutlineOfUnrecordedSprites, false}, {Invincible, false}, {Matching, true}};
+    } cases[] = {{OutlineOfAnotherFile, false},
+                 {OutlineOfUnrecordedSprites, false},
+                 {Invincible, false},
+                 {Matching, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setup);
         makeLayer();
         NodeKeyPointTable& outlines = ResourceManager::getInstance()->m_nodeKeyPoints;
         outlines.clear();
-        if (c.setup == OutlineOfAnotherFile) outlines["plain"]["ChildSpr1"] = {{50, 0}};
-        if (c.setup == OutlineOfUnrecordedSprites) outlines["pair"] = {{"ChildSpr", {{5, 205}}}, {"Other", {{50, 0}}}};
-        if (c.setup == Invincible || c.setup == Matching) outlineUpperPillarLowerMiddle();
-        if (c.setup == Invincible) layer->activeInvincible();
+        if (c.setup == OutlineOfAnotherFile)
+            outlines["plain"]["ChildSpr1"] = {{50, 0}};
+        if (c.setup == OutlineOfUnrecordedSprites)
+            outlines["pair"] = {{"ChildSpr", {{5, 205}}}, {"Other", {{50, 0}}}};
+        if (c.setup == Invincible || c.setup == Matching)
+            outlineUpperPillarLowerMiddle();
+        if (c.setup == Invincible)
+            layer->activeInvincible();
         Pillar* pillar = addPattern("pair", {80, 100});
         ASSERT_NE(pillar, nullptr);
         layer->m_gameState = GAME_STATE_PLAYING;
@@ -163,7 +182,8 @@ TEST_F(CollisionTest, AnOutlineIsTestedWhereTheTimelineHasMovedItsSprite) {
     layer->m_gameState = GAME_STATE_PLAYING;
     layer->m_bird->setPosition({130, 500});
     layer->collisionDetectionWithPipeline();
-    EXPECT_EQ(layer->m_gameState, GAME_STATE_PLAYING) << "the pillar's lower end is still 100 points up";
+    EXPECT_EQ(layer->m_gameState, GAME_STATE_PLAYING)
+        << "the pillar's lower end is still 100 points up";
     ticks(60);
     layer->collisionDetectionWithPipeline();
     EXPECT_EQ(layer->m_gameState, GAME_STATE_FALLING);

@@ -63,7 +63,8 @@ TEST_F(CourseTest, ADistanceBelowTheScrollStepMakesAPatternEveryTick) {
     layer->updatePillars(0);
     layer->updatePillars(0);
     layer->updatePillars(0);
-    EXPECT_EQ(pillarXs(*layer), (std::vector<float>{kPillarStartX - 14, kPillarStartX - 7, kPillarStartX}));
+    EXPECT_EQ(pillarXs(*layer),
+              (std::vector<float>{kPillarStartX - 14, kPillarStartX - 7, kPillarStartX}));
 }
 
 TEST_F(CourseTest, ANewPatternStandsAtTheStartXAndItsYAndRunsItsTimelineUnlessAutoPlay) {
@@ -135,7 +136,8 @@ TEST_F(CourseTest, TheBackgroundsStand2608ApartAndBothWrapEvery373Ticks) {
         const float x1 = layer->m_animBg1->position().x;
         const float x2 = layer->m_animBg2->position().x;
         ASSERT_EQ(x2 - x1, 2608) << tick;
-        if (x1 > previous) wraps.push_back(tick);
+        if (x1 > previous)
+            wraps.push_back(tick);
         previous = x1;
     }
     EXPECT_EQ(wraps, (std::vector<int>{374, 747, 1120}));

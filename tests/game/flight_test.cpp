@@ -14,12 +14,13 @@ struct CurveRow {
     float stepY;
     float stepRotation;
 };
-constexpr CurveRow kCurve[] = {{5, 10, -3}, {10, 8, -2}, {15, 6, -1}, {20, 3, -1}, {23, 0, 0},
+constexpr CurveRow kCurve[] = {{5, 10, -3}, {10, 8, -2}, {15, 6, -1},  {20, 3, -1},   {23, 0, 0},
                                {26, -3, 2}, {30, -8, 3}, {35, -12, 4}, {1000, -18, 5}};
 
 CurveRow expectedRow(int n) {
     for (const CurveRow& row : kCurve) {
-        if (n <= row.lastTick) return row;
+        if (n <= row.lastTick)
+            return row;
     }
     return kCurve[std::size(kCurve) - 1];
 }

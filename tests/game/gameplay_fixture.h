@@ -36,8 +36,9 @@ constexpr float kBirdRadius = 24;
 constexpr float kPillarStartX = 700;
 
 // A pattern record of the course table.
-inline TPipelineInfo pattern(int id, const std::string& ccbName, std::uint32_t distance, std::uint32_t backNum = 0,
-                             const std::string& actionName = "AutoPlay", std::uint32_t posY = 0) {
+inline TPipelineInfo pattern(int id, const std::string& ccbName, std::uint32_t distance,
+                             std::uint32_t backNum = 0, const std::string& actionName = "AutoPlay",
+                             std::uint32_t posY = 0) {
     TPipelineInfo info;
     info.id = id;
     info.ccbName = ccbName;
@@ -57,7 +58,8 @@ inline int count(const std::vector<std::string>& events, const std::string& even
 inline std::vector<std::string> soundsAndHostCalls(const std::vector<std::string>& events) {
     std::vector<std::string> kept;
     for (const std::string& event : events) {
-        if (event.rfind("sound:", 0) == 0 || event.rfind("host:", 0) == 0) kept.push_back(event);
+        if (event.rfind("sound:", 0) == 0 || event.rfind("host:", 0) == 0)
+            kept.push_back(event);
     }
     return kept;
 }
@@ -69,11 +71,12 @@ inline int indexOf(const std::vector<std::string>& events, const std::string& ev
 }
 
 class GameplayTest : public stage::testing::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         stage::TouchDispatcher::shared().reset();
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "game-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / "game-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_settingsDir = pattern;
         ASSERT_TRUE(settings().open(m_settingsDir));
@@ -90,7 +93,8 @@ protected:
         stage::AudioEngine::shared().useSilentBackend();
         stage::setEventRecording(true);
         stage::takeRecordedEvents();
-        stage::setLogSink([this](stage::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        stage::setLogSink(
+            [this](stage::LogLevel, std::string_view line) { logLines.emplace_back(line); });
     }
     void TearDown() override {
         stage::setLogSink({});
@@ -122,7 +126,8 @@ protected:
     int ticksUntil(GameState state, int limit = 600) {
         for (int tick = 1; tick <= limit; ++tick) {
             stage::Engine::shared().tick();
-            if (layer->m_gameState == state) return tick;
+            if (layer->m_gameState == state)
+                return tick;
         }
         return -1;
     }
@@ -139,9 +144,12 @@ protected:
         return stage::takeRecordedEvents();
     }
     // The HUD's full-screen button is pressed (touch down) / released outside.
-    void tapDown() { layer->m_gameView->m_btnBirdFly->sendEvents(stage::toMask(stage::ControlEvent::TouchDown)); }
+    void tapDown() {
+        layer->m_gameView->m_btnBirdFly->sendEvents(stage::toMask(stage::ControlEvent::TouchDown));
+    }
     void releaseOutside() {
-        layer->m_gameView->m_btnBirdFly->sendEvents(stage::toMask(stage::ControlEvent::TouchUpOutside));
+        layer->m_gameView->m_btnBirdFly->sendEvents(
+            stage::toMask(stage::ControlEvent::TouchUpOutside));
     }
     // Puts the bird at (x, y) on flight-curve tick `flapFrames` (20: the next three ticks hold).
     void placeBird(float x, float y, int flapFrames = 20) {
@@ -149,11 +157,13 @@ protected:
         layer->m_flapFrames = flapFrames;
     }
     // A pattern made as the stream makes it, then moved to `at`.
-    Pillar* addPattern(const std::string& ccbName, stage::Vec2 at, const std::string& actionName = "AutoPlay") {
+    Pillar* addPattern(const std::string& ccbName, stage::Vec2 at,
+                       const std::string& actionName = "AutoPlay") {
         TPipelineInfo info = pattern(layer->curLevelId, ccbName, 0, 0, actionName);
         const std::size_t before = layer->m_pillars.size();
         layer->updateCreatePillars(&info);
-        if (layer->m_pillars.size() == before) return nullptr;
+        if (layer->m_pillars.size() == before)
+            return nullptr;
         Pillar* pillar = layer->m_pillars.back().get();
         pillar->setPosition(at);
         return pillar;
@@ -162,7 +172,7 @@ protected:
     GameLayer* layer = nullptr;
     std::vector<std::string> logLines;
 
-private:
+  private:
     std::string m_settingsDir;
 };
 

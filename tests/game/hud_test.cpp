@@ -61,7 +61,8 @@ TEST_F(HudTest, OnlyUseItemWithAKnownArgumentActsAndEveryCommandAnswersTrue) {
         EXPECT_EQ(soundsAndHostCalls(stage::takeRecordedEvents()), c.events);
     }
     EXPECT_TRUE(view->onResolveSelector("BirdFly"));
-    EXPECT_TRUE(view->m_isSeEnabled == settings().getBool("SE_SWITCH", false)) << "the switch was not touched";
+    EXPECT_TRUE(view->m_isSeEnabled == settings().getBool("SE_SWITCH", false))
+        << "the switch was not touched";
 }
 
 TEST_F(HudTest, TheHudShowsTheContinuesLeft) {
@@ -78,7 +79,8 @@ TEST_F(HudTest, TheIntrosGameStartEndMakesTheGameReadyOncePerIntroPlayed) {
     const auto watch = [&](int tickCount) {
         for (int tick = 0; tick < tickCount; ++tick) {
             stage::Engine::shared().tick();
-            if (layer->m_gameState == GAME_STATE_READY && previous != GAME_STATE_READY) ++readyEntries;
+            if (layer->m_gameState == GAME_STATE_READY && previous != GAME_STATE_READY)
+                ++readyEntries;
             previous = layer->m_gameState;
         }
     };
@@ -106,7 +108,8 @@ TEST_F(HudTest, TheShareCommandsOfAButtonReachTheRunningLayer) {
     button->setName("ShareLink;FBShareLink");
     stage::takeRecordedEvents();
     layer->m_gameView->controlCallback(button, stage::ControlEvent::TouchUpInside);
-    EXPECT_EQ(stage::takeRecordedEvents(), (std::vector<std::string>{"host:requestUrl(link)", "host:requestUrl(social link)"}));
+    EXPECT_EQ(stage::takeRecordedEvents(),
+              (std::vector<std::string>{"host:requestUrl(link)", "host:requestUrl(social link)"}));
 }
 
 TEST_F(HudTest, EachBackgroundAlternatesDayAndNightOnItsOwnTimelines) {
@@ -119,8 +122,10 @@ TEST_F(HudTest, EachBackgroundAlternatesDayAndNightOnItsOwnTimelines) {
     std::vector<std::string> secondSeen{second->animationManager()->lastTimeline()};
     for (int tick = 0; tick < 200; ++tick) {
         stage::Engine::shared().tick();
-        if (first->animationManager()->lastTimeline() != firstSeen.back()) firstSeen.push_back(first->animationManager()->lastTimeline());
-        if (second->animationManager()->lastTimeline() != secondSeen.back()) secondSeen.push_back(second->animationManager()->lastTimeline());
+        if (first->animationManager()->lastTimeline() != firstSeen.back())
+            firstSeen.push_back(first->animationManager()->lastTimeline());
+        if (second->animationManager()->lastTimeline() != secondSeen.back())
+            secondSeen.push_back(second->animationManager()->lastTimeline());
     }
     // Day 1 s, Night 0.5 s: 200 ticks are a little over two cycles, whatever the run does.
     EXPECT_EQ(firstSeen, (std::vector<std::string>{"Day", "Night", "Day", "Night", "Day"}));

@@ -29,7 +29,8 @@ TEST_F(ScoreTest, APatternScoresOnceWhenItsCentreLandsIn125To131) {
         addPattern("plain", {c.firstCentre - 50, 0});
         stage::takeRecordedEvents();
         int sounds = 0;
-        for (int tick = 0; tick < 40; ++tick) sounds += count(tickEvents(), "sound:sounds/sfx_point.ogg");
+        for (int tick = 0; tick < 40; ++tick)
+            sounds += count(tickEvents(), "sound:sounds/sfx_point.ogg");
         EXPECT_EQ(layer->m_score, c.points);
         EXPECT_EQ(sounds, c.points);
         EXPECT_EQ(layer->m_scoreLabel->isVisible(), c.points > 0);
@@ -97,12 +98,14 @@ TEST_F(ScoreTest, ARetryCountsTheScoreBackToTheCheckpointAt012SecondSteps) {
         while (layer->m_gameState == GAME_STATE_SCORE_BACK && tick < 120) {
             stage::Engine::shared().tick();
             ++tick;
-            if (layer->m_gameState == GAME_STATE_SCORE_BACK && layer->m_scoreBackLabel->text() != shown.back()) {
+            if (layer->m_gameState == GAME_STATE_SCORE_BACK &&
+                layer->m_scoreBackLabel->text() != shown.back()) {
                 shown.push_back(layer->m_scoreBackLabel->text());
                 changeTicks.push_back(tick);
             }
             if (layer->m_gameState == GAME_STATE_SCORE_BACK) {
-                EXPECT_EQ(layer->m_animBg1->position(), background) << "nothing moves while counting back";
+                EXPECT_EQ(layer->m_animBg1->position(), background)
+                    << "nothing moves while counting back";
             }
         }
         changeTicks.push_back(tick);
@@ -140,10 +143,12 @@ TEST_F(ScoreTest, ARetryWithNothingToCountBackIsReadyAtOnce) {
         EXPECT_TRUE(layer->m_pillars.empty());
         EXPECT_EQ(layer->curLevelId, c.readyAt);
         EXPECT_EQ(layer->m_score, c.readyAt);
-        EXPECT_FALSE(stage::Engine::shared().scheduler().isScheduled(layer, stage::timerKey(&GameLayer::playScoreBackAnime)));
+        EXPECT_FALSE(stage::Engine::shared().scheduler().isScheduled(
+            layer, stage::timerKey(&GameLayer::playScoreBackAnime)));
         ticks(10);
         EXPECT_EQ(layer->m_gameState, GAME_STATE_READY);
-        EXPECT_EQ(layer->m_bird->position().y, kStartPoint.y + 5 * 10 + 5 * 8) << "the ready climb is not reset";
+        EXPECT_EQ(layer->m_bird->position().y, kStartPoint.y + 5 * 10 + 5 * 8)
+            << "the ready climb is not reset";
         layer->removeFromParent();
     }
 }
@@ -166,7 +171,8 @@ TEST_F(ScoreTest, AContinueKeepsScoreLevelAndPatternsAndStartsTheBirdAgainInvinc
     EXPECT_EQ(layer->m_bird->rotation(), 0);
     EXPECT_TRUE(layer->isInvincible());
     ticks(1);
-    EXPECT_EQ(layer->m_pillars.front()->position().x, 293) << "the patterns scroll on from where they stood";
+    EXPECT_EQ(layer->m_pillars.front()->position().x, 293)
+        << "the patterns scroll on from where they stood";
     ASSERT_GT(ticksUntil(GAME_STATE_PLAYING), 0);
     EXPECT_EQ(layer->m_score, 4) << "a continue keeps the score";
 }
@@ -196,8 +202,9 @@ TEST_F(ScoreTest, TheMedalFollowsTheScoreOfTheRun) {
     const struct {
         int score;
         const char* medal;
-    } cases[] = {{0, "medal_1.png"},  {10, "medal_1.png"}, {11, "medal_2.png"}, {25, "medal_2.png"},
-                 {26, "medal_3.png"}, {45, "medal_3.png"}, {46, "medal_4.png"}, {500, "medal_4.png"}};
+    } cases[] = {{0, "medal_1.png"},  {10, "medal_1.png"}, {11, "medal_2.png"},
+                 {25, "medal_2.png"}, {26, "medal_3.png"}, {45, "medal_3.png"},
+                 {46, "medal_4.png"}, {500, "medal_4.png"}};
     makeLayer();
     for (const auto& c : cases) {
         layer->m_score = c.score;
@@ -220,7 +227,8 @@ TEST_F(ScoreTest, TheBestScoreIsKeptSubmittedAndRaisedOnlyByABetterRun) {
         layer->updateScoreNMedal();
         EXPECT_EQ(layer->m_recordScore, c.best);
         EXPECT_EQ(settings().getInt("m_BestScore", -1), c.best);
-        EXPECT_EQ(stage::takeRecordedEvents(), std::vector<std::string>{"host:addScore(" + std::to_string(c.best) + ")"});
+        EXPECT_EQ(stage::takeRecordedEvents(),
+                  std::vector<std::string>{"host:addScore(" + std::to_string(c.best) + ")"});
     }
 }
 
@@ -230,7 +238,8 @@ TEST_F(ScoreTest, ABrainGoesOnTheNextPatternWithAHolderAndBobs11Points) {
     MyPlayer::getInstance()->m_nextBrainId = 0;
     Pillar* withoutHolder = addPattern("plain", {300, 0});
     ASSERT_NE(withoutHolder, nullptr);
-    EXPECT_EQ(MyPlayer::getInstance()->m_nextBrainId, 0) << "a pattern without a holder takes no brain";
+    EXPECT_EQ(MyPlayer::getInstance()->m_nextBrainId, 0)
+        << "a pattern without a holder takes no brain";
     layer->curLevelId = 1;
     Pillar* withHolder = addPattern("pair", {400, 0});
     ASSERT_NE(withHolder, nullptr);
@@ -250,7 +259,8 @@ TEST_F(ScoreTest, ABrainGoesOnTheNextPatternWithAHolderAndBobs11Points) {
 
     layer->curLevelId = 2;
     Pillar* beforeNext = addPattern("pair", {500, 0});
-    EXPECT_EQ(beforeNext->getBrainNode()->childByTag(Brain::kBrainTag), nullptr) << "the next brain is 7 patterns on";
+    EXPECT_EQ(beforeNext->getBrainNode()->childByTag(Brain::kBrainTag), nullptr)
+        << "the next brain is 7 patterns on";
 }
 
 TEST_F(ScoreTest, NoBrainIsPlacedOnceAllTwelveAreCollected) {
@@ -265,14 +275,15 @@ TEST_F(ScoreTest, APurchaseNotificationAddsTheContinuesItCarries) {
     const struct {
         const char* text;  // null: no object
         int added;
-    } cases[] = {{"5", 5}, {"  +2", 2}, {"3 plays", 3}, {"0", 0}, {"abc", 0}, {"", 0},
-                 {"-3", 0}, {"99999999999", 0}, {nullptr, 0}};
+    } cases[] = {{"5", 5}, {"  +2", 2}, {"3 plays", 3},     {"0", 0},    {"abc", 0},
+                 {"", 0},  {"-3", 0},   {"99999999999", 0}, {nullptr, 0}};
     makeLayer();
     EXPECT_EQ(layer->m_purchaseDialog, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(none)");
         MyPlayer::getInstance()->saveGameRemaining(1);
-        stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS", c.text ? stage::BoxedString::create(c.text) : nullptr);
+        stage::NotificationCenter::shared().post(
+            "BUY_ITEM_SUCCESS", c.text ? stage::BoxedString::create(c.text) : nullptr);
         EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 1 + c.added);
     }
 }
@@ -322,12 +333,14 @@ TEST_F(ScoreTest, ShareLinksOpenTheStoredLinksThroughTheHost) {
     settings().setString("assess_url", "https://example.org/wingbeat");
     settings().setString("assess_url_fb", "https://social.example.org/wingbeat");
     std::vector<std::string> opened;
-    stage::NativeHostTable::shared().setVoidWithString(stage::kHostActivityClass, "requestUrl",
-                                                       [&opened](const std::string& url) { opened.push_back(url); });
+    stage::NativeHostTable::shared().setVoidWithString(
+        stage::kHostActivityClass, "requestUrl",
+        [&opened](const std::string& url) { opened.push_back(url); });
     makeLayer();
     layer->ShareLink();
     layer->ShareLink4FB();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/wingbeat", "https://social.example.org/wingbeat"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/wingbeat",
+                                                "https://social.example.org/wingbeat"}));
     stage::NativeHostTable::shared().clear();
     layer->ShareLink();
     EXPECT_EQ(opened.size(), 2u);
