@@ -104,6 +104,10 @@ void ScreensTest::SetUpTestSuite() {
         writeSheet(tree / (sheet + ".plist"), fs::path(sheet).filename().string() + ".png");
     }
     writeSheet(tree / "sheets/nopicture.plist", "nopicture.png");
+    fs::create_directories(tree / "xml");
+    std::ofstream(tree / "xml/data_config.xml")
+        << "<data_config><item><key>gold</key><type>1</type></item>"
+           "<item><key>game_level</key><type>1</type></item></data_config>";
     writePicture(tree / "common/loadtps.png", 4, 4);
     writeSheet(tree / "common/loadtps.plist", "loadtps.png");
     // Removed at exit: the suites of one process share the tree.
@@ -177,6 +181,22 @@ std::vector<std::string> ScreensTest::eventsOfTicks(int count) {
     stage::takeRecordedEvents();
     ticks(count);
     return stage::takeRecordedEvents();
+}
+
+stage::ControlButton* ScreensTest::buttonNamed(stage::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    auto* button = dynamic_cast<stage::ControlButton*>(root);
+    if (button && button->name() == name) return button;
+    for (stage::Node* child : root->children()) {
+        if (stage::ControlButton* found = buttonNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+void ScreensTest::press(stage::ControlButton* button) {
+    ASSERT_NE(button, nullptr);
+    button->sendEvents(stage::toMask(stage::ControlEvent::TouchDown));
+    button->sendEvents(stage::toMask(stage::ControlEvent::TouchUpInside));
 }
 
 int ScreensTest::errorLinesWith(const std::string& text) const {

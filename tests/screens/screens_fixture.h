@@ -17,6 +17,7 @@
 #include "engine/base/object.h"
 #include "engine/core/engine.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/control_button.h"
 #include "tests/core/engine_fixture.h"
 
 namespace screens_test {
@@ -24,6 +25,7 @@ namespace screens_test {
 // The wall clock at the start of every test, seconds since the epoch.
 constexpr double kWallStartSec = 1700000000;
 
+// The packaged tree declares two account values, "gold" and "game_level" (integers).
 // Sheets of the packaged tree: "sheets/s1" .. "sheets/s4" (frames "s1.png" .. "s4.png"),
 // "sheets/nopicture" (frame list only, frame "nopicture.png") and "common/loadtps" (frame
 // "loadtps.png").
@@ -65,6 +67,11 @@ protected:
         if (!running || running->children().empty()) return nullptr;
         return dynamic_cast<T*>(running->children().front());
     }
+
+    // The control button named `name` below `root` (depth first), or null.
+    static stage::ControlButton* buttonNamed(stage::Node* root, const std::string& name);
+    // Taps it: touch down and up inside.
+    static void press(stage::ControlButton* button);
 
     static int count(const std::vector<std::string>& events, const std::string& event) {
         return static_cast<int>(std::count(events.begin(), events.end(), event));
