@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,8 @@ std::string readWhole(const fs::path& path) {
 std::optional<SceneDocument> loadScene(const std::string& name, std::string* error = nullptr) {
     const fs::path path = kPackage / name;
     if (!fs::exists(path)) {
-        if (error) *error = "missing";
+        if (error)
+            *error = "missing";
         return std::nullopt;
     }
     return stage::decodeSceneDocument(readWhole(path), error);
@@ -62,11 +64,13 @@ std::string textOf(const tinyxml2::XMLElement* element) {
 
 std::vector<const tinyxml2::XMLElement*> childrenOf(const tinyxml2::XMLElement* parent) {
     std::vector<const tinyxml2::XMLElement*> out;
-    for (auto* e = parent ? parent->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) out.push_back(e);
+    for (auto* e = parent ? parent->FirstChildElement() : nullptr; e; e = e->NextSiblingElement())
+        out.push_back(e);
     return out;
 }
 
-void forEachNode(const SceneNodeRecord& node, const std::function<void(const SceneNodeRecord&)>& visit) {
+void forEachNode(const SceneNodeRecord& node,
+                 const std::function<void(const SceneNodeRecord&)>& visit) {
     visit(node);
     for (const SceneNodeRecord& child : node.children) forEachNode(child, visit);
 }
@@ -81,7 +85,8 @@ std::vector<std::string> split(const std::string& text, char delimiter) {
     std::string piece;
     std::istringstream in(text);
     while (std::getline(in, piece, delimiter)) {
-        if (!piece.empty()) out.push_back(piece);
+        if (!piece.empty())
+            out.push_back(piece);
     }
     return out;
 }
@@ -89,7 +94,8 @@ std::vector<std::string> split(const std::string& text, char delimiter) {
 std::vector<std::string> packagedSceneFiles() {
     std::vector<std::string> out;
     for (const auto& entry : fs::directory_iterator(kPackage)) {
-        if (entry.path().extension() == ".ccbi") out.push_back(entry.path().filename().string());
+        if (entry.path().extension() == ".ccbi")
+            out.push_back(entry.path().filename().string());
     }
     return out;
 }
@@ -98,13 +104,18 @@ std::vector<std::string> packagedSceneFiles() {
 std::set<std::string> packagedFrameNames() {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(kPackage)) {
-        if (entry.path().extension() != ".plist") continue;
+        if (entry.path().extension() != ".plist")
+            continue;
         Xml plist(fs::relative(entry.path(), kPackage).string());
-        const tinyxml2::XMLElement* dict = plist.root() ? plist.root()->FirstChildElement("dict") : nullptr;
-        for (auto* key = dict ? dict->FirstChildElement("key") : nullptr; key; key = key->NextSiblingElement("key")) {
-            if (textOf(key) != "frames") continue;
+        const tinyxml2::XMLElement* dict =
+            plist.root() ? plist.root()->FirstChildElement("dict") : nullptr;
+        for (auto* key = dict ? dict->FirstChildElement("key") : nullptr; key;
+             key = key->NextSiblingElement("key")) {
+            if (textOf(key) != "frames")
+                continue;
             const tinyxml2::XMLElement* frames = key->NextSiblingElement("dict");
-            for (auto* f = frames ? frames->FirstChildElement("key") : nullptr; f; f = f->NextSiblingElement("key")) {
+            for (auto* f = frames ? frames->FirstChildElement("key") : nullptr; f;
+                 f = f->NextSiblingElement("key")) {
                 names.insert(textOf(f));
             }
         }
@@ -124,15 +135,17 @@ struct CourseRow {
 std::vector<CourseRow> readCourse() {
     Xml course("xml/block_test.xml");
     std::vector<CourseRow> rows;
-    const tinyxml2::XMLElement* row = course.root() ? course.root()->FirstChildElement("Row") : nullptr;
+    const tinyxml2::XMLElement* row =
+        course.root() ? course.root()->FirstChildElement("Row") : nullptr;
     for (int id = 0; row; row = row->NextSiblingElement(), ++id) {
         const auto fields = childrenOf(row);
         if (fields.size() < 6) {
             ADD_FAILURE() << "course row " << id << " has " << fields.size() << " fields";
             continue;
         }
-        rows.push_back({id, textOf(fields[1]), textOf(fields[2]), std::atof(textOf(fields[3]).c_str()),
-                        std::atof(textOf(fields[4]).c_str()), std::atof(textOf(fields[5]).c_str())});
+        rows.push_back({id, textOf(fields[1]), textOf(fields[2]),
+                        std::atof(textOf(fields[3]).c_str()), std::atof(textOf(fields[4]).c_str()),
+                        std::atof(textOf(fields[5]).c_str())});
     }
     return rows;
 }
@@ -159,7 +172,8 @@ TEST(Course, RestartsFromEveryTenthPatternAndStaysFlyable) {
     const std::vector<CourseRow> rows = readCourse();
     for (const CourseRow& row : rows) {
         SCOPED_TRACE("pattern " + std::to_string(row.id));
-        EXPECT_EQ((row.id - static_cast<int>(row.backNum)) % 10, 0) << "checkpoint of a run ending here";
+        EXPECT_EQ((row.id - static_cast<int>(row.backNum)) % 10, 0)
+            << "checkpoint of a run ending here";
         EXPECT_GE(row.distance, 400);
         EXPECT_LE(row.distance, 510);
         EXPECT_GE(row.posY, 320);
@@ -192,28 +206,61 @@ struct SceneNeeds {
 const std::vector<SceneNeeds>& sceneNeeds() {
     static const std::vector<SceneNeeds> needs{
         {"Welcome.ccbi", "StartLayer", {}, {}, {{"WelcomeEnd", "Welcome"}}, {}},
-        {"GameView.ccbi", "GameView",
-         {{"BirdFly", "ControlButton"}, {"btn_se_enable", "ControlButton"}, {"btn_se_disable", "ControlButton"},
-          {"SpriteObject", ""}, {"Show@gameRemaining", "Label"}},
-         {}, {{"GameStartEnd", "Intro"}},
+        {"GameView.ccbi",
+         "GameView",
+         {{"BirdFly", "ControlButton"},
+          {"btn_se_enable", "ControlButton"},
+          {"btn_se_disable", "ControlButton"},
+          {"SpriteObject", ""},
+          {"Show@gameRemaining", "Label"}},
+         {},
+         {{"GameStartEnd", "Intro"}},
          {"UseItem@restart", "UseItem@story", "UseItem@showLeaderboard", "UseItem@se_enable"}},
-        {"Animation_Bg.ccbi", "AnimationBG", {}, {"Day", "Night"}, {{"DayEnd", "Day"}, {"NightEnd", "Night"}}, {}},
+        {"Animation_Bg.ccbi",
+         "AnimationBG",
+         {},
+         {"Day", "Night"},
+         {{"DayEnd", "Day"}, {"NightEnd", "Night"}},
+         {}},
         {"Bird.ccbi", "BirdLayer", {{"collision", "Node"}}, {"RedBirdFly"}, {}, {}},
         {"naozi.ccbi", "BrainLayer", {{"collision", "Node"}}, {}, {}, {}},
-        {"Box_GameEnd.ccbi", "GameEndLayer",
-         {{"btnContinueChanceZero", "ControlButton"}, {"btnContinueChanceX", "ControlButton"},
-          {"Show@BestMedal", "Sprite"}, {"Show@BestScore", "Label"}, {"Show@CurScore", "Label"},
-          {"Show@bCount", "Label"}, {"Show@gameRemaining", "Label"}},
-         {}, {{"GameStart", "Open"}, {"GameEnd", "Open"}, {"CloseAndRestart", "Close"}},
+        {"Box_GameEnd.ccbi",
+         "GameEndLayer",
+         {{"btnContinueChanceZero", "ControlButton"},
+          {"btnContinueChanceX", "ControlButton"},
+          {"Show@BestMedal", "Sprite"},
+          {"Show@BestScore", "Label"},
+          {"Show@CurScore", "Label"},
+          {"Show@bCount", "Label"},
+          {"Show@gameRemaining", "Label"}},
+         {},
+         {{"GameStart", "Open"}, {"GameEnd", "Open"}, {"CloseAndRestart", "Close"}},
          {"UseItem@gameZero", "UseItem@continue", "UseItem@backToTitle", "UseItem@story"}},
-        {"Buy.ccbi", "GamingPurchaseLayer",
-         {{"labCountdown", "Label"}, {"libCurGameRemaining", "Label"}, {"btnBuyClose", "ControlButton"},
-          {"btnNomClose", "ControlButton"}, {"shadeNode", ""}},
-         {"BuySuccess"}, {{"CloseDia", "Close"}}, {"BuyItem@GameContinue"}},
-        {"Confirm.ccbi", "NewGameAlert", {{"shadeNode", ""}}, {}, {{"CloseSelf", "Close"}, {"NewGame", "Yes"}}, {}},
-        {"Story.ccbi", "GameStory",
-         {{"_content", "Label"}, {"btnNoNext", "ControlButton"}, {"btnHasNext", "ControlButton"}, {"shadeNode", ""}},
-         {}, {}, {"UseItem@prePage", "UseItem@nextPage", "UseItem@close"}},
+        {"Buy.ccbi",
+         "GamingPurchaseLayer",
+         {{"labCountdown", "Label"},
+          {"libCurGameRemaining", "Label"},
+          {"btnBuyClose", "ControlButton"},
+          {"btnNomClose", "ControlButton"},
+          {"shadeNode", ""}},
+         {"BuySuccess"},
+         {{"CloseDia", "Close"}},
+         {"BuyItem@GameContinue"}},
+        {"Confirm.ccbi",
+         "NewGameAlert",
+         {{"shadeNode", ""}},
+         {},
+         {{"CloseSelf", "Close"}, {"NewGame", "Yes"}},
+         {}},
+        {"Story.ccbi",
+         "GameStory",
+         {{"_content", "Label"},
+          {"btnNoNext", "ControlButton"},
+          {"btnHasNext", "ControlButton"},
+          {"shadeNode", ""}},
+         {},
+         {},
+         {"UseItem@prePage", "UseItem@nextPage", "UseItem@close"}},
     };
     return needs;
 }
@@ -244,7 +291,8 @@ TEST(SceneFiles, EachScreenHasTheNamesTheGameLooksUp) {
                 EXPECT_EQ(found->second, className) << "member " << member;
             }
         }
-        for (const std::string& timeline : need.timelines) EXPECT_GE(scene->timelineIndex(timeline), 0) << timeline;
+        for (const std::string& timeline : need.timelines)
+            EXPECT_GE(scene->timelineIndex(timeline), 0) << timeline;
         for (const auto& [callback, timeline] : need.callbacks) {
             const std::int32_t index = scene->timelineIndex(timeline);
             ASSERT_GE(index, 0) << "timeline " << timeline;
@@ -254,7 +302,8 @@ TEST(SceneFiles, EachScreenHasTheNamesTheGameLooksUp) {
             }
             EXPECT_TRUE(fired) << callback << " in " << timeline;
         }
-        for (const std::string& command : need.commands) EXPECT_EQ(commands.count(command), 1u) << command;
+        for (const std::string& command : need.commands)
+            EXPECT_EQ(commands.count(command), 1u) << command;
     }
 }
 
@@ -265,10 +314,12 @@ TEST(SceneFiles, ButtonsWithCommandsReachTheRootAndPlayTimelinesTheirFileHas) {
         ASSERT_TRUE(scene);
         forEachNode(scene->root, [&](const SceneNodeRecord& node) {
             const std::string name = textProperty(node, ScenePropertyId::Name);
-            if (node.className != "ControlButton" || name.empty()) return;
+            if (node.className != "ControlButton" || name.empty())
+                return;
             bool bound = false;
             for (const auto& selector : node.selectors) {
-                bound |= selector.name == "getString" && selector.target == stage::SceneTarget::DocumentRoot &&
+                bound |= selector.name == "getString" &&
+                         selector.target == stage::SceneTarget::DocumentRoot &&
                          (selector.eventMask & stage::kSceneEventTouchUpInside) != 0;
             }
             EXPECT_TRUE(bound) << "button " << name << " has no getString selector on the root";
@@ -280,7 +331,8 @@ TEST(SceneFiles, ButtonsWithCommandsReachTheRootAndPlayTimelinesTheirFileHas) {
             }
         });
         const bool standing = scene->root.className == "BlockLayer";
-        if (!standing) continue;
+        if (!standing)
+            continue;
         const stage::SceneValue* size = scene->root.property(ScenePropertyId::ContentSize);
         ASSERT_TRUE(size) << "a pattern's width places its scoring centre";
         EXPECT_EQ(size->pair.x, 120);
@@ -302,10 +354,13 @@ TEST(SceneFiles, EveryFrameImageAndFontTheyNameIsPackaged) {
                     case ScenePropertyId::NormalFrame:
                     case ScenePropertyId::HighlightedFrame:
                     case ScenePropertyId::DisabledFrame:
-                    case ScenePropertyId::BarFrame: frameNames.push_back(property.value.text); break;
+                    case ScenePropertyId::BarFrame:
+                        frameNames.push_back(property.value.text);
+                        break;
                     case ScenePropertyId::SpriteImage:
                     case ScenePropertyId::SceneFile:
-                        EXPECT_TRUE(fs::exists(kPackage / property.value.text)) << property.value.text;
+                        EXPECT_TRUE(fs::exists(kPackage / property.value.text))
+                            << property.value.text;
                         break;
                     case ScenePropertyId::LabelFont: {
                         const fs::path font = kPackage / property.value.text;
@@ -314,21 +369,25 @@ TEST(SceneFiles, EveryFrameImageAndFontTheyNameIsPackaged) {
                         const auto page = text.find("file=\"");
                         ASSERT_NE(page, std::string::npos) << property.value.text;
                         const auto end = text.find('"', page + 6);
-                        EXPECT_TRUE(fs::exists(font.parent_path() / text.substr(page + 6, end - page - 6)))
+                        EXPECT_TRUE(
+                            fs::exists(font.parent_path() / text.substr(page + 6, end - page - 6)))
                             << "page of " << property.value.text;
                         break;
                     }
-                    default: break;
+                    default:
+                        break;
                 }
             }
         });
         for (const auto& timeline : scene->timelines) {
             for (const auto& track : timeline.tracks) {
-                if (track.property != ScenePropertyId::SpriteFrame) continue;
+                if (track.property != ScenePropertyId::SpriteFrame)
+                    continue;
                 for (const auto& key : track.keyframes) frameNames.push_back(key.value.text);
             }
         }
-        for (const std::string& frame : frameNames) EXPECT_EQ(frames.count(frame), 1u) << "frame " << frame;
+        for (const std::string& frame : frameNames)
+            EXPECT_EQ(frames.count(frame), 1u) << "frame " << frame;
     }
 }
 
@@ -337,14 +396,16 @@ TEST(Outlines, EveryTracedSpriteIsANamedSpriteOfItsPatternAndNoGapLetsTheBirdThr
     ASSERT_TRUE(bird);
     float diameter = 0;
     for (const SceneNodeRecord& child : bird->root.children) {
-        if (child.memberName == "collision") diameter = child.property(ScenePropertyId::ContentSize)->pair.x;
+        if (child.memberName == "collision")
+            diameter = child.property(ScenePropertyId::ContentSize)->pair.x;
     }
     ASSERT_GT(diameter, 0);
 
     Xml nodeinfo("xml/nodeinfo.xml");
     ASSERT_TRUE(nodeinfo.loaded);
     int patterns = 0;
-    for (auto* ccb = nodeinfo.root()->FirstChildElement("ccb"); ccb; ccb = ccb->NextSiblingElement(), ++patterns) {
+    for (auto* ccb = nodeinfo.root()->FirstChildElement("ccb"); ccb;
+         ccb = ccb->NextSiblingElement(), ++patterns) {
         const std::string pattern = ccb->Attribute("name") ? ccb->Attribute("name") : "";
         SCOPED_TRACE(pattern);
         const auto scene = loadScene(pattern + ".ccbi");
@@ -381,7 +442,8 @@ TEST(Configuration, SettingsMedalsAndSheetGroupsNamePackagedFiles) {
     const auto settings = childrenOf(tollgate.root()->FirstChildElement());
     ASSERT_EQ(settings.size(), 28u);
     EXPECT_GT(std::atof(textOf(settings[19]).c_str()), 640) << "patterns start off the right edge";
-    for (std::size_t i = 24; i < 28; ++i) EXPECT_TRUE(fs::exists(kPackage / textOf(settings[i]))) << textOf(settings[i]);
+    for (std::size_t i = 24; i < 28; ++i)
+        EXPECT_TRUE(fs::exists(kPackage / textOf(settings[i]))) << textOf(settings[i]);
 
     Xml groups("xml/ResourcesInfo.xml");
     ASSERT_TRUE(groups.loaded);
@@ -391,10 +453,12 @@ TEST(Configuration, SettingsMedalsAndSheetGroupsNamePackagedFiles) {
         ASSERT_FALSE(parts.empty());
         auto& list = sheets[textOf(parts[0])];
         for (std::size_t i = 1; i < parts.size(); ++i) {
-            for (const tinyxml2::XMLElement* sheet : childrenOf(parts[i])) list.push_back(textOf(sheet));
+            for (const tinyxml2::XMLElement* sheet : childrenOf(parts[i]))
+                list.push_back(textOf(sheet));
         }
     }
-    for (const char* key : {"loading", "menu", "map", "farm", "game", "home"}) EXPECT_EQ(sheets.count(key), 1u) << key;
+    for (const char* key : {"loading", "menu", "map", "farm", "game", "home"})
+        EXPECT_EQ(sheets.count(key), 1u) << key;
     EXPECT_FALSE(sheets["game"].empty());
     for (const auto& [key, list] : sheets) {
         for (const std::string& sheet : list) {
@@ -405,7 +469,8 @@ TEST(Configuration, SettingsMedalsAndSheetGroupsNamePackagedFiles) {
     for (const char* sheet : {"img/Ui1", "img/Ui2", "img/Ui3"}) {
         EXPECT_TRUE(fs::exists(kPackage / (std::string(sheet) + ".plist"))) << sheet;
     }
-    for (const char* image : {"img/bg/Bg_Loading.png", "img/imgback/loading_1.png", "img/imgback/loading_2.png"}) {
+    for (const char* image :
+         {"img/bg/Bg_Loading.png", "img/imgback/loading_1.png", "img/imgback/loading_2.png"}) {
         EXPECT_TRUE(fs::exists(kPackage / image)) << image;
     }
 
@@ -421,14 +486,17 @@ TEST(Configuration, SettingsMedalsAndSheetGroupsNamePackagedFiles) {
 
 #ifdef WINGBEAT_HOST
 // One headless run of the game from a fresh installation; the trace's lines.
-std::vector<std::string> playHeadless(const fs::path& work, long ticks, const std::string& inputPath) {
+std::vector<std::string> playHeadless(const fs::path& work, long ticks,
+                                      const std::string& inputPath) {
     fs::remove_all(work);
     fs::create_directories(work);
     const fs::path trace = work / "trace.jsonl";
-    std::string command = std::string("\"") + WINGBEAT_HOST + "\" --headless --ticks " + std::to_string(ticks) +
-                          " --resources \"" + WINGBEAT_PACKAGE_DIR + "\" --data-dir \"" + (work / "data").string() +
-                          "\" --trace \"" + trace.string() + "\" --clock 1700000000";
-    if (!inputPath.empty()) command += " --input \"" + inputPath + "\"";
+    std::string command = std::string("\"") + WINGBEAT_HOST + "\" --headless --ticks " +
+                          std::to_string(ticks) + " --resources \"" + WINGBEAT_PACKAGE_DIR +
+                          "\" --data-dir \"" + (work / "data").string() + "\" --trace \"" +
+                          trace.string() + "\" --clock 1700000000";
+    if (!inputPath.empty())
+        command += " --input \"" + inputPath + "\"";
     command += " > \"" + (work / "log.txt").string() + "\" 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << readWhole(work / "log.txt");
     std::vector<std::string> lines;
@@ -440,7 +508,8 @@ std::vector<std::string> playHeadless(const fs::path& work, long ticks, const st
 // The first tick the gameplay layer spends in GAME_STATE_PLAYING, or -1.
 long firstPlayingTick(const std::vector<std::string>& trace) {
     for (std::size_t tick = 0; tick < trace.size(); ++tick) {
-        if (trace[tick].find("\"state\":3") != std::string::npos) return static_cast<long>(tick);
+        if (trace[tick].find("\"state\":3") != std::string::npos)
+            return static_cast<long>(tick);
     }
     return -1;
 }
@@ -453,11 +522,13 @@ TEST(Playthrough, TheWholeCourseCanBeFlownAndItsTwelveBrainsEaten) {
     const std::string input = readWhole(WINGBEAT_COURSE_INPUT);
     const auto lengthAt = input.find("--ticks ");
     const auto startAt = input.find("play starts on tick ");
-    ASSERT_TRUE(lengthAt != std::string::npos && startAt != std::string::npos) << "the input's header";
+    ASSERT_TRUE(lengthAt != std::string::npos && startAt != std::string::npos)
+        << "the input's header";
     const long length = std::atol(input.c_str() + lengthAt + 8);
     const long recordedStart = std::atol(input.c_str() + startAt + 20);
 
-    const fs::path work = fs::temp_directory_path() / ("wingbeat-course-" + std::to_string(::getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("wingbeat-course-" + std::to_string(::getpid()));
     const long start = firstPlayingTick(playHeadless(work / "probe", 3600, ""));
     ASSERT_GE(start, 0) << "play never started within a minute of game time";
 
@@ -466,11 +537,14 @@ TEST(Playthrough, TheWholeCourseCanBeFlownAndItsTwelveBrainsEaten) {
         std::ofstream out(shifted);
         std::istringstream lines(input);
         for (std::string line; std::getline(lines, line);) {
-            if (line.empty() || line[0] == '#') continue;
-            out << std::atol(line.c_str()) - recordedStart + start << line.substr(line.find(' ')) << '\n';
+            if (line.empty() || line[0] == '#')
+                continue;
+            out << std::atol(line.c_str()) - recordedStart + start << line.substr(line.find(' '))
+                << '\n';
         }
     }
-    const std::vector<std::string> trace = playHeadless(work / "run", length - recordedStart + start + 60, shifted.string());
+    const std::vector<std::string> trace =
+        playHeadless(work / "run", length - recordedStart + start + 60, shifted.string());
     ASSERT_FALSE(trace.empty());
     if (firstPlayingTick(trace) != start) {
         GTEST_SKIP() << "play started on tick " << firstPlayingTick(trace) << " after " << start

@@ -39,7 +39,8 @@ int fail(const std::string& message) {
 bool parsePlacement(const std::string& text, Placement& out) {
     std::string rest = text;
     if (const auto at = rest.find('@'); at != std::string::npos) {
-        if (std::sscanf(rest.c_str() + at + 1, "%f,%f", &out.x, &out.y) != 2) return false;
+        if (std::sscanf(rest.c_str() + at + 1, "%f,%f", &out.x, &out.y) != 2)
+            return false;
         rest.resize(at);
     }
     if (const auto colon = rest.find(':'); colon != std::string::npos) {
@@ -70,43 +71,52 @@ int main(int argc, char** argv) {
         } else if (arg == "-o") {
             outPath = next();
         } else if (arg == "--help") {
-            std::puts("usage: scene-preview --resources DIR [--sheet NAME]... [--ticks N] -o OUT.png "
-                      "FILE.ccbi[:TIMELINE][@X,Y]...");
+            std::puts(
+                "usage: scene-preview --resources DIR [--sheet NAME]... [--ticks N] -o OUT.png "
+                "FILE.ccbi[:TIMELINE][@X,Y]...");
             return 0;
         } else {
             Placement placement;
-            if (!parsePlacement(arg, placement)) return fail("bad placement \"" + arg + "\"");
+            if (!parsePlacement(arg, placement))
+                return fail("bad placement \"" + arg + "\"");
             placements.push_back(placement);
         }
     }
-    if (resources.empty() || outPath.empty() || placements.empty()) return fail("see --help");
+    if (resources.empty() || outPath.empty() || placements.empty())
+        return fail("see --help");
 
     stage::FileUtils::shared().setResourceRoot(resources);
     stage::FileUtils::shared().setSearchPaths({"spriteBuilder"});
     for (const std::string& sheet : sheets) {
-        if (!stage::SpriteFrameCache::shared().addSheet(sheet + ".plist")) return fail("no sheet " + sheet);
+        if (!stage::SpriteFrameCache::shared().addSheet(sheet + ".plist"))
+            return fail("no sheet " + sheet);
     }
     auto renderer = stage::SdlRenderer::createOffscreen(640, 1136);
-    if (!renderer) return fail("the offscreen renderer could not be made");
+    if (!renderer)
+        return fail("the offscreen renderer could not be made");
 
     stage::Scene* scene = stage::Scene::create();
     stage::Engine::shared().runFirstScene(scene);
     int z = 0;
     for (const Placement& placement : placements) {
-        stage::SceneReader* reader = stage::SceneReader::create(stage::NodeLoaderRegistry::shared());
+        stage::SceneReader* reader =
+            stage::SceneReader::create(stage::NodeLoaderRegistry::shared());
         reader->retain();  // its timeline player drives the chains; the tool never lets it go
         reader->setUnknownClassFallback("Layer");
         stage::Node* root = reader->readFile(placement.file, nullptr);
-        if (!root) return fail(placement.file + " could not be read");
+        if (!root)
+            return fail(placement.file + " could not be read");
         root->setPosition({placement.x, placement.y});
         scene->addChild(root, z++);
-        if (!placement.timeline.empty() && !reader->timelinePlayer()->runTimeline(placement.timeline)) {
+        if (!placement.timeline.empty() &&
+            !reader->timelinePlayer()->runTimeline(placement.timeline)) {
             return fail(placement.file + " has no timeline " + placement.timeline);
         }
     }
     for (long t = 0; t < ticks; ++t) stage::Engine::shared().tick();
     renderer->beginFrame();
     stage::drawTree(*renderer, stage::Engine::shared().runningScene());
-    if (!renderer->saveScreenshot(outPath)) return fail(outPath + " cannot be written");
+    if (!renderer->saveScreenshot(outPath))
+        return fail(outPath + " cannot be written");
     return 0;
 }
