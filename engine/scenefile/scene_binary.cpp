@@ -432,6 +432,30 @@ private:
         }
     }
 
+    // Timelines are found by name, so two of one name are a fault. A file has a handful, compared
+    // pairwise; many are sorted, so that a hostile count costs n log n.
+    void checkNamesDiffer(const std::vector<SceneTimeline>& timelines) {
+        constexpr std::size_t kComparedPairwise = 16;
+        const SceneTimeline* twice = nullptr;
+        if (timelines.size() <= kComparedPairwise) {
+            for (std::size_t i = 0; i < timelines.size() && !twice; ++i) {
+                for (std::size_t j = i + 1; j < timelines.size() && !twice; ++j) {
+                    if (timelines[i].name == timelines[j].name) twice = &timelines[i];
+                }
+            }
+        } else {
+            std::vector<const SceneTimeline*> sorted;
+            if (!grow(sorted, timelines.size())) return;
+            for (const SceneTimeline& t : timelines) sorted.push_back(&t);
+            const auto byName = [](const SceneTimeline* a, const SceneTimeline* b) { return a->name < b->name; };
+            std::sort(sorted.begin(), sorted.end(), byName);
+            const auto same = std::adjacent_find(sorted.begin(), sorted.end(),
+                                                 [](const SceneTimeline* a, const SceneTimeline* b) { return a->name == b->name; });
+            if (same != sorted.end()) twice = *same;
+        }
+        if (twice) fail("two timelines called \"" + twice->name + "\"");
+    }
+
     SceneDocument readDocument() {
         if (!need(kHeaderBytes, "the header")) return {};
         if (std::memcmp(m_bytes.data(), kSceneFileMagic, 4) != 0) {
@@ -477,13 +501,7 @@ private:
             document.timelines.emplace_back();
             timeline(document.timelines.back(), timelines);
         }
-        std::vector<std::string_view> names;
-        if (grow(names, document.timelines.size())) {
-            for (const SceneTimeline& t : document.timelines) names.push_back(t.name);
-            std::sort(names.begin(), names.end());
-            const auto twice = std::adjacent_find(names.begin(), names.end());
-            if (twice != names.end()) fail("two timelines called \"" + std::string(*twice) + "\"");
-        }
+        checkNamesDiffer(document.timelines);
         const std::size_t autoplayAt = m_pos;
         document.autoplayTimeline = i32("autoplay timeline");
         if (document.autoplayTimeline < -1 || document.autoplayTimeline >= static_cast<std::int64_t>(timelines)) {

@@ -130,11 +130,11 @@ Action* TimelineClockAction::clone() const {
 
 void TimelineClockAction::apply(float) {
     const double local = elapsedSec() - m_tweenSec;
-    // The player's call-backs never change once the file is read, so this stays valid while a
+    // The player's call-backs never change once the file is read, so they stay put while a
     // handler runs.
-    const std::vector<TimelinePlayer::Callback>& callbacks = m_player->callbacksOf(m_timelineIndex);
-    while (m_next < callbacks.size() && callbacks[m_next].timeSec <= local + kReachToleranceSec) {
-        const TimelineCallbackHandler handler = callbacks[m_next++].handler;
+    const std::size_t count = m_player->callbackCount(m_timelineIndex);
+    while (m_next < count && m_player->callback(m_timelineIndex, m_next).timeSec <= local + kReachToleranceSec) {
+        const TimelineCallbackHandler& handler = m_player->callback(m_timelineIndex, m_next++).handler;
         if (handler) handler(m_target);
         if (isCancelled()) return;
     }

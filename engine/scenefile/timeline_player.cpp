@@ -23,14 +23,22 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
     player->m_autoplay = document->autoplayTimeline;
     player->m_timelines.reserve(document->timelines.size());
     std::size_t trackCount = 0;
-    for (const SceneTimeline& source : document->timelines) trackCount += source.tracks.size();
+    std::size_t callbackCount = 0;
+    for (const SceneTimeline& source : document->timelines) {
+        trackCount += source.tracks.size();
+        callbackCount += source.callbacks.size();
+    }
+    player->m_tracks.reserve(trackCount);
+    player->m_callbacks.reserve(callbackCount);
     player->m_animatedNodes.reserve(std::min(trackCount, nodesByIndex.size()) + 1);
     player->m_keptNodes.reserve(std::min(trackCount, nodesByIndex.size()));
     std::vector<bool> animated(nodesByIndex.size(), false);
     if (!animated.empty()) animated[0] = true;  // the root is listed already
     for (const SceneTimeline& source : document->timelines) {
         Timeline timeline;
-        timeline.tracks.reserve(source.tracks.size());
+        timeline.firstTrack = player->m_tracks.size();
+        timeline.firstCallback = player->m_callbacks.size();
+        timeline.callbackCount = source.callbacks.size();
         timeline.name = source.name;
         timeline.durationSec = source.durationSec;
         timeline.chainedTimeline = source.chainedTimeline;
@@ -42,10 +50,11 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
                 player->m_animatedNodes.push_back(node);
                 player->m_keptNodes.emplace_back(node);
             }
-            timeline.tracks.push_back({node, track.property, std::shared_ptr<const std::vector<SceneKeyframe>>(document, &track.keyframes)});
+            player->m_tracks.push_back(
+                {node, track.property, std::shared_ptr<const std::vector<SceneKeyframe>>(document, &track.keyframes)});
         }
-        timeline.callbacks.reserve(source.callbacks.size());
-        for (const SceneCallbackKey& key : source.callbacks) timeline.callbacks.push_back({key.timeSec, nullptr});
+        timeline.trackCount = player->m_tracks.size() - timeline.firstTrack;
+        for (const SceneCallbackKey& key : source.callbacks) player->m_callbacks.push_back({key.timeSec, nullptr});
         player->m_timelines.push_back(std::move(timeline));
     }
     return autoreleased(player);
@@ -53,8 +62,8 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
 
 void TimelinePlayer::bindCallback(std::size_t timelineIndex, std::size_t callbackIndex, TimelineCallbackHandler handler) {
     if (timelineIndex >= m_timelines.size()) return;
-    std::vector<Callback>& callbacks = m_timelines[timelineIndex].callbacks;
-    if (callbackIndex < callbacks.size()) callbacks[callbackIndex].handler = std::move(handler);
+    const Timeline& timeline = m_timelines[timelineIndex];
+    if (callbackIndex < timeline.callbackCount) m_callbacks[timeline.firstCallback + callbackIndex].handler = std::move(handler);
 }
 
 bool TimelinePlayer::runTimeline(const std::string& name, float tweenSec) {
@@ -73,7 +82,8 @@ void TimelinePlayer::runTimelineAt(int index, double tweenSec) {
     stopOnNodes();
     const Timeline& timeline = m_timelines[static_cast<std::size_t>(index)];
     m_lastTimeline = timeline.name;
-    for (const Track& track : timeline.tracks) {
+    for (std::size_t i = timeline.firstTrack; i < timeline.firstTrack + timeline.trackCount; ++i) {
+        const Track& track = m_tracks[i];
         Action* action = autoreleased(new KeyframeTrackAction(track.property, track.keyframes, tweenSec));
         action->setTag(m_actionTag);
         track.node->runAction(action);

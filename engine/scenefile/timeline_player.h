@@ -58,7 +58,8 @@ public:
     // Binds the handler of call-back keyframe `callbackIndex` of timeline `timelineIndex`.
     void bindCallback(std::size_t timelineIndex, std::size_t callbackIndex, TimelineCallbackHandler handler);
 
-    // One runnable timeline; public for the actions that play it.
+    // What the actions play; public for them. The tracks and call-backs of all timelines sit in
+    // two lists, each timeline a range of them.
     struct Track {
         Node* node;  // kept alive by m_keptNodes unless it is the root
         ScenePropertyId property;
@@ -72,8 +73,10 @@ public:
         std::string name;
         double durationSec = 0;
         int chainedTimeline = -1;
-        std::vector<Track> tracks;
-        std::vector<Callback> callbacks;  // time order
+        std::size_t firstTrack = 0;
+        std::size_t trackCount = 0;
+        std::size_t firstCallback = 0;
+        std::size_t callbackCount = 0;  // in time order
     };
 
 private:
@@ -82,13 +85,18 @@ private:
     void runTimelineAt(int index, double tweenSec);
     // Called by the clock when timeline `index` has ended.
     void onTimelineEnded(int index);
-    const std::vector<Callback>& callbacksOf(int index) const { return m_timelines[static_cast<std::size_t>(index)].callbacks; }
+    std::size_t callbackCount(int index) const { return m_timelines[static_cast<std::size_t>(index)].callbackCount; }
+    const Callback& callback(int index, std::size_t i) const {
+        return m_callbacks[m_timelines[static_cast<std::size_t>(index)].firstCallback + i];
+    }
     void stopOnNodes();
 
     Node* m_root = nullptr;               // borrowed, see the lifetime note above
     std::vector<RefPtr<Node>> m_keptNodes;  // the animated nodes other than the root
     std::vector<Node*> m_animatedNodes;     // every node a track animates, the root first
     std::vector<Timeline> m_timelines;
+    std::vector<Track> m_tracks;
+    std::vector<Callback> m_callbacks;
     int m_autoplay = -1;
     int m_actionTag = 0;  // marks this player's actions, unique per player
     std::string m_lastTimeline;

@@ -91,6 +91,22 @@ TEST(SceneCodec, DecodedDocumentKeepsEveryPartOfTheSource) {
     EXPECT_EQ(document->timelines[0].callbacks[1].target, SceneTarget::Owner);
 }
 
+TEST(SceneCodec, TwoTimelinesOfOneNameAreRefusedHoweverManyThereAre) {
+    for (const int count : {2, 5, 40}) {
+        SCOPED_TRACE(count);
+        SceneDocument document;
+        document.root.className = "Node";
+        for (int i = 0; i < count; ++i) document.timelines.push_back({"T" + std::to_string(i), 1, -1, {}, {}});
+        const auto distinct = encodeSceneDocument(document);
+        ASSERT_TRUE(distinct);
+        EXPECT_TRUE(decodeSceneDocument(*distinct));
+        document.timelines.back().name = "T0";
+        std::string error;
+        EXPECT_FALSE(decodeSceneDocument(*encodeSceneDocument(document), &error));
+        EXPECT_NE(error.find("two timelines called \"T0\""), std::string::npos) << error;
+    }
+}
+
 TEST(SceneCodec, EncoderRefusesWhatTheFormatCannotHold) {
     SceneDocument deep;
     deep.root.className = "Node";
