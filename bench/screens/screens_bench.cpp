@@ -1,0 +1,134 @@
+// The flow's two speed goals:
+//  - from the application's launch to the start screen's first drawn frame (launch, one tick,
+//    the frame drawn offscreen; caches and settings fresh each time): goal ≤ 200 ms;
+//  - a headless run of the flow's input script (start screen, loading, five deaths, a purchase,
+//    the story) without screenshots, process start included: goal ≥ 5,000 ticks a second.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Classes/app/GameApp.h"
+#include "Classes/data/ResourceManager.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/base/autorelease_pool.h"
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/files/file_utils.h"
+#include "engine/render/draw_tree.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/resources/sprite_frame_cache.h"
+#include "engine/resources/texture_cache.h"
+#include "engine/settings/settings_store.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The ticks the flow's input script is written for.
+constexpr int kFlowTicks = 2012;
+
+std::string freshFolder(const char* name) {
+    std::string folder = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    return mkdtemp(folder.data()) ? folder : std::string();
+}
+
+// Everything a launch reads again: no texture, frame, table or setting left from the last one.
+void forgetLaunch(const std::string& settingsDir) {
+    stage::Engine::shared().reset();
+    stage::AutoreleasePool::framePool().drain();
+    stage::TextureCache::shared().removeAll();
+    stage::SpriteFrameCache::shared().removeAll();
+    ResourceManager* resources = ResourceManager::getInstance();
+    resources->m_storyPages.clear();
+    resources->m_storyRowPageCounts.clear();
+    resources->m_resourceGroups.clear();
+    stage::SettingsStore& settings = stage::SettingsStore::shared();
+    settings.close();
+    std::error_code ignored;
+    fs::remove_all(settingsDir, ignored);
+    fs::create_directories(settingsDir);
+    settings.open(settingsDir);
+}
+
+void BM_LaunchToTheStartScreensFirstDrawnFrame(benchmark::State& state) {
+    stage::setLogSink([](stage::LogLevel, std::string_view) {});
+    stage::AudioEngine::shared().useSilentBackend();
+    std::unique_ptr<stage::SdlRenderer> renderer = stage::SdlRenderer::createOffscreen(640, 1136);
+    if (!renderer) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    const std::string settingsDir = freshFolder("bench-launch");
+    stage::FileUtils::shared().setResourceRoot(BENCH_PACKAGE_DIR);
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetLaunch(settingsDir);
+        state.ResumeTiming();
+        GameApp app;
+        app.launch();
+        stage::Engine::shared().tick();
+        renderer->beginFrame();
+        stage::drawTree(*renderer, stage::Engine::shared().runningScene());
+        benchmark::ClobberMemory();
+    }
+    forgetLaunch(settingsDir);
+    stage::SettingsStore::shared().close();
+    std::error_code ignored;
+    fs::remove_all(settingsDir, ignored);
+    stage::setLogSink({});
+}
+BENCHMARK(BM_LaunchToTheStartScreensFirstDrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs the desktop runner with `arguments`; its exit status, or -1 when it could not start.
+int runRunner(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), BENCH_RUNNER);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (started != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_HeadlessFlowWithoutScreenshots(benchmark::State& state) {
+    const std::string dataRoot = freshFolder("bench-flow");
+    int run = 0;
+    for (auto _ : state) {
+        const std::string dataDir = dataRoot + "/" + std::to_string(run++);
+        const auto begin = std::chrono::steady_clock::now();
+        const int status = runRunner({"--headless", "--ticks", std::to_string(kFlowTicks), "--data-dir", dataDir,
+                                      "--input", BENCH_FLOW_INPUT, "--clock", "1700000000"});
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        if (status != 0) {
+            state.SkipWithError("the runner failed");
+            break;
+        }
+        state.SetIterationTime(took.count());
+    }
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(static_cast<double>(kFlowTicks) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    std::error_code ignored;
+    fs::remove_all(dataRoot, ignored);
+}
+BENCHMARK(BM_HeadlessFlowWithoutScreenshots)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
