@@ -31,7 +31,9 @@ public:
 
     std::optional<SceneDocument> read(std::string_view source) {
         rapidjson::Document json;
-        json.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(source.data(), source.size());
+        // Iterative, so that text nested without end cannot exhaust the stack.
+        json.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
+            source.data(), source.size());
         if (json.HasParseError()) {
             report("JSON syntax error at byte " + std::to_string(json.GetErrorOffset()) + ": " +
                    rapidjson::GetParseError_En(json.GetParseError()));
