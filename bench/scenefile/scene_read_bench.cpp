@@ -53,7 +53,8 @@ void BM_ReadPatternFromBinary(benchmark::State& state) {
         AutoreleasePool pool;
         SceneReader* reader = SceneReader::create(*p.registry);
         Node* root = reader->readBytes(p.binary, "pattern_typical.ccbi");
-        if (!root) state.SkipWithError("the pattern did not read");
+        if (!root)
+            state.SkipWithError("the pattern did not read");
         benchmark::DoNotOptimize(root);
     }
 }
@@ -70,10 +71,13 @@ void BM_BuildPatternFromJson(benchmark::State& state) {
     const Pattern& p = pattern();
     for (auto _ : state) {
         AutoreleasePool pool;
-        auto document = std::make_shared<const SceneDocument>(std::move(*parseSceneSource(p.json, "pattern_typical.json", nullptr)));
+        auto document = std::make_shared<const SceneDocument>(
+            std::move(*parseSceneSource(p.json, "pattern_typical.json", nullptr)));
         SceneReader* reader = SceneReader::create(*p.registry);
-        Node* root = reader->buildDocument(std::move(document), "pattern_typical.json", nullptr, nullptr);
-        if (!root) state.SkipWithError("the pattern did not build");
+        Node* root =
+            reader->buildDocument(std::move(document), "pattern_typical.json", nullptr, nullptr);
+        if (!root)
+            state.SkipWithError("the pattern did not build");
         benchmark::DoNotOptimize(root);
     }
 }

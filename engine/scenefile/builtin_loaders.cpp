@@ -30,15 +30,19 @@ const std::string* textOf(const SceneReader& reader, ScenePropertyId id) {
 // that makes some other kind of node under a built-in name gets the common properties only.
 template <class K>
 K* ownKind(Node* node, const SceneProperty& property, std::initializer_list<ScenePropertyId> own) {
-    if (std::find(own.begin(), own.end(), property.id) == own.end()) return nullptr;
+    if (std::find(own.begin(), own.end(), property.id) == own.end())
+        return nullptr;
     return dynamic_cast<K*>(node);
 }
 
 TextAlignment alignmentOf(std::int32_t code) {
     switch (code) {
-        case 1: return TextAlignment::Center;
-        case 2: return TextAlignment::Right;
-        default: return TextAlignment::Left;
+        case 1:
+            return TextAlignment::Center;
+        case 2:
+            return TextAlignment::Right;
+        default:
+            return TextAlignment::Left;
     }
 }
 
@@ -46,21 +50,32 @@ TextAlignment alignmentOf(std::int32_t code) {
 
 Node* SpriteLoader::createNode(Node*, SceneReader& reader) {
     if (const std::string* image = textOf(reader, ScenePropertyId::SpriteImage)) {
-        if (Sprite* sprite = Sprite::fromImage(*image)) return sprite;
+        if (Sprite* sprite = Sprite::fromImage(*image))
+            return sprite;
     }
     return Sprite::create();
 }
 
 bool SpriteLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {
-    Sprite* sprite = ownKind<Sprite>(node, property, {ScenePropertyId::SpriteFrame, ScenePropertyId::SpriteImage,
-                                                      ScenePropertyId::FlipX, ScenePropertyId::FlipY});
-    if (!sprite) return NodeLoader::applyProperty(node, property, reader);
+    Sprite* sprite = ownKind<Sprite>(node, property,
+                                     {ScenePropertyId::SpriteFrame, ScenePropertyId::SpriteImage,
+                                      ScenePropertyId::FlipX, ScenePropertyId::FlipY});
+    if (!sprite)
+        return NodeLoader::applyProperty(node, property, reader);
     switch (property.id) {
-        case ScenePropertyId::SpriteFrame: sprite->setFrame(property.value.text); return true;
-        case ScenePropertyId::SpriteImage: return true;  // shown since creation
-        case ScenePropertyId::FlipX: sprite->setFlipX(property.value.flag); return true;
-        case ScenePropertyId::FlipY: sprite->setFlipY(property.value.flag); return true;
-        default: return NodeLoader::applyProperty(node, property, reader);
+        case ScenePropertyId::SpriteFrame:
+            sprite->setFrame(property.value.text);
+            return true;
+        case ScenePropertyId::SpriteImage:
+            return true;  // shown since creation
+        case ScenePropertyId::FlipX:
+            sprite->setFlipX(property.value.flag);
+            return true;
+        case ScenePropertyId::FlipY:
+            sprite->setFlipY(property.value.flag);
+            return true;
+        default:
+            return NodeLoader::applyProperty(node, property, reader);
     }
 }
 
@@ -79,15 +94,25 @@ Node* LabelLoader::createNode(Node*, SceneReader& reader) {
 }
 
 bool LabelLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {
-    Label* label = ownKind<Label>(node, property, {ScenePropertyId::LabelText, ScenePropertyId::LabelFont,
-                                                   ScenePropertyId::TextAlign, ScenePropertyId::LineWidth});
-    if (!label) return NodeLoader::applyProperty(node, property, reader);
+    Label* label = ownKind<Label>(node, property,
+                                  {ScenePropertyId::LabelText, ScenePropertyId::LabelFont,
+                                   ScenePropertyId::TextAlign, ScenePropertyId::LineWidth});
+    if (!label)
+        return NodeLoader::applyProperty(node, property, reader);
     switch (property.id) {
-        case ScenePropertyId::LabelText: label->setText(property.value.text); return true;
-        case ScenePropertyId::LabelFont: return true;  // chosen at creation
-        case ScenePropertyId::TextAlign: label->setAlignment(alignmentOf(property.value.integer)); return true;
-        case ScenePropertyId::LineWidth: label->setLineWidth(property.value.number); return true;
-        default: return NodeLoader::applyProperty(node, property, reader);
+        case ScenePropertyId::LabelText:
+            label->setText(property.value.text);
+            return true;
+        case ScenePropertyId::LabelFont:
+            return true;  // chosen at creation
+        case ScenePropertyId::TextAlign:
+            label->setAlignment(alignmentOf(property.value.integer));
+            return true;
+        case ScenePropertyId::LineWidth:
+            label->setLineWidth(property.value.number);
+            return true;
+        default:
+            return NodeLoader::applyProperty(node, property, reader);
     }
 }
 
@@ -99,20 +124,32 @@ Node* ControlButtonLoader::createNode(Node*, SceneReader&) {
     return ControlButton::create();
 }
 
-bool ControlButtonLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {
+bool ControlButtonLoader::applyProperty(Node* node, const SceneProperty& property,
+                                        SceneReader& reader) {
     ControlButton* button = ownKind<ControlButton>(
-        node, property, {ScenePropertyId::NormalFrame, ScenePropertyId::HighlightedFrame, ScenePropertyId::DisabledFrame,
-                         ScenePropertyId::Enabled, ScenePropertyId::Selected});
-    if (!button) return NodeLoader::applyProperty(node, property, reader);
+        node, property,
+        {ScenePropertyId::NormalFrame, ScenePropertyId::HighlightedFrame,
+         ScenePropertyId::DisabledFrame, ScenePropertyId::Enabled, ScenePropertyId::Selected});
+    if (!button)
+        return NodeLoader::applyProperty(node, property, reader);
     switch (property.id) {
-        case ScenePropertyId::NormalFrame: button->setBackgroundFrame(ControlState::Normal, property.value.text); return true;
+        case ScenePropertyId::NormalFrame:
+            button->setBackgroundFrame(ControlState::Normal, property.value.text);
+            return true;
         case ScenePropertyId::HighlightedFrame:
             button->setBackgroundFrame(ControlState::Highlighted, property.value.text);
             return true;
-        case ScenePropertyId::DisabledFrame: button->setBackgroundFrame(ControlState::Disabled, property.value.text); return true;
-        case ScenePropertyId::Enabled: button->setEnabled(property.value.flag); return true;
-        case ScenePropertyId::Selected: button->setSelected(property.value.flag); return true;
-        default: return NodeLoader::applyProperty(node, property, reader);
+        case ScenePropertyId::DisabledFrame:
+            button->setBackgroundFrame(ControlState::Disabled, property.value.text);
+            return true;
+        case ScenePropertyId::Enabled:
+            button->setEnabled(property.value.flag);
+            return true;
+        case ScenePropertyId::Selected:
+            button->setSelected(property.value.flag);
+            return true;
+        default:
+            return NodeLoader::applyProperty(node, property, reader);
     }
 }
 
@@ -122,20 +159,33 @@ ControlButtonLoader* ControlButtonLoader::loader() {
 
 Node* ProgressBarLoader::createNode(Node*, SceneReader& reader) {
     Sprite* sprite = nullptr;
-    if (const std::string* frame = textOf(reader, ScenePropertyId::BarFrame)) sprite = Sprite::fromFrameName(*frame);
+    if (const std::string* frame = textOf(reader, ScenePropertyId::BarFrame))
+        sprite = Sprite::fromFrameName(*frame);
     return ProgressBar::create(sprite ? sprite : Sprite::create());
 }
 
-bool ProgressBarLoader::applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) {
-    ProgressBar* bar = ownKind<ProgressBar>(node, property, {ScenePropertyId::BarFrame, ScenePropertyId::Percent,
-                                                             ScenePropertyId::Midpoint, ScenePropertyId::BarChangeRate});
-    if (!bar) return NodeLoader::applyProperty(node, property, reader);
+bool ProgressBarLoader::applyProperty(Node* node, const SceneProperty& property,
+                                      SceneReader& reader) {
+    ProgressBar* bar =
+        ownKind<ProgressBar>(node, property,
+                             {ScenePropertyId::BarFrame, ScenePropertyId::Percent,
+                              ScenePropertyId::Midpoint, ScenePropertyId::BarChangeRate});
+    if (!bar)
+        return NodeLoader::applyProperty(node, property, reader);
     switch (property.id) {
-        case ScenePropertyId::BarFrame: return true;  // chosen at creation
-        case ScenePropertyId::Percent: bar->setPercent(property.value.number); return true;
-        case ScenePropertyId::Midpoint: bar->setMidpoint(property.value.pair); return true;
-        case ScenePropertyId::BarChangeRate: bar->setBarChangeRate(property.value.pair); return true;
-        default: return NodeLoader::applyProperty(node, property, reader);
+        case ScenePropertyId::BarFrame:
+            return true;  // chosen at creation
+        case ScenePropertyId::Percent:
+            bar->setPercent(property.value.number);
+            return true;
+        case ScenePropertyId::Midpoint:
+            bar->setMidpoint(property.value.pair);
+            return true;
+        case ScenePropertyId::BarChangeRate:
+            bar->setBarChangeRate(property.value.pair);
+            return true;
+        default:
+            return NodeLoader::applyProperty(node, property, reader);
     }
 }
 

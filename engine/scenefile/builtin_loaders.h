@@ -10,46 +10,46 @@ namespace stage {
 // "Sprite": the frame of "spriteFrame" from the sprite-frame cache, or the whole image of
 // "spriteImage". A missing frame or image leaves an empty sprite (one log line).
 class SpriteLoader : public NodeLoader {
-public:
+  public:
     Node* createNode(Node* parent, SceneReader& reader) override;
     bool applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) override;
     static SpriteLoader* loader();
 
-protected:
+  protected:
     SpriteLoader() = default;
 };
 
 // "Label": the text of "text" in the bitmap font of "font", aligned by "textAlign" and wrapped
 // at "lineWidth".
 class LabelLoader : public NodeLoader {
-public:
+  public:
     Node* createNode(Node* parent, SceneReader& reader) override;
     bool applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) override;
     static LabelLoader* loader();
 
-protected:
+  protected:
     LabelLoader() = default;
 };
 
 // "ControlButton": background frames per state; its "name" carries its command string.
 class ControlButtonLoader : public NodeLoader {
-public:
+  public:
     Node* createNode(Node* parent, SceneReader& reader) override;
     bool applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) override;
     static ControlButtonLoader* loader();
 
-protected:
+  protected:
     ControlButtonLoader() = default;
 };
 
 // "ProgressBar": a bar over the frame of "barFrame", at "percent".
 class ProgressBarLoader : public NodeLoader {
-public:
+  public:
     Node* createNode(Node* parent, SceneReader& reader) override;
     bool applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) override;
     static ProgressBarLoader* loader();
 
-protected:
+  protected:
     ProgressBarLoader() = default;
 };
 

@@ -16,7 +16,8 @@ NodeLoaderRegistry& NodeLoaderRegistry::shared() {
 
 NodeLoaderRegistry* NodeLoaderRegistry::create(Contents contents) {
     auto* registry = new NodeLoaderRegistry;
-    if (contents == Contents::WithBuiltIns) registry->registerBuiltIns();
+    if (contents == Contents::WithBuiltIns)
+        registry->registerBuiltIns();
     return autoreleased(registry);
 }
 
@@ -33,7 +34,8 @@ void NodeLoaderRegistry::registerBuiltIns() {
 
 void NodeLoaderRegistry::registerLoader(const std::string& className, NodeLoader* loader) {
     if (className.empty() || !loader) {
-        logError("scene loaders: refused to register %s", className.empty() ? "a loader with no class name" : className.c_str());
+        logError("scene loaders: refused to register %s",
+                 className.empty() ? "a loader with no class name" : className.c_str());
         return;
     }
     m_loaders[className] = loader;

@@ -16,7 +16,7 @@
 namespace stage {
 
 class NodeLoaderRegistry : public Object {
-public:
+  public:
     // The process-wide registry every reading site uses; never destroyed.
     static NodeLoaderRegistry& shared();
     // An empty registry (for tests and tools), autoreleased. withBuiltIns adds the built-ins.
@@ -31,7 +31,7 @@ public:
     NodeLoader* loader(const std::string& className) const;
     std::size_t size() const { return m_loaders.size(); }
 
-private:
+  private:
     NodeLoaderRegistry() = default;
     void registerBuiltIns();
 

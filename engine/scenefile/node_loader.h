@@ -18,7 +18,7 @@ namespace stage {
 class SceneReader;
 
 class NodeLoader : public Object {
-public:
+  public:
     // A new node of this loader's class (autoreleased), or null when it cannot be made.
     // `parent` is the node it will be added to (null for a file's root); `reader` is the reader
     // at work, which tells what record is being read.
@@ -30,27 +30,27 @@ public:
     // A plain node loader, autoreleased.
     static NodeLoader* loader();
 
-protected:
+  protected:
     NodeLoader() = default;
 };
 
 // The loader of "Layer" and the base of every game-class loader.
 class LayerLoader : public NodeLoader {
-public:
+  public:
     Node* createNode(Node* parent, SceneReader& reader) override;
     static LayerLoader* loader();
 
-protected:
+  protected:
     LayerLoader() = default;
 };
 
 // "ColorLayer": a layer filled with its colour at its opacity.
 class ColorLayerLoader : public LayerLoader {
-public:
+  public:
     Node* createNode(Node* parent, SceneReader& reader) override;
     static ColorLayerLoader* loader();
 
-protected:
+  protected:
     ColorLayerLoader() = default;
 };
 
@@ -58,12 +58,12 @@ protected:
 // fresh reader on the same registry and with the same owner. The outer file's properties are
 // applied over the nested root's own.
 class SceneFileLoader : public NodeLoader {
-public:
+  public:
     Node* createNode(Node* parent, SceneReader& reader) override;
     bool applyProperty(Node* node, const SceneProperty& property, SceneReader& reader) override;
     static SceneFileLoader* loader();
 
-protected:
+  protected:
     SceneFileLoader() = default;
 };
 

@@ -24,10 +24,12 @@ constexpr int kSceneMaxTreeDepth = 64;
 
 // The bytes of `document`. Fails (nullopt, with `error` set) only for a document that the
 // format cannot hold: a count, a string or a tree deeper than the limits.
-std::optional<std::string> encodeSceneDocument(const SceneDocument& document, std::string* error = nullptr);
+std::optional<std::string> encodeSceneDocument(const SceneDocument& document,
+                                               std::string* error = nullptr);
 
 // The document in `bytes`, or nullopt with `error` describing the fault ("byte 52: string
 // index 9 past the table of 4").
-std::optional<SceneDocument> decodeSceneDocument(std::string_view bytes, std::string* error = nullptr);
+std::optional<SceneDocument> decodeSceneDocument(std::string_view bytes,
+                                                 std::string* error = nullptr);
 
 }  // namespace stage

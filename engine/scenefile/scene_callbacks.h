@@ -21,32 +21,36 @@ using MenuItemHandler = std::function<void(Object* sender)>;
 
 // Receives the nodes a file names as members, and the custom properties of its own node.
 class SceneMemberReceiver {
-public:
+  public:
     virtual ~SceneMemberReceiver() = default;
     // The file names `node` `memberName` for `target` (this object). True when taken.
     virtual bool assignSceneMember(Object* target, const std::string& memberName, Node* node) = 0;
     // A custom property the file sets on this object's node. True when used.
-    virtual bool assignSceneCustomProperty(Object* target, const std::string& propertyName, const SceneValue& value) {
+    virtual bool assignSceneCustomProperty(Object* target, const std::string& propertyName,
+                                           const SceneValue& value) {
         return false;
     }
 };
 
 // Binds the handlers a file names by selector: for control buttons and call-back keyframes.
 class SceneSelectorResolver {
-public:
+  public:
     virtual ~SceneSelectorResolver() = default;
     // The handler for a menu-item selector `selectorName` aimed at `target` (this object).
-    virtual MenuItemHandler resolveMenuItemSelector(Object* target, const std::string& selectorName) = 0;
+    virtual MenuItemHandler resolveMenuItemSelector(Object* target,
+                                                    const std::string& selectorName) = 0;
     // The handler for the call-back keyframe `callbackName` aimed at `target`.
-    virtual TimelineCallbackHandler resolveTimelineCallback(Object* target, const std::string& callbackName) = 0;
+    virtual TimelineCallbackHandler resolveTimelineCallback(Object* target,
+                                                            const std::string& callbackName) = 0;
     // The handler for the control selector `selectorName` aimed at `target`; it is bound to the
     // button for the selector's events.
-    virtual ControlHandler resolveControlSelector(Object* target, const std::string& selectorName) = 0;
+    virtual ControlHandler resolveControlSelector(Object* target,
+                                                  const std::string& selectorName) = 0;
 };
 
 // Hears that the part of the file below its node has been read (for the root: the whole file).
 class SceneLoadListener {
-public:
+  public:
     virtual ~SceneLoadListener() = default;
     virtual void onSceneNodeLoaded(Node* node) = 0;
 };

@@ -110,15 +110,22 @@ SceneValue SceneValue::ofText(std::string value) {
 }
 
 bool SceneValue::operator==(const SceneValue& o) const {
-    if (type != o.type) return false;
+    if (type != o.type)
+        return false;
     switch (type) {
-        case T::Bool: return flag == o.flag;
+        case T::Bool:
+            return flag == o.flag;
         case T::Int:
-        case T::Byte: return integer == o.integer;
-        case T::Float: return number == o.number;
-        case T::Pair: return pair == o.pair;
-        case T::Color: return color == o.color;
-        case T::Text: return text == o.text;
+        case T::Byte:
+            return integer == o.integer;
+        case T::Float:
+            return number == o.number;
+        case T::Pair:
+            return pair == o.pair;
+        case T::Color:
+            return color == o.color;
+        case T::Text:
+            return text == o.text;
     }
     return false;
 }
@@ -135,21 +142,24 @@ const ScenePropertyInfo* scenePropertyInfo(std::uint8_t code) {
 
 const ScenePropertyInfo* scenePropertyInfo(std::string_view sourceName) {
     for (const auto& info : kProperties) {
-        if (sourceName == info.sourceName) return &info;
+        if (sourceName == info.sourceName)
+            return &info;
     }
     return nullptr;
 }
 
 const SceneValue* SceneNodeRecord::property(ScenePropertyId id) const {
     for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
-        if (it->id == id) return &it->value;
+        if (it->id == id)
+            return &it->value;
     }
     return nullptr;
 }
 
 std::int32_t SceneDocument::timelineIndex(std::string_view name) const {
     for (std::size_t i = 0; i < timelines.size(); ++i) {
-        if (timelines[i].name == name) return static_cast<std::int32_t>(i);
+        if (timelines[i].name == name)
+            return static_cast<std::int32_t>(i);
     }
     return -1;
 }
@@ -162,37 +172,45 @@ std::size_t SceneDocument::nodeCount() const {
 
 const char* sceneEasingName(Easing easing) {
     for (const auto& e : kEasings) {
-        if (e.easing == easing) return e.name;
+        if (e.easing == easing)
+            return e.name;
     }
     return "linear";
 }
 
 std::optional<Easing> sceneEasingFromName(std::string_view name) {
     for (const auto& e : kEasings) {
-        if (name == e.name) return e.easing;
+        if (name == e.name)
+            return e.easing;
     }
     return std::nullopt;
 }
 
 const char* sceneTargetName(SceneTarget target) {
     switch (target) {
-        case SceneTarget::None: return "none";
-        case SceneTarget::DocumentRoot: return "root";
-        case SceneTarget::Owner: return "owner";
+        case SceneTarget::None:
+            return "none";
+        case SceneTarget::DocumentRoot:
+            return "root";
+        case SceneTarget::Owner:
+            return "owner";
     }
     return "none";
 }
 
 std::optional<SceneTarget> sceneTargetFromName(std::string_view name) {
-    if (name == "none") return SceneTarget::None;
-    if (name == "root") return SceneTarget::DocumentRoot;
-    if (name == "owner") return SceneTarget::Owner;
+    if (name == "none")
+        return SceneTarget::None;
+    if (name == "root")
+        return SceneTarget::DocumentRoot;
+    if (name == "owner")
+        return SceneTarget::Owner;
     return std::nullopt;
 }
 
 const std::vector<std::string>& sceneControlEventNames() {
-    static const std::vector<std::string> names{"touchDown",    "dragInside",    "dragOutside",
-                                                "dragEnter",    "dragExit",      "touchUpInside",
+    static const std::vector<std::string> names{"touchDown",      "dragInside",  "dragOutside",
+                                                "dragEnter",      "dragExit",    "touchUpInside",
                                                 "touchUpOutside", "touchCancel", "valueChanged"};
     return names;
 }

@@ -19,7 +19,15 @@
 namespace stage {
 
 // The kinds of value a property, a keyframe or a custom property carries.
-enum class SceneValueType : std::uint8_t { Bool = 1, Int = 2, Float = 3, Pair = 4, Color = 5, Byte = 6, Text = 7 };
+enum class SceneValueType : std::uint8_t {
+    Bool = 1,
+    Int = 2,
+    Float = 3,
+    Pair = 4,
+    Color = 5,
+    Byte = 6,
+    Text = 7
+};
 
 // One value. Only the fields of `type` mean anything: Pair uses `pair` (a point, a size or a
 // scale x/y), Color `color`, Byte and Int `integer`, Float `number`, Bool `flag`, Text `text`.
@@ -45,35 +53,35 @@ struct SceneValue {
 
 // The properties a node record may set. The numbers are the binary codes: never reuse one.
 enum class ScenePropertyId : std::uint8_t {
-    Position = 1,        // Pair, design points in the parent
-    Anchor = 2,          // Pair, normalised 0..1
-    ContentSize = 3,     // Pair, width × height in design points
-    Scale = 4,           // Pair, scale x and y
-    Rotation = 5,        // Float, degrees clockwise
-    Visible = 6,         // Bool
-    Opacity = 7,         // Byte, 0 transparent .. 255 opaque
-    Color = 8,           // Color, the tint
-    Tag = 9,             // Int
-    Name = 10,           // Text; a control button's name is its command string
-    ZOrder = 11,         // Int, among the siblings
-    SpriteFrame = 12,    // Text, a frame of the sprite-frame cache (sprites)
-    SpriteImage = 13,    // Text, an image file shown whole (sprites)
-    LabelText = 14,      // Text (labels)
-    LabelFont = 15,      // Text, a bitmap-font file (labels)
-    NormalFrame = 16,    // Text, background frame of a control button in its normal state
+    Position = 1,           // Pair, design points in the parent
+    Anchor = 2,             // Pair, normalised 0..1
+    ContentSize = 3,        // Pair, width × height in design points
+    Scale = 4,              // Pair, scale x and y
+    Rotation = 5,           // Float, degrees clockwise
+    Visible = 6,            // Bool
+    Opacity = 7,            // Byte, 0 transparent .. 255 opaque
+    Color = 8,              // Color, the tint
+    Tag = 9,                // Int
+    Name = 10,              // Text; a control button's name is its command string
+    ZOrder = 11,            // Int, among the siblings
+    SpriteFrame = 12,       // Text, a frame of the sprite-frame cache (sprites)
+    SpriteImage = 13,       // Text, an image file shown whole (sprites)
+    LabelText = 14,         // Text (labels)
+    LabelFont = 15,         // Text, a bitmap-font file (labels)
+    NormalFrame = 16,       // Text, background frame of a control button in its normal state
     HighlightedFrame = 17,  // Text, ... while pressed
-    DisabledFrame = 18,  // Text, ... while disabled
-    Selected = 19,       // Bool, a control button's selected flag
-    Enabled = 20,        // Bool (control buttons)
-    Percent = 21,        // Float, 0..100 (progress bars)
-    BarFrame = 22,       // Text, the frame a progress bar fills with
-    SceneFile = 23,      // Text, the scene file a nested scene-file node shows
-    LineWidth = 24,      // Float, design points a label wraps at; 0 no wrapping
-    TextAlign = 25,      // Int, 0 left, 1 centre, 2 right (labels)
-    Midpoint = 26,       // Pair, normalised point a progress bar grows from
-    BarChangeRate = 27,  // Pair, per axis 0..1, how much a progress bar follows its percent
-    FlipX = 28,          // Bool (sprites)
-    FlipY = 29,          // Bool (sprites)
+    DisabledFrame = 18,     // Text, ... while disabled
+    Selected = 19,          // Bool, a control button's selected flag
+    Enabled = 20,           // Bool (control buttons)
+    Percent = 21,           // Float, 0..100 (progress bars)
+    BarFrame = 22,          // Text, the frame a progress bar fills with
+    SceneFile = 23,         // Text, the scene file a nested scene-file node shows
+    LineWidth = 24,         // Float, design points a label wraps at; 0 no wrapping
+    TextAlign = 25,         // Int, 0 left, 1 centre, 2 right (labels)
+    Midpoint = 26,          // Pair, normalised point a progress bar grows from
+    BarChangeRate = 27,     // Pair, per axis 0..1, how much a progress bar follows its percent
+    FlipX = 28,             // Bool (sprites)
+    FlipY = 29,             // Bool (sprites)
 };
 
 // What the format knows about one property.
@@ -81,8 +89,8 @@ struct ScenePropertyInfo {
     ScenePropertyId id;
     const char* sourceName;  // the key in the JSON source: "position", "spriteFrame", ...
     SceneValueType type;
-    bool animatable;         // may have a keyframe track in a timeline
-    bool stepped;            // keyframes switch at their time instead of blending (visible, frame)
+    bool animatable;  // may have a keyframe track in a timeline
+    bool stepped;     // keyframes switch at their time instead of blending (visible, frame)
 };
 
 // Null for a code that is not a property.

@@ -24,9 +24,11 @@ std::size_t subtreeSize(const SceneNodeRecord& record) {
 SceneLoadListener* listenerOf(Node* node) {
     static std::vector<const std::type_info*> notListening;
     const std::type_info* type = &typeid(*node);
-    if (std::find(notListening.begin(), notListening.end(), type) != notListening.end()) return nullptr;
+    if (std::find(notListening.begin(), notListening.end(), type) != notListening.end())
+        return nullptr;
     auto* listener = dynamic_cast<SceneLoadListener*>(node);
-    if (!listener) notListening.push_back(type);
+    if (!listener)
+        notListening.push_back(type);
     return listener;
 }
 
@@ -50,17 +52,20 @@ std::string chainText(const std::vector<std::string_view>& chain, std::string_vi
 struct SceneCheck {
     const SceneReader& reader;
     SceneReader::NestedDocuments nested;
-    std::vector<std::string_view> chain;  // the files being checked, outermost first (borrowed names)
+    std::vector<std::string_view>
+        chain;  // the files being checked, outermost first (borrowed names)
     std::map<std::string, std::size_t, std::less<>> builtNodesOf;  // by nested file
     std::string error;
 
-    std::shared_ptr<const SceneDocument> load(const std::string& fileName, const std::string_view* bytes) {
+    std::shared_ptr<const SceneDocument> load(const std::string& fileName,
+                                              const std::string_view* bytes) {
         if (std::find(chain.begin(), chain.end(), fileName) != chain.end()) {
             error = "nested files form a cycle: " + chainText(chain, fileName);
             return nullptr;
         }
         if (chain.size() > static_cast<std::size_t>(kSceneMaxNestedFiles)) {
-            error = "nested files deeper than " + std::to_string(kSceneMaxNestedFiles) + ": " + chainText(chain, fileName);
+            error = "nested files deeper than " + std::to_string(kSceneMaxNestedFiles) + ": " +
+                    chainText(chain, fileName);
             return nullptr;
         }
         std::optional<std::string> read;
@@ -90,31 +95,35 @@ struct SceneCheck {
         chain.push_back(fileName);
         const bool ok = checkNode(document->root);
         chain.pop_back();
-        if (!ok) return nullptr;
+        if (!ok)
+            return nullptr;
         // Nested files multiply: a file naming another a thousand times, which names a third a
         // thousand times, would build a million nodes from a few kilobytes.
         const std::size_t nodes = builtNodes(document->root);
         if (nodes > kSceneMaxBuiltNodes) {
-            error = chainText(chain, fileName) + ": builds more than " + std::to_string(kSceneMaxBuiltNodes) +
-                    " nodes with its nested files";
+            error = chainText(chain, fileName) + ": builds more than " +
+                    std::to_string(kSceneMaxBuiltNodes) + " nodes with its nested files";
             return nullptr;
         }
-        if (!chain.empty()) builtNodesOf[fileName] = nodes;
+        if (!chain.empty())
+            builtNodesOf[fileName] = nodes;
         return document;
     }
 
     // The nodes `record` builds, nested files expanded (they are checked before their users).
     std::size_t builtNodes(const SceneNodeRecord& record) const {
         std::size_t count = 1;
-        if (isNestedFile(record)) count = builtNodesOf.at(record.property(ScenePropertyId::SceneFile)->text);
-        for (const auto& child : record.children) count = std::min(count + builtNodes(child), kSceneMaxBuiltNodes + 1);
+        if (isNestedFile(record))
+            count = builtNodesOf.at(record.property(ScenePropertyId::SceneFile)->text);
+        for (const auto& child : record.children)
+            count = std::min(count + builtNodes(child), kSceneMaxBuiltNodes + 1);
         return count;
     }
 
     bool checkNode(const SceneNodeRecord& record) {
         if (!reader.loaderFor(record.className)) {
-            error = chainText({chain.begin(), chain.end() - 1}, chain.back()) + ": no loader for class \"" +
-                    record.className + "\"";
+            error = chainText({chain.begin(), chain.end() - 1}, chain.back()) +
+                    ": no loader for class \"" + record.className + "\"";
             return false;
         }
         if (isNestedFile(record)) {
@@ -127,16 +136,19 @@ struct SceneCheck {
             // (a cycle) is not found here and load() reports it.
             if (nested.find(file->text) == nested.end()) {
                 auto document = load(file->text, nullptr);
-                if (!document) return false;
+                if (!document)
+                    return false;
                 nested.emplace(file->text, std::move(document));
             }
         }
-        return std::all_of(record.children.begin(), record.children.end(), [this](const auto& c) { return checkNode(c); });
+        return std::all_of(record.children.begin(), record.children.end(),
+                           [this](const auto& c) { return checkNode(c); });
     }
 
     // What the build needs of the nested files: nothing when there are none.
     std::shared_ptr<const SceneReader::NestedDocuments> nestedDocuments() {
-        if (nested.empty()) return nullptr;
+        if (nested.empty())
+            return nullptr;
         return std::make_shared<const SceneReader::NestedDocuments>(std::move(nested));
     }
 };
@@ -151,7 +163,8 @@ const std::string& SceneReader::fileName() const {
 }
 
 NodeLoader* SceneReader::loaderFor(const std::string& className) const {
-    if (NodeLoader* loader = m_registry->loader(className)) return loader;
+    if (NodeLoader* loader = m_registry->loader(className))
+        return loader;
     return m_fallbackClass.empty() ? nullptr : m_registry->loader(m_fallbackClass);
 }
 
@@ -176,20 +189,25 @@ Node* SceneReader::readBytes(std::string_view bytes, const std::string& fileName
 }
 
 SceneReader::Target SceneReader::targetOf(Object* object) {
-    return {object, dynamic_cast<SceneMemberReceiver*>(object), dynamic_cast<SceneSelectorResolver*>(object)};
+    return {object, dynamic_cast<SceneMemberReceiver*>(object),
+            dynamic_cast<SceneSelectorResolver*>(object)};
 }
 
 const SceneReader::Target& SceneReader::target(SceneTarget which) const {
     static const Target kNobody;
     switch (which) {
-        case SceneTarget::DocumentRoot: return m_rootTarget;
-        case SceneTarget::Owner: return m_ownerTarget;
-        case SceneTarget::None: return kNobody;
+        case SceneTarget::DocumentRoot:
+            return m_rootTarget;
+        case SceneTarget::Owner:
+            return m_ownerTarget;
+        case SceneTarget::None:
+            return kNobody;
     }
     return kNobody;
 }
 
-Node* SceneReader::buildDocument(std::shared_ptr<const SceneDocument> shared, const std::string& fileName, Object* owner,
+Node* SceneReader::buildDocument(std::shared_ptr<const SceneDocument> shared,
+                                 const std::string& fileName, Object* owner,
                                  std::shared_ptr<const NestedDocuments> nested) {
     const SceneDocument& document = *shared;
     m_owner = owner;
@@ -221,15 +239,19 @@ Node* SceneReader::buildDocument(std::shared_ptr<const SceneDocument> shared, co
         const auto& callbacks = document.timelines[t].callbacks;
         for (std::size_t c = 0; c < callbacks.size(); ++c) {
             const Target& to = target(callbacks[c].target);
-            if (!to.selectors) continue;
-            if (TimelineCallbackHandler handler = to.selectors->resolveTimelineCallback(to.object, callbacks[c].name)) {
+            if (!to.selectors)
+                continue;
+            if (TimelineCallbackHandler handler =
+                    to.selectors->resolveTimelineCallback(to.object, callbacks[c].name)) {
                 m_player->bindCallback(t, c, std::move(handler));
             }
         }
     }
-    if (SceneLoadListener* listener = listenerOf(root)) listener->onSceneNodeLoaded(root);
+    if (SceneLoadListener* listener = listenerOf(root))
+        listener->onSceneNodeLoaded(root);
     if (document.autoplayTimeline >= 0) {
-        m_player->runTimeline(document.timelines[static_cast<std::size_t>(document.autoplayTimeline)].name);
+        m_player->runTimeline(
+            document.timelines[static_cast<std::size_t>(document.autoplayTimeline)].name);
     }
     m_owner = nullptr;
     m_ownerTarget = {};
@@ -240,15 +262,17 @@ Node* SceneReader::buildDocument(std::shared_ptr<const SceneDocument> shared, co
     return root;
 }
 
-Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::vector<Node*>& nodesByIndex,
-                             std::size_t& nextIndex) {
+Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent,
+                             std::vector<Node*>& nodesByIndex, std::size_t& nextIndex) {
     const std::size_t index = nextIndex++;
     NodeLoader* loader = loaderFor(record.className);  // present: the check made sure
     m_current = &record;
     Node* node = loader ? loader->createNode(parent, *this) : nullptr;
     if (!node) {
-        logError("scene file %s: a node of class \"%s\" could not be made; it is left out with its children",
-                 m_fileName->c_str(), record.className.c_str());
+        logError(
+            "scene file %s: a node of class \"%s\" could not be made; it is left out with its "
+            "children",
+            m_fileName->c_str(), record.className.c_str());
         nextIndex = index + subtreeSize(record);
         return nullptr;
     }
@@ -261,9 +285,10 @@ Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::v
     m_current = &record;
     for (const SceneProperty& property : record.properties) {
         if (!loader->applyProperty(node, property, *this)) {
-            const ScenePropertyInfo* info = scenePropertyInfo(static_cast<std::uint8_t>(property.id));
-            logDebug("scene file %s: class \"%s\" has no property %s", m_fileName->c_str(), record.className.c_str(),
-                     info ? info->sourceName : "?");
+            const ScenePropertyInfo* info =
+                scenePropertyInfo(static_cast<std::uint8_t>(property.id));
+            logDebug("scene file %s: class \"%s\" has no property %s", m_fileName->c_str(),
+                     record.className.c_str(), info ? info->sourceName : "?");
         }
     }
     if (!record.customProperties.empty()) {
@@ -275,35 +300,45 @@ Node* SceneReader::buildNode(const SceneNodeRecord& record, Node* parent, std::v
     }
     bindSelectors(record, node);
     const Target& memberTarget = target(record.memberTarget);
-    if (memberTarget.members) memberTarget.members->assignSceneMember(memberTarget.object, record.memberName, node);
+    if (memberTarget.members)
+        memberTarget.members->assignSceneMember(memberTarget.object, record.memberName, node);
     for (const SceneNodeRecord& childRecord : record.children) {
-        if (Node* child = buildNode(childRecord, node, nodesByIndex, nextIndex)) node->addChild(child, child->zOrder());
+        if (Node* child = buildNode(childRecord, node, nodesByIndex, nextIndex))
+            node->addChild(child, child->zOrder());
     }
     m_current = &record;
     const bool nestedRoot = isNestedFile(record);
     if (node != m_root && !nestedRoot) {
-        if (SceneLoadListener* listener = listenerOf(node)) listener->onSceneNodeLoaded(node);
+        if (SceneLoadListener* listener = listenerOf(node))
+            listener->onSceneNodeLoaded(node);
     }
     return node;
 }
 
 void SceneReader::bindSelectors(const SceneNodeRecord& record, Node* node) {
-    if (record.selectors.empty()) return;
+    if (record.selectors.empty())
+        return;
     auto* button = dynamic_cast<ControlButton*>(node);
     if (!button) {
-        logDebug("scene file %s: selectors on a node of class \"%s\", which is not a button, are ignored",
-                 m_fileName->c_str(), record.className.c_str());
+        logDebug(
+            "scene file %s: selectors on a node of class \"%s\", which is not a button, are "
+            "ignored",
+            m_fileName->c_str(), record.className.c_str());
         return;
     }
     for (const SceneSelector& selector : record.selectors) {
         const Target& to = target(selector.target);
-        if (!to.selectors) continue;
+        if (!to.selectors)
+            continue;
         if (selector.kind == SceneSelectorKind::Control) {
-            if (ControlHandler handler = to.selectors->resolveControlSelector(to.object, selector.name)) {
+            if (ControlHandler handler =
+                    to.selectors->resolveControlSelector(to.object, selector.name)) {
                 button->addHandler(selector.eventMask, std::move(handler));
             }
-        } else if (MenuItemHandler handler = to.selectors->resolveMenuItemSelector(to.object, selector.name)) {
-            button->addHandler(ControlEvent::TouchUpInside, [handler](Object* sender, ControlEvent) { handler(sender); });
+        } else if (MenuItemHandler handler =
+                       to.selectors->resolveMenuItemSelector(to.object, selector.name)) {
+            button->addHandler(ControlEvent::TouchUpInside,
+                               [handler](Object* sender, ControlEvent) { handler(sender); });
         }
     }
 }

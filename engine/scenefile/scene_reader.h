@@ -50,7 +50,7 @@ constexpr int kSceneMaxNestedFiles = 8;
 constexpr std::size_t kSceneMaxBuiltNodes = 20000;
 
 class SceneReader : public Object {
-public:
+  public:
     // A reader on `registry` (which it keeps), autoreleased.
     static SceneReader* create(NodeLoaderRegistry& registry);
 
@@ -77,14 +77,16 @@ public:
     void setUnknownClassFallback(std::string className) { m_fallbackClass = std::move(className); }
 
     // For nested files: the decoded documents of the files below the one being read, by name.
-    using NestedDocuments = std::map<std::string, std::shared_ptr<const SceneDocument>, std::less<>>;
+    using NestedDocuments =
+        std::map<std::string, std::shared_ptr<const SceneDocument>, std::less<>>;
     // Builds an already decoded `document` (a nested file) as readFile would.
-    Node* buildDocument(std::shared_ptr<const SceneDocument> document, const std::string& fileName, Object* owner,
-                        std::shared_ptr<const NestedDocuments> nested);
+    Node* buildDocument(std::shared_ptr<const SceneDocument> document, const std::string& fileName,
+                        Object* owner, std::shared_ptr<const NestedDocuments> nested);
 
-private:
+  private:
     explicit SceneReader(NodeLoaderRegistry& registry) : m_registry(&registry) {}
-    Node* buildNode(const SceneNodeRecord& record, Node* parent, std::vector<Node*>& nodesByIndex, std::size_t& nextIndex);
+    Node* buildNode(const SceneNodeRecord& record, Node* parent, std::vector<Node*>& nodesByIndex,
+                    std::size_t& nextIndex);
     // A target object with its interfaces, tested once per read rather than once per call.
     struct Target {
         Object* object = nullptr;

@@ -19,25 +19,34 @@ float mix(float a, float b, float t) {
 }
 
 std::uint8_t mixByte(int a, int b, float t) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(mix(static_cast<float>(a), static_cast<float>(b), t)), 0L, 255L));
+    return static_cast<std::uint8_t>(
+        std::clamp(std::lround(mix(static_cast<float>(a), static_cast<float>(b), t)), 0L, 255L));
 }
 
 SceneValue valueOf(const Node* node, ScenePropertyId property) {
     switch (property) {
-        case ScenePropertyId::Position: return SceneValue::ofPair(node->position());
-        case ScenePropertyId::Scale: return SceneValue::ofPair({node->scaleX(), node->scaleY()});
-        case ScenePropertyId::Rotation: return SceneValue::ofFloat(node->rotation());
-        case ScenePropertyId::Opacity: return SceneValue::ofByte(node->opacity());
-        case ScenePropertyId::Visible: return SceneValue::ofBool(node->isVisible());
-        case ScenePropertyId::Color: return SceneValue::ofColor(node->color());
-        default: return SceneValue::ofText({});
+        case ScenePropertyId::Position:
+            return SceneValue::ofPair(node->position());
+        case ScenePropertyId::Scale:
+            return SceneValue::ofPair({node->scaleX(), node->scaleY()});
+        case ScenePropertyId::Rotation:
+            return SceneValue::ofFloat(node->rotation());
+        case ScenePropertyId::Opacity:
+            return SceneValue::ofByte(node->opacity());
+        case ScenePropertyId::Visible:
+            return SceneValue::ofBool(node->isVisible());
+        case ScenePropertyId::Color:
+            return SceneValue::ofColor(node->color());
+        default:
+            return SceneValue::ofText({});
     }
 }
 
 }  // namespace
 
-KeyframeTrackAction::KeyframeTrackAction(ScenePropertyId property,
-                                         std::shared_ptr<const std::vector<SceneKeyframe>> keyframes, double tweenSec)
+KeyframeTrackAction::KeyframeTrackAction(
+    ScenePropertyId property, std::shared_ptr<const std::vector<SceneKeyframe>> keyframes,
+    double tweenSec)
     : TimedAction(tweenSec + (keyframes->empty() ? 0.0 : keyframes->back().timeSec)),
       m_property(property),
       m_keyframes(std::move(keyframes)),
@@ -56,7 +65,8 @@ Action* KeyframeTrackAction::clone() const {
 
 void KeyframeTrackAction::apply(float) {
     const std::vector<SceneKeyframe>& keys = *m_keyframes;
-    if (keys.empty()) return;
+    if (keys.empty())
+        return;
     const ScenePropertyInfo* info = scenePropertyInfo(static_cast<std::uint8_t>(m_property));
     const bool stepped = info && info->stepped;
     const double elapsed = elapsedSec();
@@ -68,11 +78,14 @@ void KeyframeTrackAction::apply(float) {
         return;
     }
     const double local = elapsed - m_tweenSec;
-    if (local + kReachToleranceSec < keys.front().timeSec) return;
-    while (m_step + 1 < keys.size() && keys[m_step + 1].timeSec <= local + kReachToleranceSec) ++m_step;
+    if (local + kReachToleranceSec < keys.front().timeSec)
+        return;
+    while (m_step + 1 < keys.size() && keys[m_step + 1].timeSec <= local + kReachToleranceSec)
+        ++m_step;
     const std::size_t step = m_step;
     if (stepped) {
-        if (static_cast<int>(step) == m_shownStep) return;
+        if (static_cast<int>(step) == m_shownStep)
+            return;
         m_shownStep = static_cast<int>(step);
         show(keys[step].value, keys[step].value, 0);
         return;
@@ -98,21 +111,31 @@ void KeyframeTrackAction::show(const SceneValue& from, const SceneValue& to, flo
             node->setScaleX(mix(from.pair.x, to.pair.x, t));
             node->setScaleY(mix(from.pair.y, to.pair.y, t));
             break;
-        case ScenePropertyId::Rotation: node->setRotation(mix(from.number, to.number, t)); break;
-        case ScenePropertyId::Opacity: node->setOpacity(mixByte(from.integer, to.integer, t)); break;
+        case ScenePropertyId::Rotation:
+            node->setRotation(mix(from.number, to.number, t));
+            break;
+        case ScenePropertyId::Opacity:
+            node->setOpacity(mixByte(from.integer, to.integer, t));
+            break;
         case ScenePropertyId::Color:
-            node->setColor({mixByte(from.color.r, to.color.r, t), mixByte(from.color.g, to.color.g, t),
+            node->setColor({mixByte(from.color.r, to.color.r, t),
+                            mixByte(from.color.g, to.color.g, t),
                             mixByte(from.color.b, to.color.b, t)});
             break;
-        case ScenePropertyId::Visible: node->setVisible(from.flag); break;
-        case ScenePropertyId::SpriteFrame:
-            if (auto* sprite = dynamic_cast<Sprite*>(node)) sprite->setFrame(from.text);
+        case ScenePropertyId::Visible:
+            node->setVisible(from.flag);
             break;
-        default: break;
+        case ScenePropertyId::SpriteFrame:
+            if (auto* sprite = dynamic_cast<Sprite*>(node))
+                sprite->setFrame(from.text);
+            break;
+        default:
+            break;
     }
 }
 
-TimelineClockAction::TimelineClockAction(TimelinePlayer* player, int timelineIndex, double durationSec, double tweenSec)
+TimelineClockAction::TimelineClockAction(TimelinePlayer* player, int timelineIndex,
+                                         double durationSec, double tweenSec)
     : TimedAction(tweenSec + durationSec),
       m_player(player),
       m_timelineIndex(timelineIndex),
@@ -125,7 +148,8 @@ void TimelineClockAction::begin(Node* target) {
 }
 
 Action* TimelineClockAction::clone() const {
-    return autoreleased(new TimelineClockAction(m_player.get(), m_timelineIndex, m_timelineSec, m_tweenSec));
+    return autoreleased(
+        new TimelineClockAction(m_player.get(), m_timelineIndex, m_timelineSec, m_tweenSec));
 }
 
 void TimelineClockAction::apply(float) {
@@ -133,12 +157,17 @@ void TimelineClockAction::apply(float) {
     // The player's call-backs never change once the file is read, so they stay put while a
     // handler runs.
     const std::size_t count = m_player->callbackCount(m_timelineIndex);
-    while (m_next < count && m_player->callback(m_timelineIndex, m_next).timeSec <= local + kReachToleranceSec) {
-        const TimelineCallbackHandler& handler = m_player->callback(m_timelineIndex, m_next++).handler;
-        if (handler) handler(m_target);
-        if (isCancelled()) return;
+    while (m_next < count &&
+           m_player->callback(m_timelineIndex, m_next).timeSec <= local + kReachToleranceSec) {
+        const TimelineCallbackHandler& handler =
+            m_player->callback(m_timelineIndex, m_next++).handler;
+        if (handler)
+            handler(m_target);
+        if (isCancelled())
+            return;
     }
-    if (isDone()) m_player->onTimelineEnded(m_timelineIndex);
+    if (isDone())
+        m_player->onTimelineEnded(m_timelineIndex);
 }
 
 }  // namespace stage

@@ -16,16 +16,17 @@ namespace stage {
 // easing curve (stepped properties switch at each keyframe); after the last it holds. With a
 // tween, it first blends from the node's value at the start to the first keyframe.
 class KeyframeTrackAction : public TimedAction {
-public:
-    KeyframeTrackAction(ScenePropertyId property, std::shared_ptr<const std::vector<SceneKeyframe>> keyframes,
+  public:
+    KeyframeTrackAction(ScenePropertyId property,
+                        std::shared_ptr<const std::vector<SceneKeyframe>> keyframes,
                         double tweenSec);
     void begin(Node* target) override;
     Action* clone() const override;
 
-protected:
+  protected:
     void apply(float progress) override;
 
-private:
+  private:
     void show(const SceneValue& from, const SceneValue& to, float blend);
 
     ScenePropertyId m_property;
@@ -41,16 +42,18 @@ private:
 // player to run the chained timeline. Stops at once when its node's actions are stopped, even
 // from inside a handler.
 class TimelineClockAction : public TimedAction {
-public:
-    TimelineClockAction(TimelinePlayer* player, int timelineIndex, double durationSec, double tweenSec);
+  public:
+    TimelineClockAction(TimelinePlayer* player, int timelineIndex, double durationSec,
+                        double tweenSec);
     void begin(Node* target) override;
     Action* clone() const override;
 
-protected:
+  protected:
     void apply(float progress) override;
 
-private:
-    RefPtr<TimelinePlayer> m_player;  // keeps the player, and so the call-backs, alive while it runs
+  private:
+    RefPtr<TimelinePlayer>
+        m_player;  // keeps the player, and so the call-backs, alive while it runs
     int m_timelineIndex;
     double m_timelineSec;
     double m_tweenSec;

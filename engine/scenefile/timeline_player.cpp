@@ -15,11 +15,13 @@ int g_nextTimelineTag = kFirstTimelineTag;
 
 }  // namespace
 
-TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> document, const std::vector<Node*>& nodesByIndex) {
+TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> document,
+                                       const std::vector<Node*>& nodesByIndex) {
     auto* player = new TimelinePlayer;
     player->m_actionTag = g_nextTimelineTag++;
     player->m_root = nodesByIndex.empty() ? nullptr : nodesByIndex.front();
-    if (player->m_root) player->m_animatedNodes.push_back(player->m_root);
+    if (player->m_root)
+        player->m_animatedNodes.push_back(player->m_root);
     player->m_autoplay = document->autoplayTimeline;
     player->m_timelines.reserve(document->timelines.size());
     std::size_t trackCount = 0;
@@ -33,7 +35,8 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
     player->m_animatedNodes.reserve(std::min(trackCount, nodesByIndex.size()) + 1);
     player->m_keptNodes.reserve(std::min(trackCount, nodesByIndex.size()));
     std::vector<bool> animated(nodesByIndex.size(), false);
-    if (!animated.empty()) animated[0] = true;  // the root is listed already
+    if (!animated.empty())
+        animated[0] = true;  // the root is listed already
     for (const SceneTimeline& source : document->timelines) {
         Timeline timeline;
         timeline.firstTrack = player->m_tracks.size();
@@ -43,27 +46,34 @@ TimelinePlayer* TimelinePlayer::create(std::shared_ptr<const SceneDocument> docu
         timeline.durationSec = source.durationSec;
         timeline.chainedTimeline = source.chainedTimeline;
         for (const SceneTrack& track : source.tracks) {
-            Node* node = track.nodeIndex < nodesByIndex.size() ? nodesByIndex[track.nodeIndex] : nullptr;
-            if (!node) continue;  // a node the reader left out
+            Node* node =
+                track.nodeIndex < nodesByIndex.size() ? nodesByIndex[track.nodeIndex] : nullptr;
+            if (!node)
+                continue;  // a node the reader left out
             if (!animated[track.nodeIndex]) {
                 animated[track.nodeIndex] = true;
                 player->m_animatedNodes.push_back(node);
                 player->m_keptNodes.emplace_back(node);
             }
             player->m_tracks.push_back(
-                {node, track.property, std::shared_ptr<const std::vector<SceneKeyframe>>(document, &track.keyframes)});
+                {node, track.property,
+                 std::shared_ptr<const std::vector<SceneKeyframe>>(document, &track.keyframes)});
         }
         timeline.trackCount = player->m_tracks.size() - timeline.firstTrack;
-        for (const SceneCallbackKey& key : source.callbacks) player->m_callbacks.push_back({key.timeSec, nullptr});
+        for (const SceneCallbackKey& key : source.callbacks)
+            player->m_callbacks.push_back({key.timeSec, nullptr});
         player->m_timelines.push_back(std::move(timeline));
     }
     return autoreleased(player);
 }
 
-void TimelinePlayer::bindCallback(std::size_t timelineIndex, std::size_t callbackIndex, TimelineCallbackHandler handler) {
-    if (timelineIndex >= m_timelines.size()) return;
+void TimelinePlayer::bindCallback(std::size_t timelineIndex, std::size_t callbackIndex,
+                                  TimelineCallbackHandler handler) {
+    if (timelineIndex >= m_timelines.size())
+        return;
     const Timeline& timeline = m_timelines[timelineIndex];
-    if (callbackIndex < timeline.callbackCount) m_callbacks[timeline.firstCallback + callbackIndex].handler = std::move(handler);
+    if (callbackIndex < timeline.callbackCount)
+        m_callbacks[timeline.firstCallback + callbackIndex].handler = std::move(handler);
 }
 
 bool TimelinePlayer::runTimeline(const std::string& name, float tweenSec) {
@@ -78,24 +88,28 @@ bool TimelinePlayer::runTimeline(const std::string& name, float tweenSec) {
 }
 
 void TimelinePlayer::runTimelineAt(int index, double tweenSec) {
-    if (!m_root) return;
+    if (!m_root)
+        return;
     stopOnNodes();
     const Timeline& timeline = m_timelines[static_cast<std::size_t>(index)];
     m_lastTimeline = timeline.name;
     for (std::size_t i = timeline.firstTrack; i < timeline.firstTrack + timeline.trackCount; ++i) {
         const Track& track = m_tracks[i];
-        Action* action = autoreleased(new KeyframeTrackAction(track.property, track.keyframes, tweenSec));
+        Action* action =
+            autoreleased(new KeyframeTrackAction(track.property, track.keyframes, tweenSec));
         action->setTag(m_actionTag);
         track.node->runAction(action);
     }
-    Action* clock = autoreleased(new TimelineClockAction(this, index, timeline.durationSec, tweenSec));
+    Action* clock =
+        autoreleased(new TimelineClockAction(this, index, timeline.durationSec, tweenSec));
     clock->setTag(m_actionTag);
     m_root->runAction(clock);
 }
 
 void TimelinePlayer::onTimelineEnded(int index) {
     const int next = m_timelines[static_cast<std::size_t>(index)].chainedTimeline;
-    if (next >= 0) runTimelineAt(next, 0);
+    if (next >= 0)
+        runTimelineAt(next, 0);
 }
 
 void TimelinePlayer::stopTimelines() {
@@ -113,12 +127,14 @@ std::vector<std::string> TimelinePlayer::timelineNames() const {
 }
 
 bool TimelinePlayer::hasTimeline(const std::string& name) const {
-    return std::any_of(m_timelines.begin(), m_timelines.end(), [&](const Timeline& t) { return t.name == name; });
+    return std::any_of(m_timelines.begin(), m_timelines.end(),
+                       [&](const Timeline& t) { return t.name == name; });
 }
 
 float TimelinePlayer::timelineDurationSec(const std::string& name) const {
     for (const Timeline& timeline : m_timelines) {
-        if (timeline.name == name) return static_cast<float>(timeline.durationSec);
+        if (timeline.name == name)
+            return static_cast<float>(timeline.durationSec);
     }
     return 0;
 }

@@ -30,7 +30,7 @@ namespace stage {
 using TimelineCallbackHandler = std::function<void(Node* root)>;
 
 class TimelinePlayer : public Object {
-public:
+  public:
     // Runs the timeline called `name`: first a tween of `tweenSec` seconds from where the
     // animated properties are to the timeline's first keyframes (0: none), then the timeline.
     // False (logged) when there is no such timeline.
@@ -54,9 +54,11 @@ public:
 
     // For the reader: a player for the timelines of `document`, whose nodes in pre-order are
     // `nodesByIndex` (null where a node was left out). Handlers are bound afterwards.
-    static TimelinePlayer* create(std::shared_ptr<const SceneDocument> document, const std::vector<Node*>& nodesByIndex);
+    static TimelinePlayer* create(std::shared_ptr<const SceneDocument> document,
+                                  const std::vector<Node*>& nodesByIndex);
     // Binds the handler of call-back keyframe `callbackIndex` of timeline `timelineIndex`.
-    void bindCallback(std::size_t timelineIndex, std::size_t callbackIndex, TimelineCallbackHandler handler);
+    void bindCallback(std::size_t timelineIndex, std::size_t callbackIndex,
+                      TimelineCallbackHandler handler);
 
     // What the actions play; public for them. The tracks and call-backs of all timelines sit in
     // two lists, each timeline a range of them.
@@ -79,19 +81,21 @@ public:
         std::size_t callbackCount = 0;  // in time order
     };
 
-private:
+  private:
     friend class TimelineClockAction;
     TimelinePlayer() = default;
     void runTimelineAt(int index, double tweenSec);
     // Called by the clock when timeline `index` has ended.
     void onTimelineEnded(int index);
-    std::size_t callbackCount(int index) const { return m_timelines[static_cast<std::size_t>(index)].callbackCount; }
+    std::size_t callbackCount(int index) const {
+        return m_timelines[static_cast<std::size_t>(index)].callbackCount;
+    }
     const Callback& callback(int index, std::size_t i) const {
         return m_callbacks[m_timelines[static_cast<std::size_t>(index)].firstCallback + i];
     }
     void stopOnNodes();
 
-    Node* m_root = nullptr;               // borrowed, see the lifetime note above
+    Node* m_root = nullptr;                 // borrowed, see the lifetime note above
     std::vector<RefPtr<Node>> m_keptNodes;  // the animated nodes other than the root
     std::vector<Node*> m_animatedNodes;     // every node a track animates, the root first
     std::vector<Timeline> m_timelines;

@@ -18,9 +18,14 @@ namespace {
 using namespace stage;
 
 // A document root that takes every call-back, as the game's objects do.
-class ProbeRoot : public Layer, public SceneMemberReceiver, public SceneSelectorResolver, public SceneLoadListener {
-public:
-    bool assignSceneMember(Object*, const std::string&, Node* node) override { return node != nullptr; }
+class ProbeRoot : public Layer,
+                  public SceneMemberReceiver,
+                  public SceneSelectorResolver,
+                  public SceneLoadListener {
+  public:
+    bool assignSceneMember(Object*, const std::string&, Node* node) override {
+        return node != nullptr;
+    }
     MenuItemHandler resolveMenuItemSelector(Object*, const std::string&) override {
         return [](Object*) {};
     }
@@ -34,7 +39,7 @@ public:
 };
 
 class ProbeLoader : public LayerLoader {
-public:
+  public:
     Node* createNode(Node*, SceneReader&) override { return stage::createNode<ProbeRoot>(); }
     static ProbeLoader* loader() { return autoreleased(new ProbeLoader); }
 };
@@ -43,13 +48,17 @@ constexpr int kTicksPlayed = 3;
 
 void checkRoundTrip(std::string_view bytes) {
     const auto document = decodeSceneDocument(bytes);
-    if (!document) return;
+    if (!document)
+        return;
     const auto encoded = encodeSceneDocument(*document);
-    if (!encoded) __builtin_trap();
+    if (!encoded)
+        __builtin_trap();
     const auto again = decodeSceneDocument(*encoded);
-    if (!again) __builtin_trap();
+    if (!again)
+        __builtin_trap();
     const auto reencoded = encodeSceneDocument(*again);
-    if (!reencoded || *reencoded != *encoded) __builtin_trap();
+    if (!reencoded || *reencoded != *encoded)
+        __builtin_trap();
 }
 
 }  // namespace
@@ -77,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (Node* root = reader->readBytes(bytes, "fuzz.ccbi", nullptr)) {
             scene->addChild(root);
             TimelinePlayer* player = reader->timelinePlayer();
-            for (const std::string& name : player->timelineNames()) player->runTimeline(name, 0.05f);
+            for (const std::string& name : player->timelineNames())
+                player->runTimeline(name, 0.05f);
         }
     }
     for (int i = 0; i < kTicksPlayed; ++i) engine.tick();

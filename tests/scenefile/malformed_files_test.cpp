@@ -19,7 +19,8 @@ std::atomic<std::size_t> g_allocatedBytes{0};
 
 void* operator new(std::size_t size) {
     g_allocatedBytes += size;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
@@ -71,7 +72,8 @@ std::string readWhole(const fs::path& path) {
 std::vector<fs::path> malformedFiles() {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(SCENE_MALFORMED_DIR)) {
-        if (entry.path().extension() == ".ccbi") files.push_back(entry.path());
+        if (entry.path().extension() == ".ccbi")
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -111,7 +113,8 @@ TEST_F(MalformedSceneFiles, EveryTruncationOfAGoodFileFailsCleanly) {
     ASSERT_TRUE(decodeSceneDocument(good));
     for (std::size_t length = 0; length < good.size(); ++length) {
         std::string error;
-        EXPECT_FALSE(decodeSceneDocument(std::string_view(good).substr(0, length), &error)) << length;
+        EXPECT_FALSE(decodeSceneDocument(std::string_view(good).substr(0, length), &error))
+            << length;
         EXPECT_FALSE(error.empty()) << length;
     }
 }
@@ -137,13 +140,16 @@ TEST_F(MalformedSceneFiles, AnySingleByteChangeOfAGoodFileIsReadOrRefusedWithout
 TEST_F(MalformedSceneFiles, NestedFilesThatFormACycleAreRefused) {
     EXPECT_EQ(read("cycle_a.ccbi"), nullptr);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("cycle_a.ccbi > cycle_b.ccbi > cycle_a.ccbi"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("cycle_a.ccbi > cycle_b.ccbi > cycle_a.ccbi"), std::string::npos)
+        << errors[0];
 }
 
 TEST_F(MalformedSceneFiles, ANestedFileOutsideTheResourceTreeIsRefused) {
     EXPECT_EQ(read("nested_escape.ccbi"), nullptr);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("nested_escape.ccbi > ../wiring.ccbi: a name outside the resource tree"), std::string::npos)
+    EXPECT_NE(
+        errors[0].find("nested_escape.ccbi > ../wiring.ccbi: a name outside the resource tree"),
+        std::string::npos)
         << errors[0];
 }
 
@@ -151,7 +157,8 @@ TEST_F(MalformedSceneFiles, NestedFilesThatMultiplyBeyondTheNodeLimitAreRefused)
     // 150 nested files of 150 nodes each: 22 500 nodes from two small files.
     EXPECT_EQ(read("fanout_outer.ccbi"), nullptr);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("fanout_outer.ccbi: builds more than 20000 nodes"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("fanout_outer.ccbi: builds more than 20000 nodes"), std::string::npos)
+        << errors[0];
     EXPECT_NE(read("fanout_inner.ccbi"), nullptr);
 }
 

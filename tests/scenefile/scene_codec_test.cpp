@@ -26,12 +26,15 @@ std::string readWhole(const fs::path& path) {
 std::vector<fs::path> sceneSources() {
     std::vector<fs::path> sources;
     for (const auto& entry : fs::directory_iterator(SCENE_SOURCE_DIR)) {
-        if (entry.path().extension() == ".json") sources.push_back(entry.path());
+        if (entry.path().extension() == ".json")
+            sources.push_back(entry.path());
     }
     if (fs::exists(SCENE_RESOURCES_DIR)) {
         for (const auto& entry : fs::recursive_directory_iterator(SCENE_RESOURCES_DIR)) {
-            if (entry.path().extension() != ".json") continue;
-            if (readWhole(entry.path()).find("\"wingbeat-scene\"") != std::string::npos) sources.push_back(entry.path());
+            if (entry.path().extension() != ".json")
+                continue;
+            if (readWhole(entry.path()).find("\"wingbeat-scene\"") != std::string::npos)
+                sources.push_back(entry.path());
         }
     }
     return sources;
@@ -41,7 +44,8 @@ std::string compile(const std::string& source, const std::string& name) {
     std::string error;
     const auto document = parseSceneSource(source, name, &error);
     EXPECT_TRUE(document) << error;
-    if (!document) return {};
+    if (!document)
+        return {};
     const auto bytes = encodeSceneDocument(*document, &error);
     EXPECT_TRUE(bytes) << error;
     return bytes ? *bytes : std::string();
@@ -63,15 +67,18 @@ TEST(SceneCodec, CompileDumpCompileGivesTheSameBytesForEverySource) {
 
 TEST(SceneCodec, TheBuildCompilesFixturesAsTheLibraryDoes) {
     for (const auto& entry : fs::directory_iterator(SCENE_SOURCE_DIR)) {
-        const fs::path compiled = fs::path(SCENE_COMPILED_DIR) / (entry.path().stem().string() + ".ccbi");
+        const fs::path compiled =
+            fs::path(SCENE_COMPILED_DIR) / (entry.path().stem().string() + ".ccbi");
         SCOPED_TRACE(compiled.string());
         ASSERT_TRUE(fs::exists(compiled));
-        EXPECT_EQ(readWhole(compiled), compile(readWhole(entry.path()), entry.path().filename().string()));
+        EXPECT_EQ(readWhole(compiled),
+                  compile(readWhole(entry.path()), entry.path().filename().string()));
     }
 }
 
 TEST(SceneCodec, DecodedDocumentKeepsEveryPartOfTheSource) {
-    const auto document = decodeSceneDocument(readWhole(fs::path(SCENE_COMPILED_DIR) / "wiring.ccbi"));
+    const auto document =
+        decodeSceneDocument(readWhole(fs::path(SCENE_COMPILED_DIR) / "wiring.ccbi"));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->root.className, "RecordingRoot");
     EXPECT_EQ(document->nodeCount(), 8u);
@@ -96,7 +103,8 @@ TEST(SceneCodec, TwoTimelinesOfOneNameAreRefusedHoweverManyThereAre) {
         SCOPED_TRACE(count);
         SceneDocument document;
         document.root.className = "Node";
-        for (int i = 0; i < count; ++i) document.timelines.push_back({"T" + std::to_string(i), 1, -1, {}, {}});
+        for (int i = 0; i < count; ++i)
+            document.timelines.push_back({"T" + std::to_string(i), 1, -1, {}, {}});
         const auto distinct = encodeSceneDocument(document);
         ASSERT_TRUE(distinct);
         EXPECT_TRUE(decodeSceneDocument(*distinct));

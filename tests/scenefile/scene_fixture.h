@@ -26,32 +26,48 @@ inline std::vector<std::string>& journal() {
 
 // Hears everything a document root can: members, custom properties, selectors, node loaded.
 // Binds "getString" controls and every timeline call-back aimed at itself.
-class RecordingRoot : public Layer, public SceneMemberReceiver, public SceneSelectorResolver, public SceneLoadListener {
-public:
+class RecordingRoot : public Layer,
+                      public SceneMemberReceiver,
+                      public SceneSelectorResolver,
+                      public SceneLoadListener {
+  public:
     bool assignSceneMember(Object* target, const std::string& memberName, Node* node) override {
-        journal().push_back("member root:" + memberName + (target == this ? "" : " (wrong target)"));
+        journal().push_back("member root:" + memberName +
+                            (target == this ? "" : " (wrong target)"));
         members.push_back(node);
         return true;
     }
-    bool assignSceneCustomProperty(Object*, const std::string& propertyName, const SceneValue& value) override {
+    bool assignSceneCustomProperty(Object*, const std::string& propertyName,
+                                   const SceneValue& value) override {
         journal().push_back("custom " + name() + ":" + propertyName);
         customValue = value;
         return true;
     }
-    MenuItemHandler resolveMenuItemSelector(Object* target, const std::string& selectorName) override {
-        if (target != this || selectorName != "onMenu") return {};
-        return [](Object* sender) { journal().push_back("menu root:" + static_cast<Node*>(sender)->name()); };
+    MenuItemHandler resolveMenuItemSelector(Object* target,
+                                            const std::string& selectorName) override {
+        if (target != this || selectorName != "onMenu")
+            return {};
+        return [](Object* sender) {
+            journal().push_back("menu root:" + static_cast<Node*>(sender)->name());
+        };
     }
-    TimelineCallbackHandler resolveTimelineCallback(Object* target, const std::string& callbackName) override {
-        if (target != this) return {};
+    TimelineCallbackHandler resolveTimelineCallback(Object* target,
+                                                    const std::string& callbackName) override {
+        if (target != this)
+            return {};
         return [this, callbackName](Node* root) {
-            journal().push_back("callback root:" + callbackName + (root == this ? "" : " (wrong node)"));
+            journal().push_back("callback root:" + callbackName +
+                                (root == this ? "" : " (wrong node)"));
             callbackTicks.push_back(Engine::shared().tickCount());
         };
     }
-    ControlHandler resolveControlSelector(Object* target, const std::string& selectorName) override {
-        if (target != this || selectorName != "getString") return {};
-        return [](Object* sender, ControlEvent) { journal().push_back("control root:" + static_cast<Node*>(sender)->name()); };
+    ControlHandler resolveControlSelector(Object* target,
+                                          const std::string& selectorName) override {
+        if (target != this || selectorName != "getString")
+            return {};
+        return [](Object* sender, ControlEvent) {
+            journal().push_back("control root:" + static_cast<Node*>(sender)->name());
+        };
     }
     void onSceneNodeLoaded(Node* node) override {
         journal().push_back("loaded " + node->name() + " actions:" + std::to_string(actionCount()));
@@ -64,27 +80,32 @@ public:
 
 // A node class that only listens for its subtree being read.
 class RecordingLayer : public Layer, public SceneLoadListener {
-public:
+  public:
     void onSceneNodeLoaded(Node* node) override { journal().push_back("loaded " + node->name()); }
 };
 
 // The owner a game object reads a file with.
 class RecordingOwner : public Object, public SceneMemberReceiver, public SceneSelectorResolver {
-public:
+  public:
     bool assignSceneMember(Object* target, const std::string& memberName, Node*) override {
-        journal().push_back("member owner:" + memberName + (target == this ? "" : " (wrong target)"));
+        journal().push_back("member owner:" + memberName +
+                            (target == this ? "" : " (wrong target)"));
         return true;
     }
     MenuItemHandler resolveMenuItemSelector(Object*, const std::string&) override { return {}; }
-    TimelineCallbackHandler resolveTimelineCallback(Object* target, const std::string& callbackName) override {
-        if (target != this) return {};
+    TimelineCallbackHandler resolveTimelineCallback(Object* target,
+                                                    const std::string& callbackName) override {
+        if (target != this)
+            return {};
         return [callbackName](Node*) { journal().push_back("callback owner:" + callbackName); };
     }
-    ControlHandler resolveControlSelector(Object* target, const std::string& selectorName) override {
-        if (target != this || selectorName != "getString") return {};
+    ControlHandler resolveControlSelector(Object* target,
+                                          const std::string& selectorName) override {
+        if (target != this || selectorName != "getString")
+            return {};
         return [](Object* sender, ControlEvent event) {
-            journal().push_back("control owner:" + static_cast<Node*>(sender)->name() + " event:" +
-                                std::to_string(static_cast<unsigned>(event)));
+            journal().push_back("control owner:" + static_cast<Node*>(sender)->name() +
+                                " event:" + std::to_string(static_cast<unsigned>(event)));
         };
     }
     RecordingOwner() = default;
@@ -93,13 +114,13 @@ public:
 // The loader of a game class: a layer loader that makes a T.
 template <class T>
 class ClassLoader : public LayerLoader {
-public:
+  public:
     Node* createNode(Node*, SceneReader&) override { return stage::createNode<T>(); }
     static ClassLoader* loader() { return autoreleased(new ClassLoader); }
 };
 
 class SceneFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::shared().reset();
         scene = Scene::create();
@@ -109,7 +130,8 @@ protected:
         journal().clear();
         errors.clear();
         setLogSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error) errors.emplace_back(line);
+            if (level == LogLevel::Error)
+                errors.emplace_back(line);
         });
         registry = NodeLoaderRegistry::create();
         registry->registerLoader("RecordingRoot", ClassLoader<RecordingRoot>::loader());
@@ -130,7 +152,8 @@ protected:
     Node* read(const std::string& file, Object* owner = nullptr) {
         reader = SceneReader::create(*registry);
         Node* root = reader->readFile(file, owner);
-        if (root) scene->addChild(root);
+        if (root)
+            scene->addChild(root);
         return root;
     }
 

@@ -16,7 +16,8 @@ using SceneReaderTest = SceneFileTest;
 
 Node* named(Node* parent, const std::string& name) {
     for (Node* child : parent->children()) {
-        if (child->name() == name) return child;
+        if (child->name() == name)
+            return child;
     }
     return nullptr;
 }
@@ -60,7 +61,8 @@ TEST_F(SceneReaderTest, ASelectorIsBoundOnlyByItsOwnTarget) {
     auto* menuButton = dynamic_cast<ControlButton*>(named(root, "menu"));
     ASSERT_TRUE(rootButton && ownerButton && menuButton);
     rootButton->sendEvents(kAllControlEvents);
-    ownerButton->sendEvents(toMask(ControlEvent::TouchDown) | ControlEvent::TouchUpInside | ControlEvent::TouchUpOutside);
+    ownerButton->sendEvents(toMask(ControlEvent::TouchDown) | ControlEvent::TouchUpInside |
+                            ControlEvent::TouchUpOutside);
     menuButton->sendEvents(toMask(ControlEvent::TouchDown) | ControlEvent::TouchUpInside);
     EXPECT_EQ(journal(), (std::vector<std::string>{
                              "control root:UseItem@story",
@@ -98,7 +100,8 @@ TEST_F(SceneReaderTest, EveryFileReadIsRecordedInTheEventTrace) {
     setEventRecording(true);
     takeRecordedEvents();
     ASSERT_NE(read("nested_outer.ccbi"), nullptr);
-    EXPECT_EQ(takeRecordedEvents(), (std::vector<std::string>{"read:nested_outer.ccbi", "read:nested_inner.ccbi"}));
+    EXPECT_EQ(takeRecordedEvents(),
+              (std::vector<std::string>{"read:nested_outer.ccbi", "read:nested_inner.ccbi"}));
 }
 
 TEST_F(SceneReaderTest, NestedFilesAreReadWithTheirOwnRootTimelinesAndTheOuterProperties) {
@@ -123,7 +126,9 @@ TEST_F(SceneReaderTest, NestedFilesAreReadWithTheirOwnRootTimelinesAndTheOuterPr
 TEST_F(SceneReaderTest, AClassWithNoLoaderFailsTheFileUnlessTheViewerFallsBack) {
     EXPECT_EQ(read("unknown_class.ccbi"), nullptr);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("unknown_class.ccbi: no loader for class \"NoSuchClass\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("unknown_class.ccbi: no loader for class \"NoSuchClass\""),
+              std::string::npos)
+        << errors[0];
 
     RefPtr<SceneReader> viewer(SceneReader::create(*registry));
     viewer->setUnknownClassFallback(scene_class::kLayer);
@@ -145,9 +150,9 @@ TEST_F(SceneReaderTest, RegisteringANameAgainLeavesOneUsableLoader) {
 }
 
 TEST_F(SceneReaderTest, TheSharedRegistryHasTheBuiltInLoaders) {
-    for (const char* name : {scene_class::kNode, scene_class::kLayer, scene_class::kColorLayer, scene_class::kSprite,
-                             scene_class::kLabel, scene_class::kControlButton, scene_class::kProgressBar,
-                             scene_class::kSceneFile}) {
+    for (const char* name : {scene_class::kNode, scene_class::kLayer, scene_class::kColorLayer,
+                             scene_class::kSprite, scene_class::kLabel, scene_class::kControlButton,
+                             scene_class::kProgressBar, scene_class::kSceneFile}) {
         EXPECT_NE(NodeLoaderRegistry::shared().loader(name), nullptr) << name;
     }
 }

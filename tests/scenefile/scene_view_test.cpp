@@ -15,10 +15,12 @@ namespace fs = std::filesystem;
 
 // Runs scene-view on the compiled fixture viewer.ccbi and decodes the picture.
 std::optional<Image> view(const std::string& arguments) {
-    const fs::path png = fs::temp_directory_path() / ("scene_view_test_" + std::to_string(std::rand()) + ".png");
-    const std::string command = std::string(SCENE_VIEW_PATH) + " viewer.ccbi --resources " + SCENE_COMPILED_DIR + " " +
-                                arguments + " --png " + png.string();
-    if (std::system(command.c_str()) != 0) return std::nullopt;
+    const fs::path png =
+        fs::temp_directory_path() / ("scene_view_test_" + std::to_string(std::rand()) + ".png");
+    const std::string command = std::string(SCENE_VIEW_PATH) + " viewer.ccbi --resources " +
+                                SCENE_COMPILED_DIR + " " + arguments + " --png " + png.string();
+    if (std::system(command.c_str()) != 0)
+        return std::nullopt;
     std::ifstream in(png, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();

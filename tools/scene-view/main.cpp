@@ -57,7 +57,8 @@ bool parse(int argc, char** argv, Options& options) {
         } else if (arg == "--at" && hasValue) {
             char* end = nullptr;
             options.atSec = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(options.atSec >= 0 && options.atSec <= kLongestViewSec)) return false;
+            if (*end != '\0' || !(options.atSec >= 0 && options.atSec <= kLongestViewSec))
+                return false;
         } else if (arg == "--png" && hasValue) {
             options.png = argv[++i];
         } else if (arg == "--resources" && hasValue) {
@@ -74,8 +75,10 @@ bool parse(int argc, char** argv, Options& options) {
 // Every sheet of the tree, so that frames of any sheet resolve.
 void loadSheets(const fs::path& root) {
     std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().extension() != ".plist") continue;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().extension() != ".plist")
+            continue;
         SpriteFrameCache::shared().addSheet(fs::relative(it->path(), root).generic_string());
     }
 }
@@ -98,7 +101,8 @@ int view(const Options& options) {
     } else if (const auto bytes = FileUtils::readPath(options.file)) {
         root = reader->readBytes(*bytes, fs::path(options.file).filename().string());
     } else {
-        std::cerr << options.file << ": no such scene file in " << options.resources << " or on disk\n";
+        std::cerr << options.file << ": no such scene file in " << options.resources
+                  << " or on disk\n";
         return 1;
     }
     if (!root) {
@@ -113,7 +117,8 @@ int view(const Options& options) {
     const long ticks = std::lround(options.atSec * kTicksPerSecond);
     for (long i = 0; i < ticks; ++i) engine.tick();
 
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(kCanvasWidthPx, kCanvasHeightPx);
+    std::unique_ptr<SdlRenderer> renderer =
+        SdlRenderer::createOffscreen(kCanvasWidthPx, kCanvasHeightPx);
     if (!renderer) {
         std::cerr << "no offscreen renderer (see the log line above)\n";
         return 1;

@@ -19,12 +19,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: scenec SOURCE.json -o OUT.ccbi   compile a JSON scene source\n"
-    "       scenec --dump FILE.ccbi         write a compiled scene file as JSON on standard output\n"
+    "       scenec --dump FILE.ccbi         write a compiled scene file as JSON on standard "
+    "output\n"
     "       scenec --help                   this text\n";
 
 bool readWhole(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     std::ostringstream buffer;
     buffer << in.rdbuf();
     out = buffer.str();
@@ -95,8 +97,10 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (argc == 3 && first == "--dump") return dump(argv[2]);
-    if (argc == 4 && std::string(argv[2]) == "-o") return compile(first, argv[3]);
+    if (argc == 3 && first == "--dump")
+        return dump(argv[2]);
+    if (argc == 4 && std::string(argv[2]) == "-o")
+        return compile(first, argv[3]);
     std::cerr << kUsage;
     return 2;
 }

@@ -15,7 +15,8 @@
 namespace stage {
 
 // The document described by the JSON text `source`; nullopt with `error` set on a fault.
-std::optional<SceneDocument> parseSceneSource(std::string_view source, const std::string& fileName, std::string* error);
+std::optional<SceneDocument> parseSceneSource(std::string_view source, const std::string& fileName,
+                                              std::string* error);
 
 // `document` as JSON source text, indented, ending with a newline.
 std::string writeSceneSource(const SceneDocument& document);
