@@ -1,8 +1,9 @@
 // What a button's command string reaches beyond the scene-file objects: the gameplay layer's
 // share links ("ShareLink", "FBShareLink") and the loading screen ("ChangeScene@Home" / "@Game").
 //
-// The gameplay layer and the loading screen fill these in when they are built; an empty hook
-// writes one debug line and does nothing, so a command string never fails for want of them.
+// The gameplay layer fills in the share links when it is built, the launch the loading screen's
+// hook; an empty hook writes one debug line and does nothing, so a command string never fails
+// for want of them.
 // Main thread only.
 #pragma once
 

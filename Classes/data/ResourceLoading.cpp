@@ -18,7 +18,7 @@ const char* groupKeyOf(LoadingContent content) {
         case LOADING_CONTENT_MENU: return "menu";
         case LOADING_CONTENT_LOADING: return "loading";
         case LOADING_CONTENT_GAME:
-        case LOADING_CONTENT_GAME + 1: return "game";
+        case LOADING_CONTENT_GAME + 1: return "game";  // the unnamed value 4
         case LOADING_CONTENT_FARM: return "farm";
         case LOADING_CONTENT_MAP: return "map";
         case LOADING_CONTENT_HOME: return "home";
