@@ -1,11 +1,15 @@
 // The start screen: the welcome plays at once, its end prepares the account values and hands
 // over to the loading screen of the game; the start screen's dialog marks a new game.
+#include "Classes/Base/SceneCommandHooks.h"
 #include "Classes/app/DialogLayer.h"
+#include "Classes/app/GameApp.h"
 #include "Classes/app/StartLayer.h"
 #include "Classes/app/StartScene.h"
 #include "Classes/data/CLocalDataUtils.h"
 #include "Classes/data/GameLoading.h"
 #include "Classes/data/Global.h"
+#include "engine/app/purchase_report.h"
+#include "engine/app/trace_fields.h"
 #include "engine/files/file_utils.h"
 #include "engine/scenefile/loader_registry.h"
 #include "engine/scenefile/scene_reader.h"
@@ -21,6 +25,23 @@ StartScene* showStartScreen() {
     stage::Engine::shared().tick();
     auto* running = stage::Engine::shared().runningScene();
     return running->children().empty() ? nullptr : dynamic_cast<StartScene*>(running->children().front());
+}
+
+TEST_F(StartTest, TheAppOpensOnTheStartScreenAndChangeSceneReachesTheLoadingScreen) {
+    const SceneCommandHooks saved = sceneCommandHooks();
+    stage::Engine::shared().reset();
+    GameApp app;
+    EXPECT_TRUE(app.launch());
+    EXPECT_NE(runningMain<StartScene>(), nullptr);
+    ASSERT_TRUE(sceneCommandHooks().startLoadingScene);
+    sceneCommandHooks().startLoadingScene(LOADING_CONTENT_HOME);
+    ticks(1);
+    auto* loading = runningMain<GameLoading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->m_loadingType, LOADING_CONTENT_HOME);
+    sceneCommandHooks() = saved;
+    stage::setPurchaseReceiver({});
+    stage::setTraceFieldProvider("gameplay", {});
 }
 
 TEST_F(StartTest, TheWelcomeIsReadAndAlreadyPlayingBeforeTheSceneIsShown) {
