@@ -1,14 +1,17 @@
 // scene-view: shows authors (and tests) what a scene file looks like at a moment of a timeline.
 //
-//   scene-view FILE --timeline NAME --at SECONDS --png OUT [--resources DIR]
+//   scene-view FILE --timeline NAME --at SECONDS --png OUT [--resources DIR] [--position X,Y]
 //
 // FILE is a resource name (found through the "spriteBuilder" search path of the packaged tree,
 // as the game finds it) or a path to a file. Every sprite sheet of the tree is loaded, so every
 // frame resolves; a game class is shown as a plain layer. The file's own automatic timeline
 // runs as in the game unless --timeline names another; the engine then runs SECONDS × 60 ticks
-// before the frame is drawn on a 640×1136 offscreen canvas. Exit code 0, 1 on a fault (one line
-// on stderr), 2 on a wrong command line.
+// before the frame is drawn on a 640×1136 offscreen canvas. A root narrower than the canvas (a game
+// object such as the bird, a brain or a pillar pattern, drawn around its own origin) is shown at
+// the canvas centre, a screen or a background where it is; --position puts the root anywhere. Exit
+// code 0, 1 on a fault (one line on stderr), 2 on a wrong command line.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -33,7 +36,9 @@ constexpr const char* kUsage =
     "  --timeline the timeline to run (default: the file's automatic one)\n"
     "  --at       seconds of the timeline to run before drawing (default 0)\n"
     "  --png      where to write the picture\n"
-    "  --resources the packaged resource root (default: the one the build made)\n";
+    "  --resources the packaged resource root (default: the one the build made)\n"
+    "  --position where the file's root goes, in design points (default: the canvas centre\n"
+    "             for a root narrower than the canvas, such as a game object; else unmoved)\n";
 constexpr const char* kSearchPath = "spriteBuilder";
 constexpr int kCanvasWidthPx = 640;
 constexpr int kCanvasHeightPx = 1136;
@@ -46,6 +51,8 @@ struct Options {
     double atSec = 0;
     std::string png;
     std::string resources = SCENE_VIEW_DEFAULT_RESOURCES;
+    bool hasPosition = false;
+    Vec2 position;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -63,6 +70,12 @@ bool parse(int argc, char** argv, Options& options) {
             options.png = argv[++i];
         } else if (arg == "--resources" && hasValue) {
             options.resources = argv[++i];
+        } else if (arg == "--position" && hasValue) {
+            float x = 0, y = 0;
+            char tail = 0;
+            if (std::sscanf(argv[++i], "%f,%f%c", &x, &y, &tail) != 2) return false;
+            options.hasPosition = true;
+            options.position = Vec2(x, y);
         } else if (!arg.empty() && arg[0] != '-' && options.file.empty()) {
             options.file = arg;
         } else {
@@ -108,6 +121,11 @@ int view(const Options& options) {
     if (!root) {
         std::cerr << options.file << ": cannot be read (see the log line above)\n";
         return 1;
+    }
+    if (options.hasPosition) {
+        root->setPosition(options.position);
+    } else if (root->size().width < kCanvasWidthPx) {
+        root->setPosition(kCanvasWidthPx / 2.0f, kCanvasHeightPx / 2.0f);
     }
     scene->addChild(root);
     if (!options.timeline.empty() && !reader->timelinePlayer()->runTimeline(options.timeline)) {
