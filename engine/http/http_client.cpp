@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <signal.h>  // sigaction
 #include <thread>
 
 #include "engine/base/log.h"
@@ -244,7 +245,13 @@ private:
 bool HttpClient::initGlobal() {
     GlobalInit& init = globalInit();
     std::call_once(init.once, [&init] {
-        std::signal(SIGPIPE, SIG_IGN);
+        // A host that already handles SIGPIPE keeps its handler: a JVM ignores the signal in
+        // its own handler and reports a replaced one as a fault.
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == SIG_DFL) {
+            std::signal(SIGPIPE, SIG_IGN);
+        }
         CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
         init.succeeded = code == CURLE_OK;
         if (!init.succeeded) {

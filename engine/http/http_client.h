@@ -49,9 +49,10 @@ using HttpCompletion = std::function<void(const HttpResponse&)>;
 class HttpClient {
 public:
     // Initialises libcurl for the process and makes the process ignore SIGPIPE (a peer closing
-    // a socket must not kill the game). Call once at start-up before any thread starts; later
-    // calls do nothing. Returns false when libcurl failed to initialise (every request then
-    // fails). The constructor calls it too.
+    // a socket must not kill the game) unless the host installed a handler of its own (a JVM
+    // does). Call once at start-up before any thread starts; later calls do nothing. Returns
+    // false when libcurl failed to initialise (every request then fails). The constructor calls
+    // it too.
     static bool initGlobal();
     // The process's client, created on first use and never destroyed; hosts call shutdown()
     // on it before exit.

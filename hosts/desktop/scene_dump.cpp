@@ -1,12 +1,7 @@
 #include "hosts/desktop/scene_dump.h"
 
-#include <cxxabi.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
 
 #include "engine/core/layer.h"
 #include "engine/sprite/sprite.h"
@@ -69,22 +64,6 @@ void writeNode(Writer& out, const stage::Node& node) {
 }
 
 }  // namespace
-
-std::string classNameOf(const stage::Object& object) {
-    const char* mangled = typeid(object).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    const auto lastScope = name.rfind("::");
-    if (lastScope != std::string::npos) name.erase(0, lastScope + 2);
-    return name;
-}
-
-std::string mainLayerClassName(const stage::Scene* scene) {
-    if (!scene || scene->children().empty()) return {};
-    return classNameOf(*scene->children().front());
-}
 
 std::string sceneDumpJson(const stage::Scene* scene, std::uint64_t tick) {
     rapidjson::StringBuffer buffer;

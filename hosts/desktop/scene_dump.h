@@ -4,19 +4,18 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/app/scene_class_names.h"
+
 namespace stage {
 class Node;
-class Object;
 class Scene;
 }  // namespace stage
 
 namespace wingbeat {
 
-// The dynamic class of `object`, demangled, without namespaces ("GameLayer", "ColorLayer").
-std::string classNameOf(const stage::Object& object);
-// The class of the scene's main layer (its first child in draw order); empty for no scene or
-// an empty one.
-std::string mainLayerClassName(const stage::Scene* scene);
+// The class names are the engine's, shared with the Java host.
+using stage::classNameOf;
+using stage::mainLayerClassName;
 
 // The tree under `scene` as one JSON document:
 //   {"tick":T,"scene":"MainLayerClass","root":NODE}

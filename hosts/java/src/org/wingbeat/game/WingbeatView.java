@@ -1,0 +1,73 @@
+package org.wingbeat.game;
+
+/**
+ * The game's surface as the app's Java part sees it: the natives that start the game inside
+ * libwingbeat.so and drive it one frame at a time.
+ *
+ * <p>The thread that calls nativeStart becomes the game's thread (on a phone, the rendering
+ * thread). Every other native must be called on it; a call from any other thread, or before the
+ * start, throws IllegalStateException and changes nothing. Only the store's purchase report
+ * (HttpUtils.callBuyItemRet) may come from any thread: the game credits it in its next frame.
+ *
+ * <p>The game draws into an offscreen image of the size given at the start, with the 640 x 1136
+ * point canvas stretched to it on both axes; touches are in pixels of that image, origin top
+ * left, y down. Sound is silent.
+ */
+public final class WingbeatView {
+    /** nativeTouch phases: a finger went down, moved, went up, or the system took it away. */
+    public static final int TOUCH_DOWN = 0;
+    public static final int TOUCH_MOVE = 1;
+    public static final int TOUCH_UP = 2;
+    public static final int TOUCH_CANCEL = 3;
+
+    /** nativeGameState without a running gameplay layer. */
+    public static final int NO_GAMEPLAY = -1;
+
+    private WingbeatView() {}
+
+    /**
+     * Starts the game once per process: resourceRoot is the packaged tree (the folder holding
+     * "spriteBuilder"), dataDir the folder of the settings store (created when missing; an empty
+     * folder is a fresh installation), widthPx x heightPx the image the game draws. With
+     * clockSec above 0 the game's wall clock starts at that many seconds since the epoch and
+     * moves 1/60 s per nativeFrame call, paused or not; otherwise it is the system clock.
+     * Calls the library's creation hook, then the application's launch; the first scene is
+     * running when this returns true. False (with one log line) when the store cannot be
+     * opened, the renderer cannot be made, the launch fails, or the game was started before.
+     */
+    public static native boolean nativeStart(
+        String resourceRoot, String dataDir, int widthPx, int heightPx, double clockSec);
+
+    /** One engine tick and its drawing. False when no tick ran: the game is in the background. */
+    public static native boolean nativeFrame();
+
+    /** Queues one touch phase for the next frame; x and y in pixels of the image. */
+    public static native void nativeTouch(int phase, float xPx, float yPx);
+
+    /** The app went to the background: the game stands still and its settings reach the file. */
+    public static native void nativePause();
+
+    /** The app is coming back: frames run again. */
+    public static native void nativeResume();
+
+    /** Writes the last frame drawn as a PNG file at path. False when it cannot be written. */
+    public static native boolean nativeScreenshot(String path);
+
+    /** The host is quitting: flushes and closes the settings store. Later frames are refused. */
+    public static native void nativeStop();
+
+    /** The class of the running scene's main layer ("StartScene", "GameLoading", "GameLayer"). */
+    public static native String nativeSceneClass();
+
+    /** Ticks the engine has run since the start. */
+    public static native long nativeTickCount();
+
+    /** The continues the player has left. */
+    public static native int nativeGameRemaining();
+
+    /** The running gameplay layer's state (0 intro ... 4 falling), or NO_GAMEPLAY. */
+    public static native int nativeGameState();
+
+    /** The bird's height in design points (0 at the bottom), or NaN without a gameplay layer. */
+    public static native float nativeBirdY();
+}
