@@ -50,7 +50,7 @@ protected:
 };
 
 // One node of a priority case: its parent ("" = the scene), z order, look and listener.
-struct NodeSpec {
+struct NodeCase {
     const char* name;
     const char* parent;
     int z;
@@ -61,7 +61,7 @@ struct NodeSpec {
 
 struct PriorityCase {
     const char* what;
-    std::vector<NodeSpec> nodes;
+    std::vector<NodeCase> nodes;
     std::vector<std::string> heard;  // began calls, in the order the listeners were asked
 };
 
@@ -71,13 +71,13 @@ class TouchPriorityTest : public TouchDispatcherTest, public ::testing::WithPara
 
 TEST_P(TouchPriorityTest, AsksTheTopmostListenerFirstAndStopsAtASwallowingClaim) {
     std::map<std::string, Node*> made;
-    for (const NodeSpec& spec : GetParam().nodes) {
+    for (const NodeCase& placed : GetParam().nodes) {
         Node* node = Node::create();
-        node->setVisible(spec.visible);
-        Node* parent = *spec.parent ? made.at(spec.parent) : scene;
-        parent->addChild(node, spec.z);
-        made[spec.name] = node;
-        listen(node, spec.name, spec.swallows, spec.claims);
+        node->setVisible(placed.visible);
+        Node* parent = *placed.parent ? made.at(placed.parent) : scene;
+        parent->addChild(node, placed.z);
+        made[placed.name] = node;
+        listen(node, placed.name, placed.swallows, placed.claims);
     }
     TouchDispatcher::shared().dispatch(began(kAnywhere));
     EXPECT_EQ(heard, GetParam().heard) << GetParam().what;

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::string out;
     double spacing = 16, scale = 1;
     int alpha = 128;
-    std::map<std::string, std::map<std::string, std::string>> specs;  // pattern -> member -> image
+    std::map<std::string, std::map<std::string, std::string>> sprites;  // pattern -> member -> image
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "outline-trace: \"%s\" is not PATTERN:MEMBER=IMAGE\n%s", arg.c_str(), kUsage);
                 return 2;
             }
-            specs[arg.substr(0, colon)][arg.substr(colon + 1, equals - colon - 1)] = arg.substr(equals + 1);
+            sprites[arg.substr(0, colon)][arg.substr(colon + 1, equals - colon - 1)] = arg.substr(equals + 1);
         }
     }
-    if (out.empty() || specs.empty() || spacing <= 0 || scale <= 0 || alpha < 1 || alpha > 255) {
+    if (out.empty() || sprites.empty() || spacing <= 0 || scale <= 0 || alpha < 1 || alpha > 255) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<!-- Made by outline-trace from the pillar art; do not edit by hand. -->\n<nodeinfo>\n";
-    for (const auto& [pattern, members] : specs) {
+    for (const auto& [pattern, members] : sprites) {
         xml << "  <ccb name=\"" << pattern << "\">\n";
         for (const auto& [member, image] : members) {
             if (!traced.count(image)) {
