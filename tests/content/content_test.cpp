@@ -562,6 +562,32 @@ TEST(Playthrough, TheWholeCourseCanBeFlownAndItsTwelveBrainsEaten) {
     EXPECT_EQ(brains, 12);
     fs::remove_all(work);
 }
+
+TEST(Playthrough, TheSameScriptPlaysTheSameGameTwice) {
+    // The flow of the screenshots — deaths, continues, a retry, a purchase, the story, a new
+    // game — from two fresh installations: every tick's trace line (state, score, bird, pillars,
+    // sounds, host calls, scene reads) must be the same, whatever the threads did.
+    constexpr long kFlowTicks = 2012;
+    const fs::path work =
+        fs::temp_directory_path() / ("wingbeat-twice-" + std::to_string(::getpid()));
+    const std::vector<std::string> first =
+        playHeadless(work / "first", kFlowTicks, WINGBEAT_FLOW_INPUT);
+    const std::vector<std::string> second =
+        playHeadless(work / "second", kFlowTicks, WINGBEAT_FLOW_INPUT);
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(kFlowTicks));
+    ASSERT_EQ(second.size(), first.size());
+    for (std::size_t tick = 0; tick < first.size(); ++tick) {
+        ASSERT_EQ(first[tick], second[tick]) << "the runs part at tick " << tick;
+    }
+    // The flow reached what it is there to show, so the comparison covers it.
+    std::string whole;
+    for (const std::string& line : first) whole += line;
+    for (const char* event : {"sound:sounds/sfx_die.ogg", "notify:BUY_ITEM_SUCCESS",
+                              "read:Story.ccbi", "read:Confirm.ccbi", "read:Buy.ccbi"}) {
+        EXPECT_NE(whole.find(event), std::string::npos) << event;
+    }
+    fs::remove_all(work);
+}
 #endif
 
 }  // namespace
