@@ -23,19 +23,23 @@ std::string toJson(const Value& value) {
 // The inner JSON text that travels in "data": a string stays as it is, anything else becomes
 // its JSON text.
 std::string dataText(const Value* data) {
-    if (!data) return "{}";
-    if (data->IsString()) return {data->GetString(), data->GetStringLength()};
+    if (!data)
+        return "{}";
+    if (data->IsString())
+        return {data->GetString(), data->GetStringLength()};
     return toJson(*data);
 }
 
 const Value* member(const Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
+    if (!object.IsObject())
+        return nullptr;
     auto found = object.FindMember(name);
     return found == object.MemberEnd() ? nullptr : &found->value;
 }
 
 bool check(bool condition, const char* message, std::string& error) {
-    if (!condition) error = message;
+    if (!condition)
+        error = message;
     return condition;
 }
 
@@ -50,7 +54,8 @@ std::optional<AnswerBook> AnswerBook::load(const std::string& path, std::string&
     std::ostringstream text;
     text << file.rdbuf();
     auto book = parse(text.str(), error);
-    if (!book) error = "answers file \"" + path + "\": " + error;
+    if (!book)
+        error = "answers file \"" + path + "\": " + error;
     return book;
 }
 
@@ -63,10 +68,12 @@ std::optional<AnswerBook> AnswerBook::parse(const std::string& json, std::string
         return std::nullopt;
     }
     const Value& root = book.m_answers;
-    if (!check(root.IsObject(), "the root is not an object", error)) return std::nullopt;
+    if (!check(root.IsObject(), "the root is not an object", error))
+        return std::nullopt;
 
     if (const Value* time = member(root, "serverTime")) {
-        if (!check(time->IsObject(), "\"serverTime\" is not an object", error)) return std::nullopt;
+        if (!check(time->IsObject(), "\"serverTime\" is not an object", error))
+            return std::nullopt;
         const Value* timestamp = member(*time, "timestamp");
         if (timestamp && !timestamp->IsNull()) {
             if (!check(timestamp->IsInt64(), "\"serverTime.timestamp\" is not an integer", error)) {
@@ -76,7 +83,8 @@ std::optional<AnswerBook> AnswerBook::parse(const std::string& json, std::string
         }
     }
     if (const Value* ads = member(root, "adSettings")) {
-        if (!check(ads->IsObject(), "\"adSettings\" is not an object", error)) return std::nullopt;
+        if (!check(ads->IsObject(), "\"adSettings\" is not an object", error))
+            return std::nullopt;
         const Value* method = member(*ads, "method");
         if (!check(!method || method->IsString(), "\"adSettings.method\" is not a string", error)) {
             return std::nullopt;
@@ -107,7 +115,8 @@ std::string AnswerBook::serverTimeAnswer(std::int64_t nowMs) const {
 std::string AnswerBook::adSettingsAnswer() const {
     static const Value kEmpty(rapidjson::kObjectType);
     const Value* ads = member(m_answers, "adSettings");
-    if (!ads) ads = &kEmpty;
+    if (!ads)
+        ads = &kEmpty;
     const Value* method = member(*ads, "method");
     const Value* status = member(*ads, "status");
     std::string data = dataText(member(*ads, "data"));
@@ -128,10 +137,12 @@ std::string AnswerBook::adSettingsAnswer() const {
 std::optional<std::string> AnswerBook::commandAnswer(const std::string& method,
                                                      const std::string& uid) const {
     const Value* commands = member(m_answers, "commands");
-    if (!commands) return std::nullopt;
+    if (!commands)
+        return std::nullopt;
     auto found = commands->FindMember(
         Value(method.c_str(), static_cast<rapidjson::SizeType>(method.size())));
-    if (found == commands->MemberEnd()) return std::nullopt;
+    if (found == commands->MemberEnd())
+        return std::nullopt;
 
     std::string data = dataText(&found->value);
     if (found->value.IsObject() && found->value.HasMember("uid") && !uid.empty()) {

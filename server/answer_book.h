@@ -21,7 +21,7 @@
 namespace server {
 
 class AnswerBook {
-public:
+  public:
     // Reads and checks an answers file; nothing and `error` set when it cannot be used.
     static std::optional<AnswerBook> load(const std::string& path, std::string& error);
     // The same from the file's text.
@@ -40,7 +40,7 @@ public:
     AnswerBook(AnswerBook&&) = default;
     AnswerBook& operator=(AnswerBook&&) = default;
 
-private:
+  private:
     AnswerBook() = default;
 
     std::optional<std::int64_t> m_fixedTimestampMs;

@@ -22,7 +22,8 @@ constexpr int kStartError = 1;
 std::string answersBesideExecutable() {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "answers.json";
+    if (ec)
+        return "answers.json";
     return (self.parent_path() / "answers.json").string();
 }
 

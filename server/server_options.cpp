@@ -9,10 +9,12 @@ namespace {
 constexpr long kHighestPort = 65535;
 
 bool readPort(const std::string& text, int& port) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     errno = 0;
     long value = std::strtol(text.c_str(), nullptr, 10);
-    if (errno != 0 || value > kHighestPort) return false;
+    if (errno != 0 || value > kHighestPort)
+        return false;
     port = static_cast<int>(value);
     return true;
 }

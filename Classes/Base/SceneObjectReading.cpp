@@ -6,7 +6,8 @@ stage::Node* readSceneFile(const std::string& fileName, stage::Object* owner,
                            TimelineHandover handover) {
     stage::SceneReader* reader = stage::SceneReader::create(stage::NodeLoaderRegistry::shared());
     stage::Node* root = reader->readFile(fileName, owner);
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     if (handover == TimelineHandover::ToRoot) {
         if (auto* object = dynamic_cast<SpritebuilderBase*>(root)) {
             object->setAnimationManager(reader->timelinePlayer());

@@ -32,12 +32,12 @@ enum class TimelineHandover {
 // A layer loader whose nodes are C::create(). Holds no state; the registry keeps it alive.
 template <class C>
 class SceneObjectLoader : public stage::LayerLoader {
-public:
+  public:
     // A fresh loader, autoreleased: register it at once.
     static SceneObjectLoader* loader() { return stage::autoreleased(new SceneObjectLoader); }
     stage::Node* createNode(stage::Node*, stage::SceneReader&) override { return C::create(); }
 
-protected:
+  protected:
     SceneObjectLoader() = default;
 };
 
@@ -57,6 +57,7 @@ C* readSceneObject(const std::string& className, const std::string& fileName, st
     stage::NodeLoaderRegistry::shared().registerLoader(className, SceneObjectLoader<C>::loader());
     stage::Node* root = readSceneFile(fileName, owner, handover);
     C* object = dynamic_cast<C*>(root);
-    if (root && !object) logSceneRootOfOtherClass(fileName, className);
+    if (root && !object)
+        logSceneRootOfOtherClass(fileName, className);
     return object;
 }

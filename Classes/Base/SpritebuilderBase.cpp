@@ -15,7 +15,8 @@ constexpr const char* kEffectKinds[] = {"BtnEffect", "BtnEffectCircle", "NodeFlo
 
 bool isEffectKind(const std::string& word) {
     for (const char* kind : kEffectKinds) {
-        if (word == kind) return true;
+        if (word == kind)
+            return true;
     }
     return false;
 }
@@ -36,7 +37,8 @@ bool SpritebuilderBase::init() {
 }
 
 void SpritebuilderBase::onSceneNodeLoaded(stage::Node*) {
-    if (!m_shadeNode) return;
+    if (!m_shadeNode)
+        return;
     stage::TouchListener* listener = stage::TouchListener::create();
     listener->setSwallowsTouches(true);
     // Wherever the touch lands: the shade makes everything drawn beneath it unreachable.
@@ -51,7 +53,8 @@ bool SpritebuilderBase::assignSceneMember(stage::Object* target, const std::stri
     std::vector<std::string> parts;
     split(pieces.front(), "@", parts);
     if (parts.size() >= 2) {
-        if (parts[0] == "Show") m_showNodes.emplace(parts[1], node);
+        if (parts[0] == "Show")
+            m_showNodes.emplace(parts[1], node);
         if (isEffectKind(parts[0])) {
             std::vector<std::string> arguments;
             split(parts[1], ",", arguments);
@@ -59,14 +62,17 @@ bool SpritebuilderBase::assignSceneMember(stage::Object* target, const std::stri
         }
     }
     stage::logDebug("pMemberVariableName = %s", memberName.c_str());
-    if (target != this) return false;
+    if (target != this)
+        return false;
     if (memberName == "shadeNode") {
-        if (!node) STAGE_LOG_ASSERT_LINE();
+        if (!node)
+            STAGE_LOG_ASSERT_LINE();
         m_shadeNode = node;
         return true;
     }
     if (memberName == "SpriteObject") {
-        if (!node) STAGE_LOG_ASSERT_LINE();
+        if (!node)
+            STAGE_LOG_ASSERT_LINE();
         m_spriteObject = node;
         return true;
     }
@@ -87,16 +93,21 @@ stage::MenuItemHandler SpritebuilderBase::resolveMenuItemSelector(stage::Object*
 // buttons that keep them are its children.
 stage::TimelineCallbackHandler SpritebuilderBase::resolveTimelineCallback(
     stage::Object* target, const std::string& callbackName) {
-    if (target != this) return {};
-    if (callbackName == "Start") return [this](stage::Node* root) { animationStart(root); };
-    if (callbackName == "End") return [this](stage::Node* root) { animationEnd(root); };
-    if (callbackName == "Close") return [this](stage::Node* root) { closeNode(root); };
+    if (target != this)
+        return {};
+    if (callbackName == "Start")
+        return [this](stage::Node* root) { animationStart(root); };
+    if (callbackName == "End")
+        return [this](stage::Node* root) { animationEnd(root); };
+    if (callbackName == "Close")
+        return [this](stage::Node* root) { closeNode(root); };
     return {};
 }
 
 stage::ControlHandler SpritebuilderBase::resolveControlSelector(stage::Object* target,
                                                                 const std::string& selectorName) {
-    if (target != this || selectorName != "getString") return {};
+    if (target != this || selectorName != "getString")
+        return {};
     return [this](stage::Object* sender, stage::ControlEvent event) {
         controlCallback(sender, event);
     };
@@ -130,7 +141,8 @@ void SpritebuilderBase::runActionWithName(const char* name, bool) {
     stopAllActions();
     m_currentAnimation = name ? name : "";
     // Objects read without a hand-over (a brain) have no player: there is nothing to run.
-    if (m_animationManager) m_animationManager->runTimeline(m_currentAnimation, 0);
+    if (m_animationManager)
+        m_animationManager->runTimeline(m_currentAnimation, 0);
 }
 
 void SpritebuilderBase::runAnimation(const std::string& name) {
@@ -138,17 +150,20 @@ void SpritebuilderBase::runAnimation(const std::string& name) {
 }
 
 void SpritebuilderBase::stopAnimation() {
-    if (stage::Node* root = timelineRoot()) root->stopAllActions();
+    if (stage::Node* root = timelineRoot())
+        root->stopAllActions();
 }
 
 void SpritebuilderBase::pauseAnimation() {
     pause();
-    if (stage::Node* root = timelineRoot()) root->pause();
+    if (stage::Node* root = timelineRoot())
+        root->pause();
 }
 
 void SpritebuilderBase::resumeAnimation() {
     resume();
-    if (stage::Node* root = timelineRoot()) root->resume();
+    if (stage::Node* root = timelineRoot())
+        root->resume();
 }
 
 stage::Node* SpritebuilderBase::timelineRoot() const {
@@ -157,9 +172,11 @@ stage::Node* SpritebuilderBase::timelineRoot() const {
 
 void SpritebuilderBase::runFullAnimation(const std::string& fileName,
                                          const std::string& animationName) {
-    if (fileName.empty()) return;
+    if (fileName.empty())
+        return;
     stage::Node* root = readSceneFile(fileName, this, TimelineHandover::ToRoot);
-    if (!root) return;
+    if (!root)
+        return;
     auto* nested = dynamic_cast<SpritebuilderBase*>(root);
     if (!nested) {
         // Nothing could ever close it, so it would cover this object for good.
@@ -169,11 +186,13 @@ void SpritebuilderBase::runFullAnimation(const std::string& fileName,
     }
     nested->registerCloseNoitfy(this, &SpritebuilderBase::freeNode);
     addChild(nested);
-    if (!animationName.empty()) nested->runActionWithName(animationName.c_str(), true);
+    if (!animationName.empty())
+        nested->runActionWithName(animationName.c_str(), true);
 }
 
 void SpritebuilderBase::registerCloseNoitfy(stage::Object* target, CloseCallback callback) {
-    if (!target || !callback) return;
+    if (!target || !callback)
+        return;
     m_closeTarget = target;
     m_closeCallback = callback;
 }
@@ -181,7 +200,8 @@ void SpritebuilderBase::registerCloseNoitfy(stage::Object* target, CloseCallback
 void SpritebuilderBase::closeNode(stage::Node*) {
     // The close target may drop its last reference to us while it runs its commands.
     const stage::RefPtr<SpritebuilderBase> keepAlive(this);
-    if (m_closeTarget && m_closeCallback) (m_closeTarget->*m_closeCallback)();
+    if (m_closeTarget && m_closeCallback)
+        (m_closeTarget->*m_closeCallback)();
     removeFromParent(stage::Cleanup::Yes);
 }
 
@@ -195,7 +215,8 @@ void SpritebuilderBase::animationStart(stage::Node*) {
 }
 
 void SpritebuilderBase::animationEnd(stage::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     runPendingCommands();
 }
 
@@ -203,7 +224,8 @@ void SpritebuilderBase::startEffects() {
     // By index: an effect step may register further effects.
     for (std::size_t i = 0; i < m_effects.size(); ++i) {
         const BtnEffect effect = m_effects[i];
-        if (!effect.node) continue;
+        if (!effect.node)
+            continue;
         if (effect.name == "BtnEffect") {
             doBtnJellyEffectNode(effect.node, effect.delay);
         } else if (effect.name == "BtnEffectCircle") {
@@ -227,6 +249,7 @@ void SpritebuilderBase::split(const std::string& text, const std::string& delimi
         }
         out.push_back(text.substr(position, delimiter - position));
         position = text.find_first_not_of(delimiters, delimiter);
-        if (position == std::string::npos) return;  // the text ends inside the delimiter run
+        if (position == std::string::npos)
+            return;  // the text ends inside the delimiter run
     }
 }

@@ -50,7 +50,7 @@ class SpritebuilderBase : public stage::Layer,
                           public stage::SceneSelectorResolver,
                           public stage::SceneMemberReceiver,
                           public stage::SceneLoadListener {
-public:
+  public:
     // A member function of the close target, called when this object closes.
     using CloseCallback = void (stage::Object::*)();
 
@@ -189,11 +189,11 @@ public:
     stage::Label* m_labBrainCount = nullptr;     // borrowed, "bCount"
     stage::Label* m_labGameRemaining = nullptr;  // borrowed, "gameRemaining"
 
-protected:
+  protected:
     // Starts every effect of m_effects whose node is set, each after its own delay.
     void startEffects();
 
-private:
+  private:
     using EffectStep = void (SpritebuilderBase::*)(stage::Node*);
     // Waits `delaySec` on `node`, then calls `next` with it.
     void runAfter(stage::Node* node, double delaySec, EffectStep next);

@@ -66,7 +66,8 @@ constexpr CommandWord kCommandWords[] = {
 
 void shareFromGameLayer(const std::function<void(GameLayer&)>& share, const char* command) {
     GameLayer* layer = Global::getInstance()->m_gameLayer;
-    if (!layer) return;
+    if (!layer)
+        return;
     if (!share) {
         stage::logDebug("command %s: no gameplay layer share hook installed", command);
         return;
@@ -78,7 +79,8 @@ void shareFromGameLayer(const std::function<void(GameLayer&)>& share, const char
 
 int SpritebuilderBase::getAnalysisFunType(std::string& word) {
     for (const CommandWord& entry : kCommandWords) {
-        if (word == entry.word) return entry.number;
+        if (word == entry.word)
+            return entry.number;
     }
     return kOtherWord;
 }
@@ -88,33 +90,54 @@ bool SpritebuilderBase::runAnalysisFun(std::string& command) {
     split(command, "@", parts);
     const bool hasArgument = parts.size() >= 2;
     std::vector<std::string> arguments;
-    if (hasArgument) split(parts[1], ",", arguments);
+    if (hasArgument)
+        split(parts[1], ",", arguments);
 
     switch (getAnalysisFunType(parts[0])) {
         case kPlayAnimation:
-            if (!hasArgument) return false;
+            if (!hasArgument)
+                return false;
             runAnimation(arguments[0]);
             return true;
         case kPlayFullAnimation:
-            if (!hasArgument) return false;
+            if (!hasArgument)
+                return false;
             runFullAnimation(arguments[0], arguments.size() >= 2 ? arguments[1] : std::string());
             return true;
         case kChangeScene:
-            if (hasArgument) changeScene(arguments[0]);
+            if (hasArgument)
+                changeScene(arguments[0]);
             return false;
-        case kReceive: onResolveSelector("farm_collect"); return false;
-        case kBuyMonster: onResolveSelector("farm_buy_monster"); return false;
-        case kRestart: onResolveSelector("game_restart"); return false;
-        case kNextLevel: onResolveSelector("game_next"); return false;
-        case kMapClose: onResolveSelector("map_close"); return false;
-        case kTestMap: onResolveSelector("TestMap"); return false;
-        case kStartChooseLevel: onResolveSelector("startChooseLevel"); return false;
-        case kBirdFly: onResolveSelector("BirdFly"); return false;
+        case kReceive:
+            onResolveSelector("farm_collect");
+            return false;
+        case kBuyMonster:
+            onResolveSelector("farm_buy_monster");
+            return false;
+        case kRestart:
+            onResolveSelector("game_restart");
+            return false;
+        case kNextLevel:
+            onResolveSelector("game_next");
+            return false;
+        case kMapClose:
+            onResolveSelector("map_close");
+            return false;
+        case kTestMap:
+            onResolveSelector("TestMap");
+            return false;
+        case kStartChooseLevel:
+            onResolveSelector("startChooseLevel");
+            return false;
+        case kBirdFly:
+            onResolveSelector("BirdFly");
+            return false;
         case kChangeMapType:
         case kLevelChoose:
         case kUseItem:
         case kBuyItem:
-            if (hasArgument) onResolveSelector(parts[0], parts[1]);
+            if (hasArgument)
+                onResolveSelector(parts[0], parts[1]);
             return false;
         case kShareLink:
             shareFromGameLayer(sceneCommandHooks().shareLink, "ShareLink");
@@ -122,7 +145,8 @@ bool SpritebuilderBase::runAnalysisFun(std::string& command) {
         case kFBShareLink:
             shareFromGameLayer(sceneCommandHooks().shareLink4FB, "FBShareLink");
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -145,14 +169,16 @@ void SpritebuilderBase::changeScene(const std::string& target) {
 
 void SpritebuilderBase::controlCallback(stage::Object* sender, stage::ControlEvent) {
     auto* button = dynamic_cast<stage::Node*>(sender);
-    if (!button || button->name().empty()) return;
+    if (!button || button->name().empty())
+        return;
     // A command may close this object, and a screen may drop it, while the string still runs.
     const stage::RefPtr<SpritebuilderBase> keepAlive(this);
     std::vector<std::string> commands;
     split(button->name(), ";", commands);
     std::size_t next = 0;
     while (next < commands.size()) {
-        if (runAnalysisFun(commands[next++])) break;
+        if (runAnalysisFun(commands[next++]))
+            break;
     }
     m_pendingCommands.insert(m_pendingCommands.end(),
                              commands.begin() + static_cast<std::ptrdiff_t>(next), commands.end());
@@ -163,6 +189,7 @@ void SpritebuilderBase::runPendingCommands() {
     while (!m_pendingCommands.empty()) {
         std::string command = std::move(m_pendingCommands.front());
         m_pendingCommands.erase(m_pendingCommands.begin());
-        if (runAnalysisFun(command)) return;
+        if (runAnalysisFun(command))
+            return;
     }
 }

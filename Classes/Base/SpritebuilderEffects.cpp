@@ -44,19 +44,22 @@ void SpritebuilderBase::runAfter(stage::Node* node, double delaySec, EffectStep 
 }
 
 void SpritebuilderBase::doBtnJellyEffectNode(stage::Node* node, float delay) {
-    if (!node) return;
+    if (!node)
+        return;
     node->setVisible(false);
     runAfter(node, delay, &SpritebuilderBase::doBtnJellyEffectNodeNext);
 }
 
 void SpritebuilderBase::doBtnJellyEffectNodeNext(stage::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     node->setVisible(false);
     runAfter(node, kJellyHiddenSec, &SpritebuilderBase::doBtnJellyEffectForNodeBtn);
 }
 
 void SpritebuilderBase::doBtnJellyEffectForNodeBtn(stage::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     node->setOpacity(0);
     node->setVisible(true);
     node->runAction(stage::act::fadeIn(kJellyFadeInSec));
@@ -64,12 +67,14 @@ void SpritebuilderBase::doBtnJellyEffectForNodeBtn(stage::Node* node) {
 }
 
 void SpritebuilderBase::doBtnJellyEffectNodeCircle(stage::Node* node, float delay) {
-    if (!node) return;
+    if (!node)
+        return;
     runAfter(node, delay, &SpritebuilderBase::doBtnJellyEffectNodeCircleNext);
 }
 
 void SpritebuilderBase::doBtnJellyEffectNodeCircleNext(stage::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     node->runAction(stage::act::sequence({
         stage::act::scaleTo(kSquashStepSec, 1.2f, 0.8f),
         stage::act::scaleTo(kSquashStepSec, 1.0f, 1.0f),
@@ -80,7 +85,8 @@ void SpritebuilderBase::doBtnJellyEffectNodeCircleNext(stage::Node* node) {
 }
 
 void SpritebuilderBase::doBtnJellyEffectForCircleBtn(stage::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     // Each pulse settles at 1.05, never back at 1, and the next one grows from there.
     node->runAction(stage::act::forever(stage::act::sequence({
         stage::act::scaleTo(kPulseGrowSec, 1.1f, 1.0f),
@@ -90,22 +96,26 @@ void SpritebuilderBase::doBtnJellyEffectForCircleBtn(stage::Node* node) {
 }
 
 void SpritebuilderBase::doFloatEffect(stage::Node* node, float delay) {
-    if (!node) return;
+    if (!node)
+        return;
     runAfter(node, delay, &SpritebuilderBase::doFloatEffectNode);
 }
 
 void SpritebuilderBase::doFloatEffectNode(stage::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     node->runAction(bobForever(kFloatHalfPeriodSec, kFloatPx));
 }
 
 void SpritebuilderBase::doRotateEffect(stage::Node* node, float delay) {
-    if (!node) return;
+    if (!node)
+        return;
     runAfter(node, delay, &SpritebuilderBase::doRotateEffectNode);
 }
 
 void SpritebuilderBase::doRotateEffectNode(stage::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     // Out to +3, back, out to -3, back: a 2 s rock around the starting angle.
     node->runAction(stage::act::forever(stage::act::sequence({
         stage::act::rotateBy(kRockQuarterPeriodSec, kRockDegrees),

@@ -3,7 +3,9 @@
 #include "Classes/data/Global.h"
 #include "Classes/game/GameLayer.h"
 
-DialogLayer* DialogLayer::create() { return stage::createNode<DialogLayer>(); }
+DialogLayer* DialogLayer::create() {
+    return stage::createNode<DialogLayer>();
+}
 
 DialogLayer::~DialogLayer() = default;
 
@@ -13,7 +15,9 @@ void DialogLayer::onSceneNodeLoaded(stage::Node* node) {
 }
 
 bool DialogLayer::onResolveSelector(std::string command, std::string parameter) {
-    if (command != "UseItem" || parameter != "newGame") return true;
-    if (GameLayer* layer = Global::getInstance()->m_gameLayer) layer->m_isNewGame = true;
+    if (command != "UseItem" || parameter != "newGame")
+        return true;
+    if (GameLayer* layer = Global::getInstance()->m_gameLayer)
+        layer->m_isNewGame = true;
     return true;
 }

@@ -9,7 +9,7 @@
 #include "Classes/Base/SpritebuilderBase.h"
 
 class DialogLayer : public SpritebuilderBase {
-public:
+  public:
     // An empty dialog, autoreleased; null when the layer cannot initialise.
     static DialogLayer* create();
     ~DialogLayer() override;

@@ -11,7 +11,9 @@ constexpr float kFirstDataVersion = 1.0f;
 
 }  // namespace
 
-StartLayer* StartLayer::create() { return stage::createNode<StartLayer>(); }
+StartLayer* StartLayer::create() {
+    return stage::createNode<StartLayer>();
+}
 
 StartLayer::~StartLayer() = default;
 
@@ -22,7 +24,8 @@ stage::MenuItemHandler StartLayer::resolveMenuItemSelector(stage::Object*, const
 // The handler borrows this layer: the timeline player that keeps it runs on this layer.
 stage::TimelineCallbackHandler StartLayer::resolveTimelineCallback(
     stage::Object* target, const std::string& callbackName) {
-    if (target != this || callbackName != "WelcomeEnd") return {};
+    if (target != this || callbackName != "WelcomeEnd")
+        return {};
     return [this](stage::Node* node) { onPlayGame(node); };
 }
 
@@ -31,11 +34,15 @@ stage::ControlHandler StartLayer::resolveControlSelector(stage::Object*, const s
 }
 
 void StartLayer::onPlayGame(stage::Node*) {
-    if (stage::SettingsStore::shared().legacyFileExists()) return;
+    if (stage::SettingsStore::shared().legacyFileExists())
+        return;
     CLocalDataUtils* local = CLocalDataUtils::getInstance();
-    if (local->getFloatForKey("Version") < kFirstDataVersion) local->FirstInitUserLocalData();
+    if (local->getFloatForKey("Version") < kFirstDataVersion)
+        local->FirstInitUserLocalData();
     local->initUserLocalData();
     EnterGame(1);
 }
 
-void StartLayer::EnterGame(int) { GameLoading::StartLoadingScene(LOADING_CONTENT_GAME); }
+void StartLayer::EnterGame(int) {
+    GameLoading::StartLoadingScene(LOADING_CONTENT_GAME);
+}

@@ -10,7 +10,7 @@
 #include "engine/scenefile/scene_callbacks.h"
 
 class StartLayer : public stage::Layer, public stage::SceneSelectorResolver {
-public:
+  public:
     // An empty start layer, autoreleased; null when the layer cannot initialise.
     static StartLayer* create();
     ~StartLayer() override;

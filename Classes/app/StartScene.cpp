@@ -7,11 +7,14 @@
 
 stage::Scene* StartScene::createScene() {
     stage::Scene* scene = stage::Scene::create();
-    if (StartScene* layer = create()) scene->addChild(layer);
+    if (StartScene* layer = create())
+        scene->addChild(layer);
     return scene;
 }
 
-StartScene* StartScene::create() { return stage::createNode<StartScene>(); }
+StartScene* StartScene::create() {
+    return stage::createNode<StartScene>();
+}
 
 StartScene::StartScene() {
     stage::NodeLoaderRegistry& registry = stage::NodeLoaderRegistry::shared();
@@ -22,7 +25,8 @@ StartScene::StartScene() {
 StartScene::~StartScene() = default;
 
 bool StartScene::init() {
-    if (!stage::Layer::init()) return false;
+    if (!stage::Layer::init())
+        return false;
     stage::SceneReader* reader = stage::SceneReader::create(stage::NodeLoaderRegistry::shared());
     stage::Node* root = reader->readFile("Welcome.ccbi", this);
     if (root) {

@@ -10,7 +10,7 @@
 #include "engine/core/layer.h"
 
 class StartScene : public stage::Layer {
-public:
+  public:
     // A plain scene holding a StartScene.
     static stage::Scene* createScene();
     // A start layer with the welcome read and already playing, autoreleased; null when the

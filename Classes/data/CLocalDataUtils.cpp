@@ -24,23 +24,36 @@ constexpr int kGameLevelStart = 101;
 
 std::vector<DataConfigItem> declaredItems() {
     std::vector<DataConfigItem> items;
-    readDataConfig(stage::FileUtils::shared().readAll(kDataConfigFile).value_or(std::string()), items);
+    readDataConfig(stage::FileUtils::shared().readAll(kDataConfigFile).value_or(std::string()),
+                   items);
     return items;
 }
 
-stage::SettingsStore& settings() { return stage::SettingsStore::shared(); }
+stage::SettingsStore& settings() {
+    return stage::SettingsStore::shared();
+}
 
 }  // namespace
 
-int CLocalDataUtils::getIntegerForKey(const std::string& key) { return settings().getInt(key, 0); }
+int CLocalDataUtils::getIntegerForKey(const std::string& key) {
+    return settings().getInt(key, 0);
+}
 
-float CLocalDataUtils::getFloatForKey(const std::string& key) { return settings().getFloat(key, 0.0f); }
+float CLocalDataUtils::getFloatForKey(const std::string& key) {
+    return settings().getFloat(key, 0.0f);
+}
 
-std::string CLocalDataUtils::getStringForKey(const std::string& key) { return settings().getString(key, ""); }
+std::string CLocalDataUtils::getStringForKey(const std::string& key) {
+    return settings().getString(key, "");
+}
 
-void CLocalDataUtils::setIntegerForKey(const std::string& key, int value) { settings().setInt(key, value); }
+void CLocalDataUtils::setIntegerForKey(const std::string& key, int value) {
+    settings().setInt(key, value);
+}
 
-void CLocalDataUtils::setFloatForKey(const std::string& key, float value) { settings().setFloat(key, value); }
+void CLocalDataUtils::setFloatForKey(const std::string& key, float value) {
+    settings().setFloat(key, value);
+}
 
 void CLocalDataUtils::setStringForKey(const std::string& key, const std::string& value) {
     settings().setString(key, value);
@@ -53,9 +66,14 @@ void CLocalDataUtils::FirstInitUserLocalData() {
             case kTypeInteger:
                 setIntegerForKey(item.key, item.key == kGameLevelKey ? kGameLevelStart : 0);
                 break;
-            case kTypeString: setStringForKey(item.key, ""); break;
-            case kTypeFloat: setFloatForKey(item.key, 0.0f); break;
-            default: break;
+            case kTypeString:
+                setStringForKey(item.key, "");
+                break;
+            case kTypeFloat:
+                setFloatForKey(item.key, 0.0f);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -63,13 +81,21 @@ void CLocalDataUtils::FirstInitUserLocalData() {
 void CLocalDataUtils::initUserLocalData() {
     Db_Info* table = EvManager::getInstance()->m_dbInfo.get();
     // Without the table (EvManager::init has not run) there is nothing to mirror into.
-    if (!table) return;
+    if (!table)
+        return;
     for (const DataConfigItem& item : declaredItems()) {
         switch (item.typeCode) {
-            case kTypeInteger: table->setDbInfo(item.key, getIntegerForKey(item.key)); break;
-            case kTypeString: table->setDbInfo(item.key, getStringForKey(item.key)); break;
-            case kTypeFloat: table->setDbInfo(item.key, getFloatForKey(item.key)); break;
-            default: break;
+            case kTypeInteger:
+                table->setDbInfo(item.key, getIntegerForKey(item.key));
+                break;
+            case kTypeString:
+                table->setDbInfo(item.key, getStringForKey(item.key));
+                break;
+            case kTypeFloat:
+                table->setDbInfo(item.key, getFloatForKey(item.key));
+                break;
+            default:
+                break;
         }
     }
 }

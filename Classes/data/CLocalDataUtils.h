@@ -10,9 +10,9 @@
 #include "Classes/data/SingtonTemplate.h"
 
 class CLocalDataUtils : public SingtonTemplate<CLocalDataUtils> {
-public:
-    int getIntegerForKey(const std::string& key);        // 0 when absent
-    float getFloatForKey(const std::string& key);        // 0.0 when absent
+  public:
+    int getIntegerForKey(const std::string& key);         // 0 when absent
+    float getFloatForKey(const std::string& key);         // 0.0 when absent
     std::string getStringForKey(const std::string& key);  // empty when absent
     void setIntegerForKey(const std::string& key, int value);
     void setFloatForKey(const std::string& key, float value);
@@ -24,7 +24,7 @@ public:
     // Copies each declared item's stored value, by its type, into the account table.
     void initUserLocalData();
 
-private:
+  private:
     friend class SingtonTemplate<CLocalDataUtils>;
     CLocalDataUtils() = default;
 };

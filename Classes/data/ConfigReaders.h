@@ -52,7 +52,8 @@ bool readPipelineTable(const std::string& xml, PipelineTable& pipelines);
 // "xml/word.xml": the root's first child named "Row" and every element after it, one chapter
 // each; the first child's text split at "|" gives the chapter's pages, appended to `pages`, and
 // their number, appended to `rowPageCounts`.
-bool readStoryTexts(const std::string& xml, std::vector<std::string>& pages, std::vector<int32_t>& rowPageCounts);
+bool readStoryTexts(const std::string& xml, std::vector<std::string>& pages,
+                    std::vector<int32_t>& rowPageCounts);
 
 // "xml/nodeinfo.xml": the root's first child named "ccb" and every element after it, keyed by
 // its "name" attribute; each child a node, keyed by its "name"; each grandchild a point "x,y".

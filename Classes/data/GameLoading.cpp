@@ -21,14 +21,16 @@ void GameLoading::StartLoadingScene(LoadingContent content) {
 
 stage::Scene* GameLoading::createScene(LoadingContent content) {
     stage::Scene* scene = stage::Scene::create();
-    if (GameLoading* layer = stage::createNode<GameLoading>(content)) scene->addChild(layer);
+    if (GameLoading* layer = stage::createNode<GameLoading>(content))
+        scene->addChild(layer);
     return scene;
 }
 
 GameLoading::~GameLoading() = default;
 
 bool GameLoading::init() {
-    if (!stage::Layer::init()) return false;
+    if (!stage::Layer::init())
+        return false;
     const stage::Engine& engine = stage::Engine::shared();
     const stage::Size visible = engine.visibleSize();
     const stage::Vec2 origin = engine.visibleOrigin();
@@ -54,7 +56,8 @@ void GameLoading::loadingResource() {
 }
 
 void GameLoading::loadProgress(int32_t percent) {
-    if (auto* bar = dynamic_cast<LoadingBar*>(childByTag(kBarTag))) bar->setPercent(percent);
+    if (auto* bar = dynamic_cast<LoadingBar*>(childByTag(kBarTag)))
+        bar->setPercent(percent);
 }
 
 void GameLoading::loadOver() {

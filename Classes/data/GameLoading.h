@@ -14,7 +14,7 @@
 #include "engine/core/layer.h"
 
 class GameLoading : public stage::Layer {
-public:
+  public:
     // Replaces the running scene (at the end of the tick) with createScene(content).
     static void StartLoadingScene(LoadingContent content);
     // A plain scene holding a loading screen for `content` that has started its load (nothing

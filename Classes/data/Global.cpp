@@ -3,6 +3,7 @@
 #include "Classes/net/NetManager.h"
 
 void Global::load_net() {
-    if (m_adDataLoaded) return;
+    if (m_adDataLoaded)
+        return;
     NetManager::getInstance()->sendCmdGetAdString();
 }

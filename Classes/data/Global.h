@@ -8,7 +8,7 @@
 class GameLayer;
 
 class Global : public SingtonTemplate<Global> {
-public:
+  public:
     // Asks the server for the ad settings unless a reply was already handled.
     void load_net();
 
@@ -18,7 +18,7 @@ public:
     // Set once an ad settings reply has been handled.
     bool m_adDataLoaded = false;
 
-private:
+  private:
     friend class SingtonTemplate<Global>;
     Global() = default;
 };

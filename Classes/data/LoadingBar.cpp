@@ -14,12 +14,15 @@ constexpr double kFillSec = 0.3;
 
 }  // namespace
 
-bool addLoadingBarParts(stage::Node& bar, stage::Sprite*& background, stage::ProgressBar*& progress) {
+bool addLoadingBarParts(stage::Node& bar, stage::Sprite*& background,
+                        stage::ProgressBar*& progress) {
     background = stage::Sprite::fromImage(kFrameImage);
-    if (!background) return false;
+    if (!background)
+        return false;
     bar.addChild(background, 0);
     progress = stage::ProgressBar::create(stage::Sprite::fromImage(kFillImage));
-    if (!progress) return false;
+    if (!progress)
+        return false;
     progress->setMidpoint({0, 0});
     progress->setBarChangeRate({1, 0});
     progress->setPositionY(background->position().y + kFillRaisePt);
@@ -27,17 +30,21 @@ bool addLoadingBarParts(stage::Node& bar, stage::Sprite*& background, stage::Pro
     return true;
 }
 
-LoadingBar* LoadingBar::create() { return stage::createNode<LoadingBar>(); }
+LoadingBar* LoadingBar::create() {
+    return stage::createNode<LoadingBar>();
+}
 
 LoadingBar::~LoadingBar() = default;
 
 bool LoadingBar::init() {
-    if (!stage::Node::init()) return false;
+    if (!stage::Node::init())
+        return false;
     return addLoadingBarParts(*this, m_background, m_progress);
 }
 
 void LoadingBar::setPercent(int32_t percent) {
-    if (percent == m_percent) return;
+    if (percent == m_percent)
+        return;
     m_percent = percent;
     m_progress->stopAllActions();
     // The fill is a child of this bar: its actions stop before the bar goes.
@@ -48,11 +55,13 @@ void LoadingBar::setPercent(int32_t percent) {
 }
 
 void LoadingBar::registerFullNoitfy(stage::Object* target, FullCallback callback) {
-    if (!target || !callback) return;
+    if (!target || !callback)
+        return;
     m_fullTarget = target;
     m_fullCallback = callback;
 }
 
 void LoadingBar::checkFull() {
-    if (m_percent == 100 && m_fullTarget && m_fullCallback) (m_fullTarget->*m_fullCallback)();
+    if (m_percent == 100 && m_fullTarget && m_fullCallback)
+        (m_fullTarget->*m_fullCallback)();
 }

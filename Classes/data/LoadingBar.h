@@ -22,7 +22,7 @@ class Sprite;
 }  // namespace stage
 
 class LoadingBar : public stage::Node {
-public:
+  public:
     // A member function of the completion receiver.
     using FullCallback = void (stage::Object::*)();
 
@@ -40,7 +40,8 @@ public:
     // The same with a member function of the target's own class.
     template <class T>
     void registerFullNoitfy(std::common_type_t<T>* target, void (T::*callback)()) {
-        registerFullNoitfy(static_cast<stage::Object*>(target), static_cast<FullCallback>(callback));
+        registerFullNoitfy(static_cast<stage::Object*>(target),
+                           static_cast<FullCallback>(callback));
     }
 
     stage::Sprite* m_background = nullptr;     // child
@@ -49,7 +50,7 @@ public:
     stage::Object* m_fullTarget = nullptr;  // borrowed, see registerFullNoitfy
     FullCallback m_fullCallback = nullptr;
 
-private:
+  private:
     // Tells the receiver when the bar stands at 100.
     void checkFull();
 };
@@ -57,4 +58,5 @@ private:
 // Builds the two parts every progress bar of the game shares into `bar`: the frame at z 0 and
 // the fill, a bar filling from the left, 31 points higher at z 1. False when a picture is
 // missing (whatever was made stays in `bar`).
-bool addLoadingBarParts(stage::Node& bar, stage::Sprite*& background, stage::ProgressBar*& progress);
+bool addLoadingBarParts(stage::Node& bar, stage::Sprite*& background,
+                        stage::ProgressBar*& progress);

@@ -9,8 +9,8 @@ constexpr char kBackgroundMusic[] = "sounds/bg.ogg";
 // Effects heard early in every run, loaded at launch; the eat and page-turn effects load on
 // their first play.
 constexpr const char* kPreloadedEffects[] = {
-    "sounds/sfx_die.ogg", "sounds/sfx_hit.ogg", "sounds/sfx_point.ogg", "sounds/sfx_swooshing.ogg",
-    "sounds/sfx_wing.ogg",
+    "sounds/sfx_die.ogg",       "sounds/sfx_hit.ogg",  "sounds/sfx_point.ogg",
+    "sounds/sfx_swooshing.ogg", "sounds/sfx_wing.ogg",
 };
 
 }  // namespace
@@ -21,19 +21,26 @@ void MusicMannager::preLoadMusic() {
     stage::AudioEngine& audio = stage::AudioEngine::shared();
     for (const char* effect : kPreloadedEffects) audio.preloadEffect(effect);
     audio.preloadMusic(kBackgroundMusic);
-    if (!MyPlayer::getInstance()->isSEEnable()) SetVolume4SE(0.0f);
+    if (!MyPlayer::getInstance()->isSEEnable())
+        SetVolume4SE(0.0f);
 }
 
 void MusicMannager::playSounds(const char* file) {
-    if (!file) return;
+    if (!file)
+        return;
     stage::AudioEngine::shared().playEffect(file);
 }
 
-void MusicMannager::playBG() { stage::AudioEngine::shared().playMusic(kBackgroundMusic, true); }
+void MusicMannager::playBG() {
+    stage::AudioEngine::shared().playMusic(kBackgroundMusic, true);
+}
 
 void MusicMannager::stopPlayBG() {
     stage::AudioEngine& audio = stage::AudioEngine::shared();
-    if (audio.isMusicPlaying()) audio.stopMusic();
+    if (audio.isMusicPlaying())
+        audio.stopMusic();
 }
 
-void MusicMannager::SetVolume4SE(float volume01) { stage::AudioEngine::shared().setEffectsVolume(volume01); }
+void MusicMannager::SetVolume4SE(float volume01) {
+    stage::AudioEngine::shared().setEffectsVolume(volume01);
+}

@@ -7,7 +7,7 @@
 #include "Classes/data/SingtonTemplate.h"
 
 class MusicMannager : public SingtonTemplate<MusicMannager> {
-public:
+  public:
     virtual ~MusicMannager();
 
     // Launch: preloads the die, hit, point, swooshing and wing effects and the music, then mutes
@@ -23,7 +23,7 @@ public:
     // Effects volume, 0.0 (off) to 1.0 (on).
     void SetVolume4SE(float volume01);
 
-private:
+  private:
     friend class SingtonTemplate<MusicMannager>;
     MusicMannager() = default;
 };

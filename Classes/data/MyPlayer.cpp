@@ -29,13 +29,15 @@ constexpr int kBrainsPerChapter = 3;
 // Patterns between one brain and the next.
 constexpr int64_t kBrainSpacingPatterns = 7;
 
-stage::SettingsStore& settings() { return stage::SettingsStore::shared(); }
+stage::SettingsStore& settings() {
+    return stage::SettingsStore::shared();
+}
 
 // Counts and clock arithmetic run in 64 bits; results that leave the stored 32-bit range take its
 // nearest end instead of wrapping.
 int32_t saturated(int64_t value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 void storeInt(const char* key, int64_t value) {
@@ -45,37 +47,52 @@ void storeInt(const char* key, int64_t value) {
 
 }  // namespace
 
-MyPlayer::MyPlayer() : m_baseTime(saturated(static_cast<int64_t>(std::floor(stage::wallClockSec())))) {}
+MyPlayer::MyPlayer()
+    : m_baseTime(saturated(static_cast<int64_t>(std::floor(stage::wallClockSec())))) {}
 
-int MyPlayer::getGameRemaining() { return settings().getInt(kGameRemainingKey, 0); }
+int MyPlayer::getGameRemaining() {
+    return settings().getInt(kGameRemainingKey, 0);
+}
 
-void MyPlayer::saveGameRemaining(int n) { storeInt(kGameRemainingKey, n); }
+void MyPlayer::saveGameRemaining(int n) {
+    storeInt(kGameRemainingKey, n);
+}
 
-void MyPlayer::gameRemaingDown() { storeInt(kGameRemainingKey, std::max(getGameRemaining() - 1, 0)); }
+void MyPlayer::gameRemaingDown() {
+    storeInt(kGameRemainingKey, std::max(getGameRemaining() - 1, 0));
+}
 
 void MyPlayer::gameRemaingUp(int n) {
     int64_t count = getGameRemaining();
-    if (count > kRefillCap) return;
+    if (count > kRefillCap)
+        return;
     storeInt(kGameRemainingKey, std::min(count + n, kRefillCap));
 }
 
-void MyPlayer::gameRemaingUpWithNoVali(int n) { storeInt(kGameRemainingKey, int64_t{getGameRemaining()} + n); }
+void MyPlayer::gameRemaingUpWithNoVali(int n) {
+    storeInt(kGameRemainingKey, int64_t{getGameRemaining()} + n);
+}
 
 void MyPlayer::saveGameRemaingCDStartTime() {
-    if (settings().getBool(kCountdownRunningKey, false)) return;
-    if (getGameRemaining() <= kCountdownStartsAtOrBelow) settings().setInt(kCountdownStartKey, getCurTimeStamp());
+    if (settings().getBool(kCountdownRunningKey, false))
+        return;
+    if (getGameRemaining() <= kCountdownStartsAtOrBelow)
+        settings().setInt(kCountdownStartKey, getCurTimeStamp());
     settings().setBool(kCountdownRunningKey, true);
     settings().flush();
 }
 
-int MyPlayer::getGameRemaingCDStartTime() { return settings().getInt(kCountdownStartKey, 0); }
+int MyPlayer::getGameRemaingCDStartTime() {
+    return settings().getInt(kCountdownStartKey, 0);
+}
 
 int MyPlayer::saveGameRemaingNewCDTime() {
     int64_t now = getCurTimeStamp();
     int64_t elapsed = now - getGameRemaingCDStartTime();
     int64_t hours = elapsed / kRefillPeriodSecs;
     // A clock that went backwards, or less than an hour run: nothing to refill.
-    if (hours <= 0) return saturated(hours);
+    if (hours <= 0)
+        return saturated(hours);
     gameRemaingUp(saturated(hours));
     if (getGameRemaining() > kCountdownStartsAtOrBelow) {
         settings().setBool(kCountdownRunningKey, false);
@@ -87,35 +104,54 @@ int MyPlayer::saveGameRemaingNewCDTime() {
     return saturated(hours);
 }
 
-void MyPlayer::updateGameRemaingData() { saveGameRemaingNewCDTime(); }
+void MyPlayer::updateGameRemaingData() {
+    saveGameRemaingNewCDTime();
+}
 
-int MyPlayer::getCurTimeStamp() { return saturated(int64_t{m_baseTime} + PlatformTools::getInGameTimeSecs()); }
+int MyPlayer::getCurTimeStamp() {
+    return saturated(int64_t{m_baseTime} + PlatformTools::getInGameTimeSecs());
+}
 
-unsigned MyPlayer::ownBrainCount() { return static_cast<unsigned>(settings().getInt(kBrainCountKey, 0)); }
+unsigned MyPlayer::ownBrainCount() {
+    return static_cast<unsigned>(settings().getInt(kBrainCountKey, 0));
+}
 
-bool MyPlayer::hasNextBrain() { return settings().getInt(kBrainCountKey, 0) < kBrainsInAll; }
+bool MyPlayer::hasNextBrain() {
+    return settings().getInt(kBrainCountKey, 0) < kBrainsInAll;
+}
 
 void MyPlayer::updateBrainCount() {
-    if (!hasNextBrain()) return;
+    if (!hasNextBrain())
+        return;
     storeInt(kBrainCountKey, int64_t{settings().getInt(kBrainCountKey, 0)} + 1);
     ++m_brainsThisRun;
 }
 
-void MyPlayer::clearObtainBrainOneGame() { m_brainsThisRun = 0; }
-
-void MyPlayer::newBrainIdCreated() { m_nextBrainId = saturated(m_nextBrainId + kBrainSpacingPatterns); }
-
-int MyPlayer::countPage() { return settings().getInt(kBrainCountKey, 0) / kBrainsPerChapter; }
-
-float MyPlayer::finishStoryRate() {
-    return static_cast<float>(settings().getInt(kBrainCountKey, 0) * 100.0 / static_cast<double>(kBrainsInAll));
+void MyPlayer::clearObtainBrainOneGame() {
+    m_brainsThisRun = 0;
 }
 
-void MyPlayer::resetOwnBrainCount() { storeInt(kBrainCountKey, 0); }
+void MyPlayer::newBrainIdCreated() {
+    m_nextBrainId = saturated(m_nextBrainId + kBrainSpacingPatterns);
+}
+
+int MyPlayer::countPage() {
+    return settings().getInt(kBrainCountKey, 0) / kBrainsPerChapter;
+}
+
+float MyPlayer::finishStoryRate() {
+    return static_cast<float>(settings().getInt(kBrainCountKey, 0) * 100.0 /
+                              static_cast<double>(kBrainsInAll));
+}
+
+void MyPlayer::resetOwnBrainCount() {
+    storeInt(kBrainCountKey, 0);
+}
 
 int MyPlayer::initGameData(int& checkpoint) {
     checkpoint = settings().getInt(kCheckpointKey, 0);
-    if (!hasNextBrain()) return 0;
+    if (!hasNextBrain())
+        return 0;
     int64_t best = settings().getInt(kBestScoreKey, 0);
     // The first brain-carrying pattern beyond the best score: best 0 gives 6, 1..7 give 13.
     m_nextBrainId = saturated(kBrainSpacingPatterns * ((best + 6) / kBrainSpacingPatterns) + 6);
@@ -124,7 +160,8 @@ int MyPlayer::initGameData(int& checkpoint) {
 
 void MyPlayer::saveGameContinueData(int score) {
     ResourceManager* resources = ResourceManager::getInstance();
-    if (!resources->hasPrePipeline(score)) return;
+    if (!resources->hasPrePipeline(score))
+        return;
     TPipelineInfo ahead = resources->findPipelineById(score);
     if (!resources->hasPipeline(score) && !resources->m_pipelines.empty() &&
         score > resources->m_pipelines.rbegin()->first) {
@@ -133,6 +170,10 @@ void MyPlayer::saveGameContinueData(int score) {
     storeInt(kCheckpointKey, std::max<int64_t>(int64_t{score} - ahead.backNum, 0));
 }
 
-void MyPlayer::resetGameData() { storeInt(kCheckpointKey, 0); }
+void MyPlayer::resetGameData() {
+    storeInt(kCheckpointKey, 0);
+}
 
-bool MyPlayer::isSEEnable() { return settings().getBool(kSoundSwitchKey, false); }
+bool MyPlayer::isSEEnable() {
+    return settings().getBool(kSoundSwitchKey, false);
+}

@@ -16,7 +16,7 @@
 #include "Classes/data/SingtonTemplate.h"
 
 class MyPlayer : public SingtonTemplate<MyPlayer> {
-public:
+  public:
     // Continues.
     // Continues left (0 when never stored).
     int getGameRemaining();
@@ -83,7 +83,7 @@ public:
     // the server-time reply replaces it with the server's clock when that is believable.
     int32_t m_baseTime = 0;
 
-private:
+  private:
     friend class SingtonTemplate<MyPlayer>;
     MyPlayer();
 };

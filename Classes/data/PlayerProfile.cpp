@@ -17,7 +17,9 @@ namespace {
 constexpr char kMoreGamesUrl[] = "https://apps.wingbeat.example/more";
 constexpr char kVisitUrl[] = "https://social.wingbeat.example/wingbeat";
 
-stage::SettingsStore& settings() { return stage::SettingsStore::shared(); }
+stage::SettingsStore& settings() {
+    return stage::SettingsStore::shared();
+}
 
 void saveInt(const char* key, int value) {
     settings().setInt(key, value);
@@ -112,167 +114,385 @@ int PlayerProfile::loadLastFreeLifeTime() {
     return settings().getInt(SKEY_LAST_FREE_LIFE_TIME, now);
 }
 
-void PlayerProfile::saveVersion(float value) { saveFloat(SKEY_VERSION, value); }
-float PlayerProfile::loadVersion() { return settings().getFloat(SKEY_VERSION, 0.0f); }
+void PlayerProfile::saveVersion(float value) {
+    saveFloat(SKEY_VERSION, value);
+}
+float PlayerProfile::loadVersion() {
+    return settings().getFloat(SKEY_VERSION, 0.0f);
+}
 
-void PlayerProfile::saveLevel(int value) { saveInt(SKEY_LEVEL, value); }
+void PlayerProfile::saveLevel(int value) {
+    saveInt(SKEY_LEVEL, value);
+}
 
-void PlayerProfile::saveLives(int value) { saveInt(SKEY_LIFES, value); }
-int PlayerProfile::loadLives() { return settings().getInt(SKEY_LIFES, 0); }
+void PlayerProfile::saveLives(int value) {
+    saveInt(SKEY_LIFES, value);
+}
+int PlayerProfile::loadLives() {
+    return settings().getInt(SKEY_LIFES, 0);
+}
 
-void PlayerProfile::saveExp(int value) { saveInt(SKEY_EXP, value); }
-int PlayerProfile::loadExp() { return settings().getInt(SKEY_EXP, 0); }
+void PlayerProfile::saveExp(int value) {
+    saveInt(SKEY_EXP, value);
+}
+int PlayerProfile::loadExp() {
+    return settings().getInt(SKEY_EXP, 0);
+}
 
-void PlayerProfile::saveCoins(int value) { saveInt(SKEY_COINS, value); }
+void PlayerProfile::saveCoins(int value) {
+    saveInt(SKEY_COINS, value);
+}
 
-void PlayerProfile::saveDeviceId(const char* text) { saveString(SKEY_DEVICE_ID_KEY, text ? text : ""); }
-std::string PlayerProfile::loadDeviceId() { return settings().getString(SKEY_DEVICE_ID_KEY, ""); }
+void PlayerProfile::saveDeviceId(const char* text) {
+    saveString(SKEY_DEVICE_ID_KEY, text ? text : "");
+}
+std::string PlayerProfile::loadDeviceId() {
+    return settings().getString(SKEY_DEVICE_ID_KEY, "");
+}
 
-void PlayerProfile::saveAdStart(bool value) { saveBool(SKEY_AD_START_KEY, value); }
-bool PlayerProfile::loadAdStart() { return settings().getBool(SKEY_AD_START_KEY, false); }
+void PlayerProfile::saveAdStart(bool value) {
+    saveBool(SKEY_AD_START_KEY, value);
+}
+bool PlayerProfile::loadAdStart() {
+    return settings().getBool(SKEY_AD_START_KEY, false);
+}
 
-void PlayerProfile::saveAdPause(bool value) { saveBool(SKEY_AD_PAUSE_KEY, value); }
-bool PlayerProfile::loadAdPause() { return settings().getBool(SKEY_AD_PAUSE_KEY, false); }
+void PlayerProfile::saveAdPause(bool value) {
+    saveBool(SKEY_AD_PAUSE_KEY, value);
+}
+bool PlayerProfile::loadAdPause() {
+    return settings().getBool(SKEY_AD_PAUSE_KEY, false);
+}
 
-void PlayerProfile::saveAdExit(bool value) { saveBool(SKEY_AD_EXIT_KEY, value); }
-bool PlayerProfile::loadAdExit() { return settings().getBool(SKEY_AD_EXIT_KEY, false); }
+void PlayerProfile::saveAdExit(bool value) {
+    saveBool(SKEY_AD_EXIT_KEY, value);
+}
+bool PlayerProfile::loadAdExit() {
+    return settings().getBool(SKEY_AD_EXIT_KEY, false);
+}
 
-void PlayerProfile::saveIsAdmob(int value) { saveInt(SKEY_IS_SHOW_ADMOB, value); }
-int PlayerProfile::getIsAdmob() { return settings().getInt(SKEY_IS_SHOW_ADMOB, 0); }
+void PlayerProfile::saveIsAdmob(int value) {
+    saveInt(SKEY_IS_SHOW_ADMOB, value);
+}
+int PlayerProfile::getIsAdmob() {
+    return settings().getInt(SKEY_IS_SHOW_ADMOB, 0);
+}
 
-void PlayerProfile::saveAdmobPer(int value) { saveInt(SKEY_SHOW_ADMOB_PER, value); }
-int PlayerProfile::getAdmobPer() { return settings().getInt(SKEY_SHOW_ADMOB_PER, 0); }
+void PlayerProfile::saveAdmobPer(int value) {
+    saveInt(SKEY_SHOW_ADMOB_PER, value);
+}
+int PlayerProfile::getAdmobPer() {
+    return settings().getInt(SKEY_SHOW_ADMOB_PER, 0);
+}
 
-void PlayerProfile::saveIsCb(int value) { saveInt(SKEY_IS_SHOW_CB, value); }
-int PlayerProfile::getIsCb() { return settings().getInt(SKEY_IS_SHOW_CB, 0); }
+void PlayerProfile::saveIsCb(int value) {
+    saveInt(SKEY_IS_SHOW_CB, value);
+}
+int PlayerProfile::getIsCb() {
+    return settings().getInt(SKEY_IS_SHOW_CB, 0);
+}
 
-void PlayerProfile::saveCbPer(int value) { saveInt(SKEY_SHOW_CB_PER, value); }
-int PlayerProfile::getCbPer() { return settings().getInt(SKEY_SHOW_CB_PER, 0); }
+void PlayerProfile::saveCbPer(int value) {
+    saveInt(SKEY_SHOW_CB_PER, value);
+}
+int PlayerProfile::getCbPer() {
+    return settings().getInt(SKEY_SHOW_CB_PER, 0);
+}
 
-void PlayerProfile::saveMoreUrl(const char* text) { saveString(SKEY_MORE_URL, text ? text : ""); }
-std::string PlayerProfile::loadMoreUrl() { return settings().getString(SKEY_MORE_URL, ""); }
+void PlayerProfile::saveMoreUrl(const char* text) {
+    saveString(SKEY_MORE_URL, text ? text : "");
+}
+std::string PlayerProfile::loadMoreUrl() {
+    return settings().getString(SKEY_MORE_URL, "");
+}
 
-void PlayerProfile::saveVisitUrl(const char* text) { saveString(SKEY_VISIT_URL, text ? text : ""); }
-std::string PlayerProfile::loadVisitUrl() { return settings().getString(SKEY_VISIT_URL, ""); }
+void PlayerProfile::saveVisitUrl(const char* text) {
+    saveString(SKEY_VISIT_URL, text ? text : "");
+}
+std::string PlayerProfile::loadVisitUrl() {
+    return settings().getString(SKEY_VISIT_URL, "");
+}
 
-void PlayerProfile::saveAssessUrl(const char* text) { saveString(SKEY_ASSESS_URL, text ? text : ""); }
-std::string PlayerProfile::loadAssessUrl() { return settings().getString(SKEY_ASSESS_URL, ""); }
+void PlayerProfile::saveAssessUrl(const char* text) {
+    saveString(SKEY_ASSESS_URL, text ? text : "");
+}
+std::string PlayerProfile::loadAssessUrl() {
+    return settings().getString(SKEY_ASSESS_URL, "");
+}
 
-void PlayerProfile::saveFBShareUrl(const char* text) { saveString(SKEY_ASSESS_URL_FB, text ? text : ""); }
-std::string PlayerProfile::loadFBShareUrl() { return settings().getString(SKEY_ASSESS_URL_FB, ""); }
+void PlayerProfile::saveFBShareUrl(const char* text) {
+    saveString(SKEY_ASSESS_URL_FB, text ? text : "");
+}
+std::string PlayerProfile::loadFBShareUrl() {
+    return settings().getString(SKEY_ASSESS_URL_FB, "");
+}
 
-void PlayerProfile::saveFirstTimePlay() { saveBool(SKEY_FIRST_TIME_PLAY, false); }
-bool PlayerProfile::loadFirstTimePlay() { return settings().getBool(SKEY_FIRST_TIME_PLAY, true); }
+void PlayerProfile::saveFirstTimePlay() {
+    saveBool(SKEY_FIRST_TIME_PLAY, false);
+}
+bool PlayerProfile::loadFirstTimePlay() {
+    return settings().getBool(SKEY_FIRST_TIME_PLAY, true);
+}
 
-void PlayerProfile::saveFirstTimeFromHelpToGame() { saveBool(SKEY_FIRST_TIME_FROM_HELP_TO_GAME, false); }
-bool PlayerProfile::loadFirstTimeFromHelpToGame() { return settings().getBool(SKEY_FIRST_TIME_FROM_HELP_TO_GAME, true); }
+void PlayerProfile::saveFirstTimeFromHelpToGame() {
+    saveBool(SKEY_FIRST_TIME_FROM_HELP_TO_GAME, false);
+}
+bool PlayerProfile::loadFirstTimeFromHelpToGame() {
+    return settings().getBool(SKEY_FIRST_TIME_FROM_HELP_TO_GAME, true);
+}
 
-void PlayerProfile::saveFirstTimeLoginFonzelBox() { saveBool(SKEY_FIRST_TIME_LOGIN_FONZEL_BOX, false); }
-bool PlayerProfile::loadFirstTimeLoginFonzelBox() { return settings().getBool(SKEY_FIRST_TIME_LOGIN_FONZEL_BOX, true); }
+void PlayerProfile::saveFirstTimeLoginFonzelBox() {
+    saveBool(SKEY_FIRST_TIME_LOGIN_FONZEL_BOX, false);
+}
+bool PlayerProfile::loadFirstTimeLoginFonzelBox() {
+    return settings().getBool(SKEY_FIRST_TIME_LOGIN_FONZEL_BOX, true);
+}
 
-void PlayerProfile::saveLastFreeLifeTime(int value) { saveInt(SKEY_LAST_FREE_LIFE_TIME, value); }
+void PlayerProfile::saveLastFreeLifeTime(int value) {
+    saveInt(SKEY_LAST_FREE_LIFE_TIME, value);
+}
 
-void PlayerProfile::saveHighestScore(int value) { saveInt(SKEY_HIGHEST_SCORE, value); }
-int PlayerProfile::loadHighestScore() { return settings().getInt(SKEY_HIGHEST_SCORE, 0); }
+void PlayerProfile::saveHighestScore(int value) {
+    saveInt(SKEY_HIGHEST_SCORE, value);
+}
+int PlayerProfile::loadHighestScore() {
+    return settings().getInt(SKEY_HIGHEST_SCORE, 0);
+}
 
-void PlayerProfile::saveSoundMute(bool value) { saveBool(SKEY_SOUND_MUTE, value); }
-bool PlayerProfile::loadSoundMute() { return settings().getBool(SKEY_SOUND_MUTE, false); }
+void PlayerProfile::saveSoundMute(bool value) {
+    saveBool(SKEY_SOUND_MUTE, value);
+}
+bool PlayerProfile::loadSoundMute() {
+    return settings().getBool(SKEY_SOUND_MUTE, false);
+}
 
-void PlayerProfile::saveEnableNotification(bool value) { saveBool(SKEY_ENABLE_NOTIFICATION, value); }
-bool PlayerProfile::loadEnableNotification() { return settings().getBool(SKEY_ENABLE_NOTIFICATION, true); }
+void PlayerProfile::saveEnableNotification(bool value) {
+    saveBool(SKEY_ENABLE_NOTIFICATION, value);
+}
+bool PlayerProfile::loadEnableNotification() {
+    return settings().getBool(SKEY_ENABLE_NOTIFICATION, true);
+}
 
-void PlayerProfile::savePostHighestScoreStatus(bool value) { saveBool(SKEY_POST_HIGHEST_SCORE_STATUS, value); }
-bool PlayerProfile::loadPostHighestScoreStatus() { return settings().getBool(SKEY_POST_HIGHEST_SCORE_STATUS, true); }
+void PlayerProfile::savePostHighestScoreStatus(bool value) {
+    saveBool(SKEY_POST_HIGHEST_SCORE_STATUS, value);
+}
+bool PlayerProfile::loadPostHighestScoreStatus() {
+    return settings().getBool(SKEY_POST_HIGHEST_SCORE_STATUS, true);
+}
 
-void PlayerProfile::saveLastAwardVersion(int value) { saveInt(SKEY_AWARD_VERSION, value); }
-int PlayerProfile::loadAwardVersion() { return settings().getInt(SKEY_AWARD_VERSION, 0); }
+void PlayerProfile::saveLastAwardVersion(int value) {
+    saveInt(SKEY_AWARD_VERSION, value);
+}
+int PlayerProfile::loadAwardVersion() {
+    return settings().getInt(SKEY_AWARD_VERSION, 0);
+}
 
-void PlayerProfile::saveLastLoginBaseTime(int value) { saveInt(SKEY_LAST_LOGIN_BASE_TIME, value); }
-int PlayerProfile::loadLoginBaseTime() { return settings().getInt(SKEY_LAST_LOGIN_BASE_TIME, 0); }
+void PlayerProfile::saveLastLoginBaseTime(int value) {
+    saveInt(SKEY_LAST_LOGIN_BASE_TIME, value);
+}
+int PlayerProfile::loadLoginBaseTime() {
+    return settings().getInt(SKEY_LAST_LOGIN_BASE_TIME, 0);
+}
 
-void PlayerProfile::saveLoginiSuccessionCount(int value) { saveInt(SKEY_LOGIN_SUCCESSION_COUNT, value); }
-int PlayerProfile::loadLoginSuccessionCount() { return settings().getInt(SKEY_LOGIN_SUCCESSION_COUNT, 1); }
+void PlayerProfile::saveLoginiSuccessionCount(int value) {
+    saveInt(SKEY_LOGIN_SUCCESSION_COUNT, value);
+}
+int PlayerProfile::loadLoginSuccessionCount() {
+    return settings().getInt(SKEY_LOGIN_SUCCESSION_COUNT, 1);
+}
 
-void PlayerProfile::saveLoginAwardTime(int value) { saveInt(SKEY_LOGIN_AWARD_TIME, value); }
-int PlayerProfile::loadLoginAwardTime() { return settings().getInt(SKEY_LOGIN_AWARD_TIME, 0); }
+void PlayerProfile::saveLoginAwardTime(int value) {
+    saveInt(SKEY_LOGIN_AWARD_TIME, value);
+}
+int PlayerProfile::loadLoginAwardTime() {
+    return settings().getInt(SKEY_LOGIN_AWARD_TIME, 0);
+}
 
-void PlayerProfile::SaveHadcoin(int value) { saveInt(SKEY_HADCOIN, value); }
-int PlayerProfile::loadHadcoin() { return settings().getInt(SKEY_HADCOIN, 0); }
+void PlayerProfile::SaveHadcoin(int value) {
+    saveInt(SKEY_HADCOIN, value);
+}
+int PlayerProfile::loadHadcoin() {
+    return settings().getInt(SKEY_HADCOIN, 0);
+}
 
-void PlayerProfile::SavePlaygameCount(int value) { saveInt(SKEY_PLAYCOUNT, value); }
-int PlayerProfile::loadPlaygameCount() { return settings().getInt(SKEY_PLAYCOUNT, 0); }
+void PlayerProfile::SavePlaygameCount(int value) {
+    saveInt(SKEY_PLAYCOUNT, value);
+}
+int PlayerProfile::loadPlaygameCount() {
+    return settings().getInt(SKEY_PLAYCOUNT, 0);
+}
 
-void PlayerProfile::SaveTimeItems(int value) { saveInt(SKEY_TIMEITEMS_COUNT, value); }
-int PlayerProfile::loadTimeItems() { return settings().getInt(SKEY_TIMEITEMS_COUNT, 0); }
+void PlayerProfile::SaveTimeItems(int value) {
+    saveInt(SKEY_TIMEITEMS_COUNT, value);
+}
+int PlayerProfile::loadTimeItems() {
+    return settings().getInt(SKEY_TIMEITEMS_COUNT, 0);
+}
 
-void PlayerProfile::SaveDoubleScoreItems(int value) { saveInt(SKEY_DOUBLE_SCORE_COUNT, value); }
-int PlayerProfile::loadDoubleScoreItems() { return settings().getInt(SKEY_DOUBLE_SCORE_COUNT, 0); }
+void PlayerProfile::SaveDoubleScoreItems(int value) {
+    saveInt(SKEY_DOUBLE_SCORE_COUNT, value);
+}
+int PlayerProfile::loadDoubleScoreItems() {
+    return settings().getInt(SKEY_DOUBLE_SCORE_COUNT, 0);
+}
 
-void PlayerProfile::SaveSmallChangeColor(int value) { saveInt(SKEY_SMALL_CHANGE_COLOUR, value); }
-int PlayerProfile::loadSmallChangeColor() { return settings().getInt(SKEY_SMALL_CHANGE_COLOUR, 0); }
+void PlayerProfile::SaveSmallChangeColor(int value) {
+    saveInt(SKEY_SMALL_CHANGE_COLOUR, value);
+}
+int PlayerProfile::loadSmallChangeColor() {
+    return settings().getInt(SKEY_SMALL_CHANGE_COLOUR, 0);
+}
 
-void PlayerProfile::SaveBigChangeColor(int value) { saveInt(SKEY_BIG_CHANGE_COLOUR, value); }
-int PlayerProfile::loadBigChangeColor() { return settings().getInt(SKEY_BIG_CHANGE_COLOUR, 0); }
+void PlayerProfile::SaveBigChangeColor(int value) {
+    saveInt(SKEY_BIG_CHANGE_COLOUR, value);
+}
+int PlayerProfile::loadBigChangeColor() {
+    return settings().getInt(SKEY_BIG_CHANGE_COLOUR, 0);
+}
 
-void PlayerProfile::SaveUnclockItem(int value) { saveInt(SKEY_UNCLOCK_ITEM, value); }
-int PlayerProfile::loadUnclockItem() { return settings().getInt(SKEY_UNCLOCK_ITEM, 0); }
+void PlayerProfile::SaveUnclockItem(int value) {
+    saveInt(SKEY_UNCLOCK_ITEM, value);
+}
+int PlayerProfile::loadUnclockItem() {
+    return settings().getInt(SKEY_UNCLOCK_ITEM, 0);
+}
 
-void PlayerProfile::SavelockItemID(int value) { saveInt(SKEY_LOCK_ID, value); }
-int PlayerProfile::loadlockItemID() { return settings().getInt(SKEY_LOCK_ID, 0); }
+void PlayerProfile::SavelockItemID(int value) {
+    saveInt(SKEY_LOCK_ID, value);
+}
+int PlayerProfile::loadlockItemID() {
+    return settings().getInt(SKEY_LOCK_ID, 0);
+}
 
-void PlayerProfile::SaveShowItemID(int value) { saveInt(SKEY_SHOW_ID, value); }
-int PlayerProfile::loadShowItemID() { return settings().getInt(SKEY_SHOW_ID, 0); }
+void PlayerProfile::SaveShowItemID(int value) {
+    saveInt(SKEY_SHOW_ID, value);
+}
+int PlayerProfile::loadShowItemID() {
+    return settings().getInt(SKEY_SHOW_ID, 0);
+}
 
-void PlayerProfile::saveUseSmallColorPropCount(int value) { saveInt(SKEY_SMALL_COLOUR_PROP_COUNT, value); }
-int PlayerProfile::loadUseSmallColorPropCount() { return settings().getInt(SKEY_SMALL_COLOUR_PROP_COUNT, 0); }
+void PlayerProfile::saveUseSmallColorPropCount(int value) {
+    saveInt(SKEY_SMALL_COLOUR_PROP_COUNT, value);
+}
+int PlayerProfile::loadUseSmallColorPropCount() {
+    return settings().getInt(SKEY_SMALL_COLOUR_PROP_COUNT, 0);
+}
 
-void PlayerProfile::saveUseBigColorPropCount(int value) { saveInt(SKEY_BIG_COLOUR_PROP_COUNT, value); }
-int PlayerProfile::loadUseBigColorPropCount() { return settings().getInt(SKEY_BIG_COLOUR_PROP_COUNT, 0); }
+void PlayerProfile::saveUseBigColorPropCount(int value) {
+    saveInt(SKEY_BIG_COLOUR_PROP_COUNT, value);
+}
+int PlayerProfile::loadUseBigColorPropCount() {
+    return settings().getInt(SKEY_BIG_COLOUR_PROP_COUNT, 0);
+}
 
-void PlayerProfile::saveUseScorePropCount(int value) { saveInt(SKEY_SCORE_PROP_COUNT, value); }
-int PlayerProfile::loadUseScorePropCount() { return settings().getInt(SKEY_SCORE_PROP_COUNT, 0); }
+void PlayerProfile::saveUseScorePropCount(int value) {
+    saveInt(SKEY_SCORE_PROP_COUNT, value);
+}
+int PlayerProfile::loadUseScorePropCount() {
+    return settings().getInt(SKEY_SCORE_PROP_COUNT, 0);
+}
 
-void PlayerProfile::saveUseTimePropCount(int value) { saveInt(SKEY_TIME_PROP_COUNT, value); }
-int PlayerProfile::loadUseTimePropCount() { return settings().getInt(SKEY_TIME_PROP_COUNT, 0); }
+void PlayerProfile::saveUseTimePropCount(int value) {
+    saveInt(SKEY_TIME_PROP_COUNT, value);
+}
+int PlayerProfile::loadUseTimePropCount() {
+    return settings().getInt(SKEY_TIME_PROP_COUNT, 0);
+}
 
-void PlayerProfile::saveunclockItem2(bool value) { saveBool(SKEY_UNCLOCKLOCKITEM1, value); }
-bool PlayerProfile::loadunclockItem2() { return settings().getBool(SKEY_UNCLOCKLOCKITEM1, false); }
+void PlayerProfile::saveunclockItem2(bool value) {
+    saveBool(SKEY_UNCLOCKLOCKITEM1, value);
+}
+bool PlayerProfile::loadunclockItem2() {
+    return settings().getBool(SKEY_UNCLOCKLOCKITEM1, false);
+}
 
-void PlayerProfile::saveunclockItem3(bool value) { saveBool(SKEY_UNCLOCKLOCKITEM2, value); }
-bool PlayerProfile::loadunclockItem3() { return settings().getBool(SKEY_UNCLOCKLOCKITEM2, false); }
+void PlayerProfile::saveunclockItem3(bool value) {
+    saveBool(SKEY_UNCLOCKLOCKITEM2, value);
+}
+bool PlayerProfile::loadunclockItem3() {
+    return settings().getBool(SKEY_UNCLOCKLOCKITEM2, false);
+}
 
-void PlayerProfile::saveunclockItem4(bool value) { saveBool(SKEY_UNCLOCKLOCKITEM3, value); }
-bool PlayerProfile::loadunclockItem4() { return settings().getBool(SKEY_UNCLOCKLOCKITEM3, false); }
+void PlayerProfile::saveunclockItem4(bool value) {
+    saveBool(SKEY_UNCLOCKLOCKITEM3, value);
+}
+bool PlayerProfile::loadunclockItem4() {
+    return settings().getBool(SKEY_UNCLOCKLOCKITEM3, false);
+}
 
-void PlayerProfile::SavePostTime(int value) { saveInt(SKEY_POST_TIME, value); }
-int PlayerProfile::loadPostTime() { return settings().getInt(SKEY_POST_TIME, 0); }
+void PlayerProfile::SavePostTime(int value) {
+    saveInt(SKEY_POST_TIME, value);
+}
+int PlayerProfile::loadPostTime() {
+    return settings().getInt(SKEY_POST_TIME, 0);
+}
 
-void PlayerProfile::saveMyselfRank(int value) { saveInt(SKEY_MYSELF_RANK, value); }
-int PlayerProfile::loadmyselfRank() { return settings().getInt(SKEY_MYSELF_RANK, 0); }
+void PlayerProfile::saveMyselfRank(int value) {
+    saveInt(SKEY_MYSELF_RANK, value);
+}
+int PlayerProfile::loadmyselfRank() {
+    return settings().getInt(SKEY_MYSELF_RANK, 0);
+}
 
-void PlayerProfile::saveFrontRank(int value) { saveInt(SKEY_FRONT_USER_RANK, value); }
-int PlayerProfile::loadFrontRank() { return settings().getInt(SKEY_FRONT_USER_RANK, 0); }
+void PlayerProfile::saveFrontRank(int value) {
+    saveInt(SKEY_FRONT_USER_RANK, value);
+}
+int PlayerProfile::loadFrontRank() {
+    return settings().getInt(SKEY_FRONT_USER_RANK, 0);
+}
 
-void PlayerProfile::saveLaterRank(int value) { saveInt(SKEY_LATER_USER_RANK, value); }
-int PlayerProfile::loadLaterRan() { return settings().getInt(SKEY_LATER_USER_RANK, 0); }
+void PlayerProfile::saveLaterRank(int value) {
+    saveInt(SKEY_LATER_USER_RANK, value);
+}
+int PlayerProfile::loadLaterRan() {
+    return settings().getInt(SKEY_LATER_USER_RANK, 0);
+}
 
-void PlayerProfile::savefrontTopScore(int value) { saveInt(SKEY_FRONT_SCORE, value); }
-int PlayerProfile::loadFrontscore() { return settings().getInt(SKEY_FRONT_SCORE, 0); }
+void PlayerProfile::savefrontTopScore(int value) {
+    saveInt(SKEY_FRONT_SCORE, value);
+}
+int PlayerProfile::loadFrontscore() {
+    return settings().getInt(SKEY_FRONT_SCORE, 0);
+}
 
-void PlayerProfile::saveLaterTopScore(int value) { saveInt(SKEY_LATER_SCORE, value); }
-int PlayerProfile::loadLaterscore() { return settings().getInt(SKEY_LATER_SCORE, 0); }
+void PlayerProfile::saveLaterTopScore(int value) {
+    saveInt(SKEY_LATER_SCORE, value);
+}
+int PlayerProfile::loadLaterscore() {
+    return settings().getInt(SKEY_LATER_SCORE, 0);
+}
 
-void PlayerProfile::saveMacAdress(const std::string& text) { saveString(SKEY_MAC_ADRESS, text); }
-std::string PlayerProfile::loadMacAddress() { return settings().getString(SKEY_MAC_ADRESS, ""); }
+void PlayerProfile::saveMacAdress(const std::string& text) {
+    saveString(SKEY_MAC_ADRESS, text);
+}
+std::string PlayerProfile::loadMacAddress() {
+    return settings().getString(SKEY_MAC_ADRESS, "");
+}
 
-void PlayerProfile::saveFacebookId(const std::string& text) { saveString(SKEY_FACEBOOKID, text); }
-std::string PlayerProfile::loadFacebookId() { return settings().getString(SKEY_FACEBOOKID, ""); }
+void PlayerProfile::saveFacebookId(const std::string& text) {
+    saveString(SKEY_FACEBOOKID, text);
+}
+std::string PlayerProfile::loadFacebookId() {
+    return settings().getString(SKEY_FACEBOOKID, "");
+}
 
-void PlayerProfile::saveHeartTime(const char* text) { saveString(SKEY_HEART_TIME, text ? text : ""); }
-std::string PlayerProfile::loadHeartTime() { return settings().getString(SKEY_HEART_TIME, ""); }
+void PlayerProfile::saveHeartTime(const char* text) {
+    saveString(SKEY_HEART_TIME, text ? text : "");
+}
+std::string PlayerProfile::loadHeartTime() {
+    return settings().getString(SKEY_HEART_TIME, "");
+}
 
-void PlayerProfile::saveScore(int value) { saveInt(SKEY_SCORE_KEY, value); }
-int PlayerProfile::loadScore() { return settings().getInt(SKEY_SCORE_KEY, 0); }
+void PlayerProfile::saveScore(int value) {
+    saveInt(SKEY_SCORE_KEY, value);
+}
+int PlayerProfile::loadScore() {
+    return settings().getInt(SKEY_SCORE_KEY, 0);
+}
 
-void PlayerProfile::saveFacebookAwardTime(int value) { saveInt(SKEY_FACEBOOK_AWARD, value); }
-int PlayerProfile::loadFacebookAwardTime() { return settings().getInt(SKEY_FACEBOOK_AWARD, 0); }
+void PlayerProfile::saveFacebookAwardTime(int value) {
+    saveInt(SKEY_FACEBOOK_AWARD, value);
+}
+int PlayerProfile::loadFacebookAwardTime() {
+    return settings().getInt(SKEY_FACEBOOK_AWARD, 0);
+}

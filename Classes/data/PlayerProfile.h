@@ -14,7 +14,7 @@
 #include <string>
 
 class PlayerProfile {
-public:
+  public:
     // Launch defaults, in this order, each flushed: "Verision" 1.0, "level" 1, "lifes" 5,
     // "exp" 0, "coins" 100, "device_id" "1", "ad_start", "ad_pause", "ad_exit" true, "more_url"
     // and "visit_url" the store and social pages, "is_show_admob" 0, "show_admob_per" 50,
@@ -93,116 +93,117 @@ public:
     static constexpr const char* SKEY_ADMOBB_KEY = "admobb_key";
 
     // Accessors, by key; loads give the default in brackets for an absent key.
-    static void saveVersion(float version);        // "Verision"
-    static float loadVersion();                    // [0.0]
-    static void saveLevel(int level);              // "level"
-    static void saveLives(int lives);              // "lifes"
-    static int loadLives();                        // [0]
-    static void saveExp(int exp);                  // "exp"
-    static int loadExp();                          // [0]
-    static void saveCoins(int coins);              // "coins"
+    static void saveVersion(float version);          // "Verision"
+    static float loadVersion();                      // [0.0]
+    static void saveLevel(int level);                // "level"
+    static void saveLives(int lives);                // "lifes"
+    static int loadLives();                          // [0]
+    static void saveExp(int exp);                    // "exp"
+    static int loadExp();                            // [0]
+    static void saveCoins(int coins);                // "coins"
     static void saveDeviceId(const char* deviceId);  // "device_id"
-    static std::string loadDeviceId();             // [empty]
-    static void saveAdStart(bool shown);           // "ad_start"
-    static bool loadAdStart();                     // [false]
-    static void saveAdPause(bool shown);           // "ad_pause"
-    static bool loadAdPause();                     // [false]
-    static void saveAdExit(bool shown);            // "ad_exit"
-    static bool loadAdExit();                      // [false]
-    static void saveIsAdmob(int enabled);          // "is_show_admob"
-    static int getIsAdmob();                       // [0]
-    static void saveAdmobPer(int percent);         // "show_admob_per"
-    static int getAdmobPer();                      // [0]
-    static void saveIsCb(int enabled);             // "is_show_cb"
-    static int getIsCb();                          // [0]
-    static void saveCbPer(int percent);            // "show_cb_per"
-    static int getCbPer();                         // [0]
-    static void saveMoreUrl(const char* url);      // "more_url"
-    static std::string loadMoreUrl();              // [empty]
-    static void saveVisitUrl(const char* url);     // "visit_url"
-    static std::string loadVisitUrl();             // [empty]
-    static void saveAssessUrl(const char* link);   // "assess_url": the share text or link
-    static std::string loadAssessUrl();            // [empty]
-    static void saveFBShareUrl(const char* link);  // "assess_url_fb": the social-network share
-    static std::string loadFBShareUrl();           // [empty]
+    static std::string loadDeviceId();               // [empty]
+    static void saveAdStart(bool shown);             // "ad_start"
+    static bool loadAdStart();                       // [false]
+    static void saveAdPause(bool shown);             // "ad_pause"
+    static bool loadAdPause();                       // [false]
+    static void saveAdExit(bool shown);              // "ad_exit"
+    static bool loadAdExit();                        // [false]
+    static void saveIsAdmob(int enabled);            // "is_show_admob"
+    static int getIsAdmob();                         // [0]
+    static void saveAdmobPer(int percent);           // "show_admob_per"
+    static int getAdmobPer();                        // [0]
+    static void saveIsCb(int enabled);               // "is_show_cb"
+    static int getIsCb();                            // [0]
+    static void saveCbPer(int percent);              // "show_cb_per"
+    static int getCbPer();                           // [0]
+    static void saveMoreUrl(const char* url);        // "more_url"
+    static std::string loadMoreUrl();                // [empty]
+    static void saveVisitUrl(const char* url);       // "visit_url"
+    static std::string loadVisitUrl();               // [empty]
+    static void saveAssessUrl(const char* link);     // "assess_url": the share text or link
+    static std::string loadAssessUrl();              // [empty]
+    static void saveFBShareUrl(const char* link);    // "assess_url_fb": the social-network share
+    static std::string loadFBShareUrl();             // [empty]
 
-    static void saveFirstTimePlay();               // "first_time_play" = false
-    static bool loadFirstTimePlay();               // [true]
-    static void saveFirstTimeFromHelpToGame();     // "first_time_from_help_to_game" = false
-    static bool loadFirstTimeFromHelpToGame();     // [true]
-    static void saveFirstTimeLoginFonzelBox();     // "first_time_login_fonzel_box" = false
-    static bool loadFirstTimeLoginFonzelBox();     // [true]
-    static void saveLastFreeLifeTime(int timeSecs);  // "last_free_life_time", seconds since the epoch
-    static int loadLastFreeLifeTime();             // [the wall clock now]
-    static void saveHighestScore(int score);       // "highest_socre"
-    static int loadHighestScore();                 // [0]
-    static void saveSoundMute(bool muted);         // "sound_mute"
-    static bool loadSoundMute();                   // [false]
-    static void saveEnableNotification(bool enabled);  // "enable_notification"
-    static bool loadEnableNotification();          // [true]
+    static void saveFirstTimePlay();            // "first_time_play" = false
+    static bool loadFirstTimePlay();            // [true]
+    static void saveFirstTimeFromHelpToGame();  // "first_time_from_help_to_game" = false
+    static bool loadFirstTimeFromHelpToGame();  // [true]
+    static void saveFirstTimeLoginFonzelBox();  // "first_time_login_fonzel_box" = false
+    static bool loadFirstTimeLoginFonzelBox();  // [true]
+    static void saveLastFreeLifeTime(
+        int timeSecs);                        // "last_free_life_time", seconds since the epoch
+    static int loadLastFreeLifeTime();        // [the wall clock now]
+    static void saveHighestScore(int score);  // "highest_socre"
+    static int loadHighestScore();            // [0]
+    static void saveSoundMute(bool muted);    // "sound_mute"
+    static bool loadSoundMute();              // [false]
+    static void saveEnableNotification(bool enabled);      // "enable_notification"
+    static bool loadEnableNotification();                  // [true]
     static void savePostHighestScoreStatus(bool pending);  // "post_highest_score_status"
-    static bool loadPostHighestScoreStatus();      // [true]
-    static void saveLastAwardVersion(int version);  // "last_award_ver"
-    static int loadAwardVersion();                 // [0]
-    static void saveLastLoginBaseTime(int timeSecs);  // "last_login_base_time"
-    static int loadLoginBaseTime();                // [0]
-    static void saveLoginiSuccessionCount(int days);  // "login_succession_count"
-    static int loadLoginSuccessionCount();         // [1]
-    static void saveLoginAwardTime(int timeSecs);  // "login_award_time"
-    static int loadLoginAwardTime();               // [0]
-    static void SaveHadcoin(int coins);            // "hadcoin"
-    static int loadHadcoin();                      // [0]
-    static void SavePlaygameCount(int count);      // "playcount"
-    static int loadPlaygameCount();                // [0]
-    static void SaveTimeItems(int count);          // "time_items"
-    static int loadTimeItems();                    // [0]
-    static void SaveDoubleScoreItems(int count);   // "doubleScore"
-    static int loadDoubleScoreItems();             // [0]
-    static void SaveSmallChangeColor(int count);   // "small_changeColour"
-    static int loadSmallChangeColor();             // [0]
-    static void SaveBigChangeColor(int count);     // "big_changeColour"
-    static int loadBigChangeColor();               // [0]
-    static void SaveUnclockItem(int item);         // "unclock_item"
-    static int loadUnclockItem();                  // [0]
-    static void SavelockItemID(int id);            // "lockID"
-    static int loadlockItemID();                   // [0]
-    static void SaveShowItemID(int id);            // "showID"
-    static int loadShowItemID();                   // [0]
-    static void saveUseSmallColorPropCount(int count);  // "small_changecolourpropcount"
-    static int loadUseSmallColorPropCount();       // [0]
-    static void saveUseBigColorPropCount(int count);  // "big_changecolourpropcount"
-    static int loadUseBigColorPropCount();         // [0]
-    static void saveUseScorePropCount(int count);  // "score_propcount"
-    static int loadUseScorePropCount();            // [0]
-    static void saveUseTimePropCount(int count);   // "time_propcount"
-    static int loadUseTimePropCount();             // [0]
+    static bool loadPostHighestScoreStatus();              // [true]
+    static void saveLastAwardVersion(int version);         // "last_award_ver"
+    static int loadAwardVersion();                         // [0]
+    static void saveLastLoginBaseTime(int timeSecs);       // "last_login_base_time"
+    static int loadLoginBaseTime();                        // [0]
+    static void saveLoginiSuccessionCount(int days);       // "login_succession_count"
+    static int loadLoginSuccessionCount();                 // [1]
+    static void saveLoginAwardTime(int timeSecs);          // "login_award_time"
+    static int loadLoginAwardTime();                       // [0]
+    static void SaveHadcoin(int coins);                    // "hadcoin"
+    static int loadHadcoin();                              // [0]
+    static void SavePlaygameCount(int count);              // "playcount"
+    static int loadPlaygameCount();                        // [0]
+    static void SaveTimeItems(int count);                  // "time_items"
+    static int loadTimeItems();                            // [0]
+    static void SaveDoubleScoreItems(int count);           // "doubleScore"
+    static int loadDoubleScoreItems();                     // [0]
+    static void SaveSmallChangeColor(int count);           // "small_changeColour"
+    static int loadSmallChangeColor();                     // [0]
+    static void SaveBigChangeColor(int count);             // "big_changeColour"
+    static int loadBigChangeColor();                       // [0]
+    static void SaveUnclockItem(int item);                 // "unclock_item"
+    static int loadUnclockItem();                          // [0]
+    static void SavelockItemID(int id);                    // "lockID"
+    static int loadlockItemID();                           // [0]
+    static void SaveShowItemID(int id);                    // "showID"
+    static int loadShowItemID();                           // [0]
+    static void saveUseSmallColorPropCount(int count);     // "small_changecolourpropcount"
+    static int loadUseSmallColorPropCount();               // [0]
+    static void saveUseBigColorPropCount(int count);       // "big_changecolourpropcount"
+    static int loadUseBigColorPropCount();                 // [0]
+    static void saveUseScorePropCount(int count);          // "score_propcount"
+    static int loadUseScorePropCount();                    // [0]
+    static void saveUseTimePropCount(int count);           // "time_propcount"
+    static int loadUseTimePropCount();                     // [0]
     // The three unlock flags are numbered one up from their keys: item 2 is "unclockitem1".
-    static void saveunclockItem2(bool unlocked);   // "unclockitem1"
-    static bool loadunclockItem2();                // [false]
-    static void saveunclockItem3(bool unlocked);   // "unclockitem2"
-    static bool loadunclockItem3();                // [false]
-    static void saveunclockItem4(bool unlocked);   // "unclockitem3"
-    static bool loadunclockItem4();                // [false]
-    static void SavePostTime(int timeSecs);        // "post_time"
-    static int loadPostTime();                     // [0]
-    static void saveMyselfRank(int rank);          // "myself_rank"
-    static int loadmyselfRank();                   // [0]
-    static void saveFrontRank(int rank);           // "front_user_rank"
-    static int loadFrontRank();                    // [0]
-    static void saveLaterRank(int rank);           // "later_user_rank"
-    static int loadLaterRan();                     // [0]
-    static void savefrontTopScore(int score);      // "front_topScore"
-    static int loadFrontscore();                   // [0]
-    static void saveLaterTopScore(int score);      // "later_topScore"
-    static int loadLaterscore();                   // [0]
+    static void saveunclockItem2(bool unlocked);            // "unclockitem1"
+    static bool loadunclockItem2();                         // [false]
+    static void saveunclockItem3(bool unlocked);            // "unclockitem2"
+    static bool loadunclockItem3();                         // [false]
+    static void saveunclockItem4(bool unlocked);            // "unclockitem3"
+    static bool loadunclockItem4();                         // [false]
+    static void SavePostTime(int timeSecs);                 // "post_time"
+    static int loadPostTime();                              // [0]
+    static void saveMyselfRank(int rank);                   // "myself_rank"
+    static int loadmyselfRank();                            // [0]
+    static void saveFrontRank(int rank);                    // "front_user_rank"
+    static int loadFrontRank();                             // [0]
+    static void saveLaterRank(int rank);                    // "later_user_rank"
+    static int loadLaterRan();                              // [0]
+    static void savefrontTopScore(int score);               // "front_topScore"
+    static int loadFrontscore();                            // [0]
+    static void saveLaterTopScore(int score);               // "later_topScore"
+    static int loadLaterscore();                            // [0]
     static void saveMacAdress(const std::string& address);  // "mac_Adress"
-    static std::string loadMacAddress();           // [empty]
-    static void saveFacebookId(const std::string& id);  // "Facebook_Id"
-    static std::string loadFacebookId();           // [empty]
-    static void saveHeartTime(const char* time);   // "Heart_Time"
-    static std::string loadHeartTime();            // [empty]
-    static void saveScore(int score);              // "score"
-    static int loadScore();                        // [0]
-    static void saveFacebookAwardTime(int timeSecs);  // "facebook_award"
-    static int loadFacebookAwardTime();            // [0]
+    static std::string loadMacAddress();                    // [empty]
+    static void saveFacebookId(const std::string& id);      // "Facebook_Id"
+    static std::string loadFacebookId();                    // [empty]
+    static void saveHeartTime(const char* time);            // "Heart_Time"
+    static std::string loadHeartTime();                     // [empty]
+    static void saveScore(int score);                       // "score"
+    static int loadScore();                                 // [0]
+    static void saveFacebookAwardTime(int timeSecs);        // "facebook_award"
+    static int loadFacebookAwardTime();                     // [0]
 };

@@ -14,17 +14,23 @@ constexpr char kLabelFont[] = "img/font/whiteword.fnt/whiteword.fnt";
 constexpr float kLabelRaisePt = 31;
 constexpr double kFillSec = 0.01;
 
-std::string percentText(int32_t percent) { return std::to_string(percent) + "%"; }
+std::string percentText(int32_t percent) {
+    return std::to_string(percent) + "%";
+}
 
 }  // namespace
 
-ProgressShowBar* ProgressShowBar::create() { return stage::createNode<ProgressShowBar>(); }
+ProgressShowBar* ProgressShowBar::create() {
+    return stage::createNode<ProgressShowBar>();
+}
 
 ProgressShowBar::~ProgressShowBar() = default;
 
 bool ProgressShowBar::init() {
-    if (!stage::Node::init()) return false;
-    if (!addLoadingBarParts(*this, m_background, m_progress)) return false;
+    if (!stage::Node::init())
+        return false;
+    if (!addLoadingBarParts(*this, m_background, m_progress))
+        return false;
     m_label = stage::Label::create(kLabelFont, percentText(0));
     m_label->setPositionY(m_label->position().y + kLabelRaisePt);
     addChild(m_label, 2);
@@ -32,7 +38,8 @@ bool ProgressShowBar::init() {
 }
 
 void ProgressShowBar::setPercent(int32_t percent) {
-    if (percent == m_percent) return;
+    if (percent == m_percent)
+        return;
     m_percent = percent;
     m_label->setText(percentText(percent));
     m_progress->runAction(stage::act::progressTo(kFillSec, static_cast<float>(percent)));

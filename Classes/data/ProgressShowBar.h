@@ -16,7 +16,7 @@ class Sprite;
 }  // namespace stage
 
 class ProgressShowBar : public stage::Node {
-public:
+  public:
     // A bar at 0 % showing "0%", autoreleased; null when either picture does not load.
     static ProgressShowBar* create();
     ~ProgressShowBar() override;

@@ -15,27 +15,37 @@ constexpr char kLoadingSheetFrames[] = "common/loadtps.plist";
 // without one, so that it completes at once like any missing group.
 const char* groupKeyOf(LoadingContent content) {
     switch (static_cast<int32_t>(content)) {
-        case LOADING_CONTENT_MENU: return "menu";
-        case LOADING_CONTENT_LOADING: return "loading";
+        case LOADING_CONTENT_MENU:
+            return "menu";
+        case LOADING_CONTENT_LOADING:
+            return "loading";
         case LOADING_CONTENT_GAME:
-        case LOADING_CONTENT_GAME + 1: return "game";  // the unnamed value 4
-        case LOADING_CONTENT_FARM: return "farm";
-        case LOADING_CONTENT_MAP: return "map";
-        case LOADING_CONTENT_HOME: return "home";
-        default: return "";
+        case LOADING_CONTENT_GAME + 1:
+            return "game";  // the unnamed value 4
+        case LOADING_CONTENT_FARM:
+            return "farm";
+        case LOADING_CONTENT_MAP:
+            return "map";
+        case LOADING_CONTENT_HOME:
+            return "home";
+        default:
+            return "";
     }
 }
 
 }  // namespace
 
-void ResourceManager::registerNotifyLoading(stage::Object* target, LoadingPercentCallback callback) {
-    if (!target || !callback) return;
+void ResourceManager::registerNotifyLoading(stage::Object* target,
+                                            LoadingPercentCallback callback) {
+    if (!target || !callback)
+        return;
     m_loadingTarget = target;
     m_loadingCallback = callback;
 }
 
 void ResourceManager::loadingCallBack(float fraction) {
-    if (!m_loadingTarget || !m_loadingCallback) return;
+    if (!m_loadingTarget || !m_loadingCallback)
+        return;
     // The receiver may register another one (or be let go) while it handles the report.
     const stage::RefPtr<stage::Object> target = m_loadingTarget;
     (target.get()->*m_loadingCallback)(static_cast<int32_t>(fraction * 100));
@@ -60,7 +70,8 @@ void ResourceManager::loadSceneResource(const std::string& groupKey) {
     auto group = m_resourceGroups.find(groupKey);
     if (group == m_resourceGroups.end()) {
         // Nothing will ever arrive for it: complete now rather than keep the screen waiting.
-        stage::logDebug("loading: no sheet group \"%s\" in xml/ResourcesInfo.xml", groupKey.c_str());
+        stage::logDebug("loading: no sheet group \"%s\" in xml/ResourcesInfo.xml",
+                        groupKey.c_str());
         loadingCallBack(1.0f);
         return;
     }
@@ -69,31 +80,34 @@ void ResourceManager::loadSceneResource(const std::string& groupKey) {
         return;
     }
     // The manager is never destroyed, so the completion may borrow it.
-    stage::TextureCache::shared().loadAsync(group->second.front() + ".png", [this](stage::Texture* texture) {
-        plistImageAsyncCallback(texture);
-    });
+    stage::TextureCache::shared().loadAsync(
+        group->second.front() + ".png",
+        [this](stage::Texture* texture) { plistImageAsyncCallback(texture); });
 }
 
 void ResourceManager::plistImageAsyncCallback(stage::Texture* texture) {
     auto group = m_resourceGroups.find(m_loadingGroup);
-    if (group == m_resourceGroups.end()) return;
+    if (group == m_resourceGroups.end())
+        return;
     const std::vector<std::string>& sheets = group->second;
-    if (m_loadingIndex < 0 || static_cast<std::size_t>(m_loadingIndex) >= sheets.size()) return;
+    if (m_loadingIndex < 0 || static_cast<std::size_t>(m_loadingIndex) >= sheets.size())
+        return;
 
     stage::SpriteFrameCache::shared().addSheet(sheets[m_loadingIndex] + ".plist", texture);
     ++m_loadingIndex;
     loadingCallBack(static_cast<float>(m_loadingIndex) / static_cast<float>(sheets.size()));
     if (static_cast<std::size_t>(m_loadingIndex) < sheets.size()) {
-        stage::TextureCache::shared().loadAsync(sheets[m_loadingIndex] + ".png", [this](stage::Texture* next) {
-            plistImageAsyncCallback(next);
-        });
+        stage::TextureCache::shared().loadAsync(
+            sheets[m_loadingIndex] + ".png",
+            [this](stage::Texture* next) { plistImageAsyncCallback(next); });
         return;
     }
     loadingCallBack(1.0f);
 }
 
 bool ResourceManager::preRemove(LoadingContent content) {
-    if (content != LOADING_CONTENT_LOADING) return true;
+    if (content != LOADING_CONTENT_LOADING)
+        return true;
     stage::TextureCache::shared().remove(kLoadingSheetImage);
     stage::SpriteFrameCache::shared().removeSheet(kLoadingSheetFrames);
     return true;

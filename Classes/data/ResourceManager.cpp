@@ -40,7 +40,9 @@ void ResourceManager::ParseGameConfigByXML() {
     ParseGameConfigByXMLTollgate();
 }
 
-void ResourceManager::ParseGameConfigByXMLPipeline() { readPipelineTable(readConfigFile(kPipelineFile), m_pipelines); }
+void ResourceManager::ParseGameConfigByXMLPipeline() {
+    readPipelineTable(readConfigFile(kPipelineFile), m_pipelines);
+}
 
 void ResourceManager::ParseGameConfigByXMLStory() {
     readStoryTexts(readConfigFile(kStoryFile), m_storyPages, m_storyRowPageCounts);
@@ -59,9 +61,13 @@ int ResourceManager::initConfig() {
     return 1;
 }
 
-bool ResourceManager::hasPipeline(int id) const { return m_pipelines.count(id) != 0; }
+bool ResourceManager::hasPipeline(int id) const {
+    return m_pipelines.count(id) != 0;
+}
 
-bool ResourceManager::hasPrePipeline(int id) const { return id >= 0; }
+bool ResourceManager::hasPrePipeline(int id) const {
+    return id >= 0;
+}
 
 TPipelineInfo ResourceManager::findPipelineById(int id) const {
     auto found = m_pipelines.find(id);

@@ -28,7 +28,7 @@ class Texture;
 }
 
 class ResourceManager : public stage::Object, public SingtonTemplate<ResourceManager> {
-public:
+  public:
     // A progress receiver: a member function of the registered target, given a percent 0..100.
     using LoadingPercentCallback = void (stage::Object::*)(int32_t percent);
 
@@ -95,14 +95,14 @@ public:
     ResourceGroupTable m_resourceGroups;
 
     // Sprite-sheet loader state.
-    std::string m_loadingGroup;     // key of the group being loaded
-    int32_t m_loadingIndex = 0;     // index, in that group, of the sheet whose image is loading
-    bool m_homeLoaded = false;      // the "home" group was loaded in this process
+    std::string m_loadingGroup;  // key of the group being loaded
+    int32_t m_loadingIndex = 0;  // index, in that group, of the sheet whose image is loading
+    bool m_homeLoaded = false;   // the "home" group was loaded in this process
     // The progress receiver, kept alive while registered so a report never reaches a freed one.
     stage::RefPtr<stage::Object> m_loadingTarget;
     LoadingPercentCallback m_loadingCallback = nullptr;
 
-private:
+  private:
     friend class SingtonTemplate<ResourceManager>;
     ResourceManager() = default;
     ~ResourceManager() override = default;

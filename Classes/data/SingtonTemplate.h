@@ -11,19 +11,20 @@
 
 template <class T>
 class SingtonTemplate {
-public:
+  public:
     // The one T of the process, created on the first call.
     static T* getInstance() {
-        if (!s_instance) s_instance = new T();
+        if (!s_instance)
+            s_instance = new T();
         return s_instance;
     }
 
-protected:
+  protected:
     SingtonTemplate() = default;
     ~SingtonTemplate() = default;
     SingtonTemplate(const SingtonTemplate&) = delete;
     SingtonTemplate& operator=(const SingtonTemplate&) = delete;
 
-private:
+  private:
     static inline T* s_instance = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "engine/base/object.h"
 
 class TollgareData : public stage::Object {
-public:
+  public:
     TollgareData() {}
     ~TollgareData() override {}
 
@@ -30,7 +30,7 @@ public:
     virtual float getMoveTime() const { return m_moveTime; }
     virtual void setMoveTime(float value) { m_moveTime = value; }
 
-private:
+  private:
     float m_velocity;
     int32_t m_maxScore;
     float m_pillarRowSpace;

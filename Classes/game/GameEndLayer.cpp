@@ -13,11 +13,14 @@ namespace {
 // Delay of the continue buttons' squash effect, seconds.
 constexpr float kContinueButtonEffectDelaySec = 0.2f;
 
-std::string timesText(int count) { return "X" + std::to_string(count); }
+std::string timesText(int count) {
+    return "X" + std::to_string(count);
+}
 
 void takeButton(stage::RefPtr<stage::ControlButton>& slot, stage::Node* node) {
     auto* button = dynamic_cast<stage::ControlButton*>(node);
-    if (!button) STAGE_LOG_ASSERT_LINE();
+    if (!button)
+        STAGE_LOG_ASSERT_LINE();
     slot = button;
 }
 
@@ -25,18 +28,24 @@ void takeButton(stage::RefPtr<stage::ControlButton>& slot, stage::Node* node) {
 // leaves the sprite as it is.
 void showMedal(stage::Node* medalNode, const std::string& medalImage) {
     auto* medal = dynamic_cast<stage::Sprite*>(medalNode);
-    if (!medal || medalImage.empty()) return;
+    if (!medal || medalImage.empty())
+        return;
     stage::Sprite* picture = stage::Sprite::fromImage(medalImage);
-    if (picture && picture->frame()) medal->setFrame(picture->frame());
+    if (picture && picture->frame())
+        medal->setFrame(picture->frame());
 }
 
 }  // namespace
 
-GameEndLayer* GameEndLayer::create() { return stage::createNode<GameEndLayer>(); }
+GameEndLayer* GameEndLayer::create() {
+    return stage::createNode<GameEndLayer>();
+}
 
 GameEndLayer::~GameEndLayer() = default;
 
-void GameEndLayer::onSceneNodeLoaded(stage::Node*) { MyPlayer::getInstance()->updateGameRemaingData(); }
+void GameEndLayer::onSceneNodeLoaded(stage::Node*) {
+    MyPlayer::getInstance()->updateGameRemaingData();
+}
 
 bool GameEndLayer::assignSceneMember(stage::Object* target, const std::string& memberName,
                                      stage::Node* node) {
@@ -53,17 +62,23 @@ bool GameEndLayer::assignSceneMember(stage::Object* target, const std::string& m
 // The handlers borrow this panel: the timeline player that keeps them is its own.
 stage::TimelineCallbackHandler GameEndLayer::resolveTimelineCallback(
     stage::Object* target, const std::string& callbackName) {
-    if (target != this) return {};
-    if (callbackName == "GameStart") return [this](stage::Node* node) { animationStart(node); };
-    if (callbackName == "GameEnd") return [this](stage::Node* node) { ChangeScoreAndMedal(node); };
-    if (callbackName == "CloseAndRestart") return [this](stage::Node* node) { retry(node); };
+    if (target != this)
+        return {};
+    if (callbackName == "GameStart")
+        return [this](stage::Node* node) { animationStart(node); };
+    if (callbackName == "GameEnd")
+        return [this](stage::Node* node) { ChangeScoreAndMedal(node); };
+    if (callbackName == "CloseAndRestart")
+        return [this](stage::Node* node) { retry(node); };
     return {};
 }
 
 bool GameEndLayer::onResolveSelector(std::string command, std::string parameter) {
     GameLayer* layer = Global::getInstance()->m_gameLayer;
-    if (command != "UseItem" || !layer) return false;
-    if (parameter == "gameZero") layer->gamingPurchaseEnter();
+    if (command != "UseItem" || !layer)
+        return false;
+    if (parameter == "gameZero")
+        layer->gamingPurchaseEnter();
     if (parameter == "continue") {
         layer->m_isContinue = true;
         MyPlayer* player = MyPlayer::getInstance();
@@ -74,7 +89,8 @@ bool GameEndLayer::onResolveSelector(std::string command, std::string parameter)
         stage::NotificationCenter::shared().removeAllObservers(layer);
         GameLayer::startGame();
     }
-    if (parameter == "story") layer->alertStoryLayer();
+    if (parameter == "story")
+        layer->alertStoryLayer();
     return false;
 }
 
@@ -101,14 +117,18 @@ void GameEndLayer::ChangeScoreAndMedal(stage::Node*) {
             }
         } else if (key == "CurScore") {
             m_labCurScore = label;
-            if (layer) m_curScore = layer->m_score;
-            if (m_labCurScore) m_labCurScore->setText(std::to_string(m_curScore));
+            if (layer)
+                m_curScore = layer->m_score;
+            if (m_labCurScore)
+                m_labCurScore->setText(std::to_string(m_curScore));
         } else if (key == "bCount") {
             m_labBrainCount = label;
-            if (m_labBrainCount) m_labBrainCount->setText(timesText(player->m_brainsThisRun));
+            if (m_labBrainCount)
+                m_labBrainCount->setText(timesText(player->m_brainsThisRun));
         } else if (key == "gameRemaining") {
             m_labGameRemaining = label;
-            if (m_labGameRemaining) m_labGameRemaining->setText(timesText(player->getGameRemaining()));
+            if (m_labGameRemaining)
+                m_labGameRemaining->setText(timesText(player->getGameRemaining()));
         }
     }
     updateBtnContinueChance();
@@ -116,8 +136,10 @@ void GameEndLayer::ChangeScoreAndMedal(stage::Node*) {
 
 void GameEndLayer::updateBtnContinueChance() {
     const bool continuesLeft = MyPlayer::getInstance()->getGameRemaining() != 0;
-    if (m_btnContinueChanceZero) m_btnContinueChanceZero->setVisible(!continuesLeft);
-    if (m_btnContinueChanceX) m_btnContinueChanceX->setVisible(continuesLeft);
+    if (m_btnContinueChanceZero)
+        m_btnContinueChanceZero->setVisible(!continuesLeft);
+    if (m_btnContinueChanceX)
+        m_btnContinueChanceX->setVisible(continuesLeft);
 }
 
 void GameEndLayer::updateLabGameRemaining() {
@@ -128,6 +150,7 @@ void GameEndLayer::updateLabGameRemaining() {
 }
 
 void GameEndLayer::retry(stage::Node*) {
-    if (GameLayer* layer = Global::getInstance()->m_gameLayer) layer->restartGame();
+    if (GameLayer* layer = Global::getInstance()->m_gameLayer)
+        layer->restartGame();
     MyPlayer::getInstance()->clearObtainBrainOneGame();
 }

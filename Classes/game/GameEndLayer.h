@@ -23,7 +23,7 @@
 #include "engine/ui/control_button.h"
 
 class GameEndLayer : public SpritebuilderBase {
-public:
+  public:
     // An empty panel, autoreleased; null when the layer cannot initialise.
     static GameEndLayer* create();
     ~GameEndLayer() override;

@@ -21,13 +21,16 @@ constexpr char kNoPageText[] = "none have to show";
 template <class T>
 T* nodeAs(stage::Node* node) {
     auto* typed = dynamic_cast<T*>(node);
-    if (!typed) STAGE_LOG_ASSERT_LINE();
+    if (!typed)
+        STAGE_LOG_ASSERT_LINE();
     return typed;
 }
 
 }  // namespace
 
-GameStory* GameStory::create() { return stage::createNode<GameStory>(); }
+GameStory* GameStory::create() {
+    return stage::createNode<GameStory>();
+}
 
 GameStory::~GameStory() = default;
 
@@ -49,7 +52,8 @@ void GameStory::onSceneNodeLoaded(stage::Node* node) {
 bool GameStory::assignSceneMember(stage::Object* target, const std::string& memberName,
                                   stage::Node* node) {
     SpritebuilderBase::assignSceneMember(target, memberName, node);
-    if (target != this) return false;
+    if (target != this)
+        return false;
     if (memberName == "_content") {
         m_labContent = nodeAs<stage::Label>(node);
     } else if (memberName == "btnNoNext") {
@@ -63,9 +67,11 @@ bool GameStory::assignSceneMember(stage::Object* target, const std::string& memb
 }
 
 bool GameStory::onResolveSelector(std::string command, std::string parameter) {
-    if (command != "UseItem") return true;
+    if (command != "UseItem")
+        return true;
     if (parameter == "close") {
-        if (GameLayer* layer = Global::getInstance()->m_gameLayer) layer->closeStoryLayer();
+        if (GameLayer* layer = Global::getInstance()->m_gameLayer)
+            layer->closeStoryLayer();
     }
     if (parameter == "prePage") {
         goPrePage();
@@ -79,24 +85,30 @@ bool GameStory::onResolveSelector(std::string command, std::string parameter) {
 }
 
 void GameStory::setHasNextButton(bool hasNext) {
-    if (!m_btnHasNext || !m_btnNoNext) return;
+    if (!m_btnHasNext || !m_btnNoNext)
+        return;
     m_btnHasNext->setVisible(hasNext);
     m_btnNoNext->setVisible(!hasNext);
 }
 
-void GameStory::initHasNextButton() { setHasNextButton(true); }
+void GameStory::initHasNextButton() {
+    setHasNextButton(true);
+}
 
 void GameStory::updateNewPage(int32_t index) {
     const std::vector<std::string>& pages = ResourceManager::getInstance()->m_storyPages;
     const bool exists = index >= 0 && static_cast<std::size_t>(index) < pages.size();
-    if (m_labContent) m_labContent->setText(exists ? pages[static_cast<std::size_t>(index)] : kNoPageText);
+    if (m_labContent)
+        m_labContent->setText(exists ? pages[static_cast<std::size_t>(index)] : kNoPageText);
 }
 
 void GameStory::goNextPage() {
     setHasNextButton(true);
     const int32_t next = m_curPage + 1;
-    if (next >= m_pageCountLimit - 1) setHasNextButton(false);
-    if (next >= m_pageCountLimit) return;
+    if (next >= m_pageCountLimit - 1)
+        setHasNextButton(false);
+    if (next >= m_pageCountLimit)
+        return;
     m_curPage = next;
     updateNewPage(next);
 }
@@ -104,7 +116,8 @@ void GameStory::goNextPage() {
 void GameStory::goPrePage() {
     setHasNextButton(true);
     const int32_t prev = m_curPage - 1;
-    if (prev < 0) return;
+    if (prev < 0)
+        return;
     m_curPage = prev;
     updateNewPage(prev);
 }
@@ -113,6 +126,8 @@ void GameStory::initPageCountLimit() {
     const std::size_t chapters = static_cast<std::size_t>(MyPlayer::getInstance()->countPage()) + 1;
     const std::vector<int32_t>& pageCounts = ResourceManager::getInstance()->m_storyRowPageCounts;
     m_pageCountLimit = 0;
-    if (pageCounts.size() < chapters) return;
-    for (std::size_t chapter = 0; chapter < chapters; ++chapter) m_pageCountLimit += pageCounts[chapter];
+    if (pageCounts.size() < chapters)
+        return;
+    for (std::size_t chapter = 0; chapter < chapters; ++chapter)
+        m_pageCountLimit += pageCounts[chapter];
 }

@@ -21,7 +21,7 @@ class Label;
 }  // namespace stage
 
 class GameStory : public SpritebuilderBase {
-public:
+  public:
     // Tag of the story progress bar among the layer's children.
     static constexpr int kProgressBarTag = 110;
 

@@ -22,7 +22,8 @@ constexpr int64_t kRefillPeriodSec = 3600;
 template <class T>
 T* nodeAs(stage::Node* node) {
     auto* typed = dynamic_cast<T*>(node);
-    if (!typed) STAGE_LOG_ASSERT_LINE();
+    if (!typed)
+        STAGE_LOG_ASSERT_LINE();
     return typed;
 }
 
@@ -48,7 +49,8 @@ void GamingPurchaseLayer::onSceneNodeLoaded(stage::Node* node) {
 bool GamingPurchaseLayer::assignSceneMember(stage::Object* target, const std::string& memberName,
                                             stage::Node* node) {
     SpritebuilderBase::assignSceneMember(target, memberName, node);
-    if (target != this) return false;
+    if (target != this)
+        return false;
     if (memberName == "labCountdown") {
         m_labCountdown = nodeAs<stage::Label>(node);
     } else if (memberName == "libCurGameRemaining") {
@@ -66,24 +68,29 @@ bool GamingPurchaseLayer::assignSceneMember(stage::Object* target, const std::st
 // The handler borrows this dialog: the timeline player that keeps it is its own.
 stage::TimelineCallbackHandler GamingPurchaseLayer::resolveTimelineCallback(
     stage::Object* target, const std::string& callbackName) {
-    if (target != this || callbackName != "CloseDia") return {};
+    if (target != this || callbackName != "CloseDia")
+        return {};
     return [this](stage::Node* node) { closeDia(node); };
 }
 
 bool GamingPurchaseLayer::onResolveSelector(std::string command, std::string parameter) {
-    if (command == "BuyItem" && parameter == "GameContinue") PlatformTools::creatOrder();
+    if (command == "BuyItem" && parameter == "GameContinue")
+        PlatformTools::creatOrder();
     return true;
 }
 
 void GamingPurchaseLayer::switchDiaShowCase(bool bought) {
-    if (!m_btnBuyClose || !m_btnNomClose) return;
+    if (!m_btnBuyClose || !m_btnNomClose)
+        return;
     m_btnBuyClose->setVisible(bought);
     m_btnNomClose->setVisible(!bought);
 }
 
 void GamingPurchaseLayer::updateLibCurGameRemaining() {
-    if (!m_libCurGameRemaining) return;
-    m_libCurGameRemaining->setText("X" + std::to_string(MyPlayer::getInstance()->getGameRemaining()));
+    if (!m_libCurGameRemaining)
+        return;
+    m_libCurGameRemaining->setText("X" +
+                                   std::to_string(MyPlayer::getInstance()->getGameRemaining()));
 }
 
 void GamingPurchaseLayer::countDown(float dtSec) {
@@ -92,9 +99,11 @@ void GamingPurchaseLayer::countDown(float dtSec) {
         MyPlayer::getInstance()->saveGameRemaingNewCDTime();
     }
     GameLayer* layer = Global::getInstance()->m_gameLayer;
-    if (layer && layer->m_gameEndLayer) layer->m_gameEndLayer->updateLabGameRemaining();
+    if (layer && layer->m_gameEndLayer)
+        layer->m_gameEndLayer->updateLabGameRemaining();
     m_countdown -= dtSec;
-    if (!m_labCountdown) return;
+    if (!m_labCountdown)
+        return;
     const int whole = static_cast<int>(m_countdown);
     char text[32];
     std::snprintf(text, sizeof text, "%02d : %02d", whole / 60, whole % 60);
@@ -103,5 +112,6 @@ void GamingPurchaseLayer::countDown(float dtSec) {
 
 void GamingPurchaseLayer::closeDia(stage::Node*) {
     unschedule(&GamingPurchaseLayer::countDown);
-    if (GameLayer* layer = Global::getInstance()->m_gameLayer) layer->removeBuyDia();
+    if (GameLayer* layer = Global::getInstance()->m_gameLayer)
+        layer->removeBuyDia();
 }

@@ -24,7 +24,7 @@ class Label;
 }  // namespace stage
 
 class GamingPurchaseLayer : public SpritebuilderBase {
-public:
+  public:
     // An empty dialog, autoreleased; null when the layer cannot initialise.
     static GamingPurchaseLayer* create();
     ~GamingPurchaseLayer() override;

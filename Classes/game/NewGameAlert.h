@@ -10,7 +10,7 @@
 #include "Classes/Base/SpritebuilderBase.h"
 
 class NewGameAlert : public SpritebuilderBase {
-public:
+  public:
     // An empty dialog, autoreleased; null when the layer cannot initialise.
     static NewGameAlert* create();
     ~NewGameAlert() override;

@@ -24,8 +24,8 @@ constexpr int kMaxPerfectCount = 3;
 // The settings key that holds the count of item `name`; null for a name that has none.
 const char* itemKey(const std::string& name) {
     static const std::map<std::string, const char*> kItemKeys = {
-        {"Mushroom", "obj_3_num"},      {"Flower", "obj_4_num"},
-        {"MagicPotion", "obj_5_num"},   {"AnimalSurgery", "obj_6_num"},
+        {"Mushroom", "obj_3_num"},       {"Flower", "obj_4_num"},
+        {"MagicPotion", "obj_5_num"},    {"AnimalSurgery", "obj_6_num"},
         {"TamerTechnique", "obj_7_num"}, {"Alchemy", "obj_8_num"},
     };
     auto found = kItemKeys.find(name);
@@ -33,12 +33,16 @@ const char* itemKey(const std::string& name) {
 }
 
 int tableType(int fileTypeCode) {
-    if (fileTypeCode == kFileTypeText) return Db_Info::kTypeText;
-    if (fileTypeCode == kFileTypeFloat) return Db_Info::kTypeFloat;
+    if (fileTypeCode == kFileTypeText)
+        return Db_Info::kTypeText;
+    if (fileTypeCode == kFileTypeFloat)
+        return Db_Info::kTypeFloat;
     return Db_Info::kTypeInteger;
 }
 
-std::int32_t integerValue(const DbInfo& entry) { return configInteger(entry.value.c_str()); }
+std::int32_t integerValue(const DbInfo& entry) {
+    return configInteger(entry.value.c_str());
+}
 
 // a + b held to the 32-bit range, so no count of gold or items can wrap round.
 std::int32_t saturatingAdd(std::int32_t a, std::int64_t b) {
@@ -70,7 +74,8 @@ std::vector<LevelItem> levelItems(const std::string& gameScore) {
     SpritebuilderBase::split(gameScore, ";", pieces);
     std::vector<LevelItem> items;
     for (std::string& piece : pieces) {
-        if (piece.empty()) continue;
+        if (piece.empty())
+            continue;
         std::vector<std::string> parts;
         SpritebuilderBase::split(piece, "@", parts);
         LevelItem item;
@@ -89,7 +94,9 @@ std::string levelItemText(int level, int count) {
 
 }  // namespace
 
-Db_Info* Db_Info::create() { return stage::autoreleased(new Db_Info()); }
+Db_Info* Db_Info::create() {
+    return stage::autoreleased(new Db_Info());
+}
 
 bool Db_Info::init() {
     loadConfig();
@@ -128,22 +135,27 @@ DbInfo* Db_Info::getDbInfoToDbInfo_(const std::string& key) {
 }
 
 bool Db_Info::setDbInfo(const std::string& key, const std::string& text) {
-    if (DbInfo* entry = getDbInfoToDbInfo_(key)) entry->value = text;
+    if (DbInfo* entry = getDbInfoToDbInfo_(key))
+        entry->value = text;
     return true;
 }
 
 bool Db_Info::setDbInfo(const std::string& key, int value) {
     DbInfo* entry = getDbInfoToDbInfo_(key);
-    if (!entry) return true;
-    if (entry->type != kTypeInteger) return false;
+    if (!entry)
+        return true;
+    if (entry->type != kTypeInteger)
+        return false;
     entry->value = std::to_string(value);
     return true;
 }
 
 bool Db_Info::setDbInfo(const std::string& key, float value) {
     DbInfo* entry = getDbInfoToDbInfo_(key);
-    if (!entry) return true;
-    if (entry->type != kTypeFloat) return false;
+    if (!entry)
+        return true;
+    if (entry->type != kTypeFloat)
+        return false;
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << value;
@@ -152,12 +164,14 @@ bool Db_Info::setDbInfo(const std::string& key, float value) {
 }
 
 void Db_Info::addGold(int n) {
-    if (DbInfo* gold = getDbInfoToDbInfo_("gold")) storeCount("gold", *gold, saturatingAdd(integerValue(*gold), n));
+    if (DbInfo* gold = getDbInfoToDbInfo_("gold"))
+        storeCount("gold", *gold, saturatingAdd(integerValue(*gold), n));
 }
 
 bool Db_Info::reduceGold(int n) {
     DbInfo* gold = getDbInfoToDbInfo_("gold");
-    if (!gold || integerValue(*gold) < n) return false;
+    if (!gold || integerValue(*gold) < n)
+        return false;
     storeCount("gold", *gold, saturatingAdd(integerValue(*gold), -std::int64_t{n}));
     return true;
 }
@@ -165,41 +179,48 @@ bool Db_Info::reduceGold(int n) {
 bool Db_Info::addObjNum(const std::string& name, int n) {
     const char* key = itemKey(name);
     DbInfo* entry = key ? getDbInfoToDbInfo_(key) : nullptr;
-    if (entry) storeCount(key, *entry, saturatingAdd(integerValue(*entry), n));
+    if (entry)
+        storeCount(key, *entry, saturatingAdd(integerValue(*entry), n));
     return true;
 }
 
 bool Db_Info::reduceObjNum(const std::string& name, int n) {
     const char* key = itemKey(name);
     DbInfo* entry = key ? getDbInfoToDbInfo_(key) : nullptr;
-    if (!entry || integerValue(*entry) < n) return false;
+    if (!entry || integerValue(*entry) < n)
+        return false;
     storeCount(key, *entry, saturatingAdd(integerValue(*entry), -std::int64_t{n}));
     return true;
 }
 
 void Db_Info::setLevelPrefect(int level) {
     DbInfo* gameScore = getDbInfoToDbInfo_("game_score");
-    if (!gameScore) return;
+    if (!gameScore)
+        return;
     std::vector<LevelItem> items = levelItems(gameScore->value);
     bool levelListed = false;
     std::string rewritten;
     for (LevelItem& item : items) {
         if (item.hasLevel && item.level == level) {
             levelListed = true;
-            if (item.count < kMaxPerfectCount) item.text = levelItemText(level, item.count + 1);
+            if (item.count < kMaxPerfectCount)
+                item.text = levelItemText(level, item.count + 1);
         }
         rewritten += item.text + ";";
     }
-    if (!levelListed) rewritten += levelItemText(level, 1) + ";";
+    if (!levelListed)
+        rewritten += levelItemText(level, 1) + ";";
     gameScore->value = rewritten;
 }
 
 int Db_Info::getLevelPerfect(int level) const {
     auto found = m_dbInfos.find("game_score");
-    if (found == m_dbInfos.end()) return 0;
+    if (found == m_dbInfos.end())
+        return 0;
     int count = 0;
     for (const LevelItem& item : levelItems(found->second.value)) {
-        if (item.hasLevel && item.level == level) count = item.count;
+        if (item.hasLevel && item.level == level)
+            count = item.count;
     }
     return count;
 }

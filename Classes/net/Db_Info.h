@@ -20,7 +20,7 @@
 // One value of the account table. Numbers are held as their decimal text.
 struct DbInfo {
     std::string value;
-    std::vector<std::int32_t> reservedInts;    // never filled
+    std::vector<std::int32_t> reservedInts;   // never filled
     std::vector<std::uint8_t> reservedBytes;  // never filled
     // Db_Info::kTypeInteger, kTypeFloat or kTypeText.
     int type = 1;
@@ -35,7 +35,7 @@ struct TFarmMonsterInfo {
 };
 
 class Db_Info : public stage::Object {
-public:
+  public:
     static constexpr int kTypeInteger = 1;
     static constexpr int kTypeFloat = 2;
     static constexpr int kTypeText = 3;
@@ -87,6 +87,6 @@ public:
     std::map<std::string, DbInfo> m_dbInfos;
     std::map<std::uint32_t, TFarmMonsterInfo> m_farmMonsters;
 
-private:
+  private:
     Db_Info() = default;
 };

@@ -23,7 +23,7 @@
 #include "engine/core/layer.h"
 
 class EvManager : public stage::Layer, public SingtonTemplate<EvManager> {
-public:
+  public:
     // A member function of the registered target, given the number of the finished step
     // (1: user information arrived).
     using EvCallbackSelector = void (stage::Object::*)(int);
@@ -66,7 +66,7 @@ public:
     stage::RefPtr<stage::Object> m_callbackTarget;
     EvCallbackSelector m_callbackSelector = nullptr;
 
-private:
+  private:
     friend class SingtonTemplate<EvManager>;
     EvManager() = default;
     ~EvManager() override = default;

@@ -12,7 +12,7 @@
 #include "Classes/net/TServerConfigInfo.h"
 
 class FileManager : public SingtonTemplate<FileManager> {
-public:
+  public:
     // initServerConfig(), then ResourceManager::initConfig(); gives that loader's result.
     int initAllConfig();
     // Reads "xml/server.xml" into the server record; true whatever happened.
@@ -21,7 +21,7 @@ public:
     // A copy of the server record, for one request.
     TServerConfigInfo serverConfig() const { return m_serverConfig; }
 
-private:
+  private:
     friend class SingtonTemplate<FileManager>;
     FileManager() = default;
 

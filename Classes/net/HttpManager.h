@@ -5,7 +5,7 @@
 #include "Classes/data/SingtonTemplate.h"
 
 class HttpManager : public SingtonTemplate<HttpManager> {
-public:
+  public:
     HttpManager();
     virtual ~HttpManager();
 };

@@ -16,7 +16,8 @@ constexpr std::size_t kServerEntryElements = 7;
 // Parses `xml` with entity decoding on and whitespace preserved; null when it is not
 // well-formed or has no root element.
 const tinyxml2::XMLElement* parseRoot(tinyxml2::XMLDocument& document, std::string_view xml) {
-    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return nullptr;
+    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS)
+        return nullptr;
     return document.RootElement();
 }
 
@@ -40,8 +41,10 @@ std::string readConfigFileText(const std::string& resourceName) {
 bool readServerConfigXml(std::string_view xml, TServerConfigInfo& record) {
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* root = parseRoot(document, xml);
-    if (!root) return false;
-    for (const auto* entry = root->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+    if (!root)
+        return false;
+    for (const auto* entry = root->FirstChildElement(); entry;
+         entry = entry->NextSiblingElement()) {
         std::array<const tinyxml2::XMLElement*, kServerEntryElements> fields{};
         std::size_t found = 0;
         for (const auto* field = entry->FirstChildElement(); field && found < fields.size();
@@ -49,10 +52,12 @@ bool readServerConfigXml(std::string_view xml, TServerConfigInfo& record) {
             fields[found++] = field;
         }
         // A cut-off entry would write half a record over a complete earlier one.
-        if (found < fields.size()) continue;
+        if (found < fields.size())
+            continue;
         record.serverHost = textOf(fields[0]);
         record.reservedText = textOf(fields[1]);
-        if (hasText(fields[2])) record.hostSuffix = textOf(fields[2]);
+        if (hasText(fields[2]))
+            record.hostSuffix = textOf(fields[2]);
         record.reservedNumber1 = configInteger(fields[3]->GetText());
         record.reservedNumber2 = configInteger(fields[4]->GetText());
         record.adConfigUrl = textOf(fields[5]);
@@ -64,14 +69,16 @@ bool readServerConfigXml(std::string_view xml, TServerConfigInfo& record) {
 bool readCmdConfigXml(std::string_view xml, std::map<std::string, std::uint32_t>& ids) {
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* root = parseRoot(document, xml);
-    if (!root) return false;
-    for (const auto* entry = root->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+    if (!root)
+        return false;
+    for (const auto* entry = root->FirstChildElement(); entry;
+         entry = entry->NextSiblingElement()) {
         const tinyxml2::XMLElement* name = entry->FirstChildElement();
         const tinyxml2::XMLElement* id = name ? name->NextSiblingElement() : nullptr;
-        if (!hasText(name) || !hasText(id)) continue;
+        if (!hasText(name) || !hasText(id))
+            continue;
         std::int32_t value = configInteger(id->GetText());
         ids.emplace(textOf(name), value < 0 ? 0u : static_cast<std::uint32_t>(value));
     }
     return true;
 }
-

@@ -26,4 +26,3 @@ bool readServerConfigXml(std::string_view xml, TServerConfigInfo& record);
 // a negative one reads 0) to `ids`, keeping the first id of a name. An entry without a name or
 // an id text is skipped.
 bool readCmdConfigXml(std::string_view xml, std::map<std::string, std::uint32_t>& ids);
-

@@ -53,7 +53,8 @@ std::optional<std::vector<char>> copyIntoBuffer(const std::string& body, std::si
 
 // Parses NUL-terminated `text`; logs the parser's complaint when it is not JSON.
 bool parseLoggingErrors(const char* text, rapidjson::Document& document) {
-    if (parseJsonText(text, document)) return true;
+    if (parseJsonText(text, document))
+        return true;
     stage::logDebug("GetParseError %s\n", parseErrorText(document));
     return false;
 }
@@ -75,7 +76,8 @@ bool NetManager::initCmdConfig() {
 }
 
 std::uint32_t NetManager::getCmdId(const char* name) const {
-    if (!name) return 0;
+    if (!name)
+        return 0;
     auto found = m_cmdIds.find(name);
     return found == m_cmdIds.end() ? 0 : found->second;
 }
@@ -91,10 +93,12 @@ void NetManager::sendCmdGetAdString() {
 }
 
 int NetManager::sendCmd(const char* cmd, const char* data) {
-    if (!cmd) return 0;
+    if (!cmd)
+        return 0;
     TServerConfigInfo server = FileManager::getInstance()->serverConfig();
     std::string url = "http://" + server.serverHost + server.hostSuffix + kCommandPath + cmd;
-    if (data) url += data;
+    if (data)
+        url += data;
     sendRequest(std::move(url), &NetManager::reseive);
     return 1;
 }
@@ -109,7 +113,8 @@ void NetManager::sendRequest(std::string url, AnswerHandler handler) {
 
 const std::string* NetManager::onHttpRequestCompleted_(stage::HttpClient* client,
                                                        const stage::HttpResponse* response) {
-    if (!response) return nullptr;
+    if (!response)
+        return nullptr;
     stage::logDebug("response code: %ld", response->statusCode);
     if (!response->succeeded) {
         stage::logDebug("response failed");
@@ -125,7 +130,8 @@ bool NetManager::isServerTimeAccepted(std::int64_t serverSec, std::int64_t devic
            serverSec <= std::numeric_limits<std::int32_t>::max();
 }
 
-void NetManager::responseServerTime(stage::HttpClient* client, const stage::HttpResponse* response) {
+void NetManager::responseServerTime(stage::HttpClient* client,
+                                    const stage::HttpResponse* response) {
     const std::string* body = onHttpRequestCompleted_(client, response);
     if (!body || body->empty()) {
         stage::logDebug("%s", kNoAnswerMessage);
@@ -133,13 +139,17 @@ void NetManager::responseServerTime(stage::HttpClient* client, const stage::Http
     }
     dumpBody(sizedDumpHeader(*body), *body);
     auto buffer = copyIntoBuffer(*body, kServerTimeBufferBytes);
-    if (!buffer) return;
+    if (!buffer)
+        return;
     rapidjson::Document document;
-    if (!parseLoggingErrors(buffer->data(), document) || !document.IsObject()) return;
+    if (!parseLoggingErrors(buffer->data(), document) || !document.IsObject())
+        return;
     const rapidjson::Value* timestamp = findJsonMember(document, "timestamp");
-    if (!timestamp || !timestamp->IsInt64()) return;
+    if (!timestamp || !timestamp->IsInt64())
+        return;
     std::int64_t serverSec = timestamp->GetInt64() / kMillisecondsPerSecond;
-    if (!isServerTimeAccepted(serverSec, deviceClockSec())) return;
+    if (!isServerTimeAccepted(serverSec, deviceClockSec()))
+        return;
     MyPlayer::getInstance()->m_baseTime = static_cast<std::int32_t>(serverSec);
 }
 
@@ -152,32 +162,41 @@ void NetManager::reseive_sendCmdGetAdString(stage::HttpClient* client,
     }
     dumpBody(sizedDumpHeader(*body), *body);
     auto buffer = copyIntoBuffer(*body, kAdSettingsBufferBytes);
-    if (!buffer) return;
+    if (!buffer)
+        return;
     rapidjson::Document document;
-    if (!parseLoggingErrors(buffer->data(), document)) return;
-    if (!findJsonMember(document, "method")) return;
+    if (!parseLoggingErrors(buffer->data(), document))
+        return;
+    if (!findJsonMember(document, "method"))
+        return;
     stage::logDebug("%d", jsonIntMember(document, "status").value_or(0));
 
     if (const rapidjson::Value* data = findJsonMember(document, "data")) {
         // The settings travel as a JSON text inside a JSON string; anything else is no answer.
-        if (!data->IsString()) return;
+        if (!data->IsString())
+            return;
         std::string inner(data->GetString(), data->GetStringLength());
         rapidjson::Document settings;
-        if (!parseLoggingErrors(inner.c_str(), settings)) return;
+        if (!parseLoggingErrors(inner.c_str(), settings))
+            return;
         document.Swap(settings);
     }
-    if (!document.IsObject()) return;
+    if (!document.IsObject())
+        return;
     Global::getInstance()->m_adDataLoaded = true;
 
     // The ad-network keys are accepted and have no effect here: the host holds its own.
     const auto flag = [&](const char* name, void (*save)(bool)) {
-        if (auto value = jsonIntMember(document, name)) save(*value != 0);
+        if (auto value = jsonIntMember(document, name))
+            save(*value != 0);
     };
     const auto text = [&](const char* name, void (*save)(const char*)) {
-        if (auto value = jsonStringMember(document, name)) save(value->c_str());
+        if (auto value = jsonStringMember(document, name))
+            save(value->c_str());
     };
     const auto number = [&](const char* name, void (*save)(int)) {
-        if (auto value = jsonIntMember(document, name)) save(*value);
+        if (auto value = jsonIntMember(document, name))
+            save(*value);
     };
     flag("ad_start", &PlayerProfile::saveAdStart);
     flag("ad_pause", &PlayerProfile::saveAdPause);
@@ -193,25 +212,32 @@ void NetManager::reseive_sendCmdGetAdString(stage::HttpClient* client,
 
 void NetManager::reseive(stage::HttpClient* client, const stage::HttpResponse* response) {
     const std::string* body = onHttpRequestCompleted_(client, response);
-    if (!body || body->empty()) return;
+    if (!body || body->empty())
+        return;
     dumpBody("Http Test, dump data: ", *body);
     auto buffer = copyIntoBuffer(*body, kCommandBufferBytes);
-    if (!buffer) return;
+    if (!buffer)
+        return;
     rapidjson::Document document;
-    if (!parseJsonText(buffer->data(), document)) return;
+    if (!parseJsonText(buffer->data(), document))
+        return;
     auto method = jsonStringMember(document, "method");
-    if (!method) return;
+    if (!method)
+        return;
     std::string data = jsonStringMember(document, "data").value_or(std::string());
     EvManager::getInstance()->responeCmd(method->c_str(), data.c_str());
 }
 
 void NetManager::saveShareDatas() {
     std::string shareData = PlatformTools::loadConfig();
-    if (shareData.empty()) return;
+    if (shareData.empty())
+        return;
     rapidjson::Document document;
-    if (!parseLoggingErrors(shareData.c_str(), document)) return;
+    if (!parseLoggingErrors(shareData.c_str(), document))
+        return;
     const rapidjson::Value* strings = findJsonMember(document, "strings");
-    if (!strings) return;
+    if (!strings)
+        return;
     if (auto topUrl = jsonStringMember(*strings, "top_url")) {
         PlayerProfile::saveAssessUrl(topUrl->c_str());
     }

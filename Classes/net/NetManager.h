@@ -25,7 +25,7 @@ struct HttpResponse;
 }  // namespace stage
 
 class NetManager : public SingtonTemplate<NetManager> {
-public:
+  public:
     // Buffer sizes, in bytes, that each kind of answer body is copied into and parsed from. A
     // body must leave room for the terminating zero: one that does not fit is not read at all.
     static constexpr std::size_t kServerTimeBufferBytes = 2000;
@@ -72,7 +72,7 @@ public:
     // ahead, and within the 32-bit range the game clock is kept in.
     static bool isServerTimeAccepted(std::int64_t serverSec, std::int64_t deviceSec);
 
-private:
+  private:
     friend class SingtonTemplate<NetManager>;
     NetManager() = default;
 

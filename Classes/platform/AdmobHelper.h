@@ -5,7 +5,7 @@
 #include <string>
 
 class AdmobHelper {
-public:
+  public:
     AdmobHelper();
     ~AdmobHelper();
 

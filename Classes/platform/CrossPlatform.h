@@ -4,7 +4,7 @@
 #include "Classes/data/SingtonTemplate.h"
 
 class CrossPlatform : public SingtonTemplate<CrossPlatform> {
-public:
+  public:
     virtual ~CrossPlatform();
 
     // The host's "is Chinese" answer: 1 for Chinese, and 1 when the host cannot say.

@@ -95,10 +95,14 @@ bool onGameThread(JNIEnv* env, const char* native) {
 // WingbeatView's TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP; anything else is TOUCH_CANCEL.
 stage::TouchPhase touchPhaseOf(jint phase) {
     switch (phase) {
-        case 0: return stage::TouchPhase::Began;
-        case 1: return stage::TouchPhase::Moved;
-        case 2: return stage::TouchPhase::Ended;
-        default: return stage::TouchPhase::Cancelled;
+        case 0:
+            return stage::TouchPhase::Began;
+        case 1:
+            return stage::TouchPhase::Moved;
+        case 2:
+            return stage::TouchPhase::Ended;
+        default:
+            return stage::TouchPhase::Cancelled;
     }
 }
 
@@ -136,9 +140,11 @@ bool startGame(JNIEnv* env, jstring resourceRootText, jstring dataDirText, jint 
         return false;
     }
     game.renderer = stage::SdlRenderer::createOffscreen(widthPx, heightPx);
-    if (!game.renderer) return false;
+    if (!game.renderer)
+        return false;
     game.scriptedClock = clockSec > 0;
-    if (game.scriptedClock) stage::useScriptedWallClock(clockSec);
+    if (game.scriptedClock)
+        stage::useScriptedWallClock(clockSec);
 
     stage::AudioEngine& sound = stage::AudioEngine::shared();
     sound.useSilentBackend();
@@ -151,7 +157,8 @@ bool startGame(JNIEnv* env, jstring resourceRootText, jstring dataDirText, jint 
     stage::SdlRenderer* renderer = game.renderer.get();
     engine.setDrawPhase([renderer](stage::Scene* scene) {
         renderer->beginFrame();
-        if (scene) stage::drawTree(*renderer, scene);
+        if (scene)
+            stage::drawTree(*renderer, scene);
     });
     engine.setView(stage::View::create(
         kViewName, {static_cast<float>(widthPx), static_cast<float>(heightPx)}));
@@ -189,20 +196,24 @@ WINGBEAT_VIEW(jboolean, nativeStart)
     if (startGame(env, resourceRoot, dataDir, widthPx, heightPx, clockSec, mayRetry)) {
         return JNI_TRUE;
     }
-    if (mayRetry) game.startTaken.store(false);
+    if (mayRetry)
+        game.startTaken.store(false);
     return JNI_FALSE;
 }
 
 WINGBEAT_VIEW(jboolean, nativeFrame)(JNIEnv* env, jclass) {
-    if (!onGameThread(env, "nativeFrame")) return JNI_FALSE;
+    if (!onGameThread(env, "nativeFrame"))
+        return JNI_FALSE;
     const bool ticked = stage::Engine::shared().tick();
     // The scripted clock is the host's time, which goes on in the background.
-    if (host().scriptedClock) stage::advanceWallClock(kTickSec);
+    if (host().scriptedClock)
+        stage::advanceWallClock(kTickSec);
     return ticked ? JNI_TRUE : JNI_FALSE;
 }
 
 WINGBEAT_VIEW(void, nativeTouch)(JNIEnv* env, jclass, jint phase, jfloat xPx, jfloat yPx) {
-    if (!onGameThread(env, "nativeTouch")) return;
+    if (!onGameThread(env, "nativeTouch"))
+        return;
     const stage::View* view = stage::Engine::shared().view();
     const stage::Vec2 pixel{xPx, yPx};
     stage::TouchDispatcher::shared().queueTouch(
@@ -210,56 +221,66 @@ WINGBEAT_VIEW(void, nativeTouch)(JNIEnv* env, jclass, jint phase, jfloat xPx, jf
 }
 
 WINGBEAT_VIEW(void, nativePause)(JNIEnv* env, jclass) {
-    if (!onGameThread(env, "nativePause")) return;
+    if (!onGameThread(env, "nativePause"))
+        return;
     host().application->enteredBackground();
     // A phone may end an app in the background without a word.
     stage::SettingsStore::shared().flush();
 }
 
 WINGBEAT_VIEW(void, nativeResume)(JNIEnv* env, jclass) {
-    if (!onGameThread(env, "nativeResume")) return;
+    if (!onGameThread(env, "nativeResume"))
+        return;
     host().application->willEnterForeground();
 }
 
 WINGBEAT_VIEW(jboolean, nativeScreenshot)(JNIEnv* env, jclass, jstring pathText) {
-    if (!onGameThread(env, "nativeScreenshot")) return JNI_FALSE;
+    if (!onGameThread(env, "nativeScreenshot"))
+        return JNI_FALSE;
     const auto path = stage::readJavaString(env, pathText);
-    if (!path || path->empty()) return JNI_FALSE;
+    if (!path || path->empty())
+        return JNI_FALSE;
     return host().renderer->saveScreenshot(*path) ? JNI_TRUE : JNI_FALSE;
 }
 
 WINGBEAT_VIEW(void, nativeStop)(JNIEnv* env, jclass) {
-    if (!onGameThread(env, "nativeStop")) return;
+    if (!onGameThread(env, "nativeStop"))
+        return;
     host().stopped = true;
     stage::SettingsStore::shared().flush();
     stage::SettingsStore::shared().close();
 }
 
 WINGBEAT_VIEW(jstring, nativeSceneClass)(JNIEnv* env, jclass) {
-    if (!onGameThread(env, "nativeSceneClass")) return nullptr;
+    if (!onGameThread(env, "nativeSceneClass"))
+        return nullptr;
     return stage::newJavaString(env,
                                 stage::mainLayerClassName(stage::Engine::shared().runningScene()));
 }
 
 WINGBEAT_VIEW(jlong, nativeTickCount)(JNIEnv* env, jclass) {
-    if (!onGameThread(env, "nativeTickCount")) return 0;
+    if (!onGameThread(env, "nativeTickCount"))
+        return 0;
     return static_cast<jlong>(stage::Engine::shared().tickCount());
 }
 
 WINGBEAT_VIEW(jint, nativeGameRemaining)(JNIEnv* env, jclass) {
-    if (!onGameThread(env, "nativeGameRemaining")) return 0;
+    if (!onGameThread(env, "nativeGameRemaining"))
+        return 0;
     return MyPlayer::getInstance()->getGameRemaining();
 }
 
 WINGBEAT_VIEW(jint, nativeGameState)(JNIEnv* env, jclass) {
-    if (!onGameThread(env, "nativeGameState")) return kNoGameplay;
+    if (!onGameThread(env, "nativeGameState"))
+        return kNoGameplay;
     const GameLayer* layer = runningGameLayer();
     return layer ? static_cast<jint>(layer->m_gameState) : kNoGameplay;
 }
 
 WINGBEAT_VIEW(jfloat, nativeBirdY)(JNIEnv* env, jclass) {
     constexpr jfloat kNoBird = std::numeric_limits<jfloat>::quiet_NaN();
-    if (!onGameThread(env, "nativeBirdY")) return kNoBird;
+    if (!onGameThread(env, "nativeBirdY"))
+        return kNoBird;
     const GameLayer* layer = runningGameLayer();
     return layer && layer->m_bird ? layer->m_bird->position().y : kNoBird;
 }

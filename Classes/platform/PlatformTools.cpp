@@ -43,7 +43,8 @@ void PlatformTools::creatOrder() {
 
 void PlatformTools::invokeBuyItem(const std::string& text) {
     stage::logDebug("invokeBuyItem step vol 1");
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     rapidjson::Document document;
     // Iterative parsing keeps deeply nested hostile text from exhausting the stack.
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
@@ -53,13 +54,16 @@ void PlatformTools::invokeBuyItem(const std::string& text) {
                         rapidjson::GetParseError_En(document.GetParseError()));
         return;
     }
-    if (!document.IsObject() || !document.HasMember("itemCount")) return;
+    if (!document.IsObject() || !document.HasMember("itemCount"))
+        return;
     stage::logDebug("invokeBuyItem step vol 3");
     const rapidjson::Value& itemCount = document["itemCount"];
     // A count that is not a 32-bit integer (text, fraction, huge number) buys nothing.
-    if (!itemCount.IsInt()) return;
+    if (!itemCount.IsInt())
+        return;
     int count = itemCount.GetInt();
-    if (count < 0) return;
+    if (count < 0)
+        return;
     stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS",
                                              stage::BoxedString::create(std::to_string(count)));
 }

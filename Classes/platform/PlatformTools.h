@@ -5,7 +5,7 @@
 #include <string>
 
 class PlatformTools {
-public:
+  public:
     // Sends the best score to the host's leaderboard.
     static void addScore(int score);
     // Asks the host to show its leaderboard.

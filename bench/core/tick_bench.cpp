@@ -17,22 +17,37 @@ void BM_TickBusyScene(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
         Node* node = Node::create();
         node->setPosition(static_cast<float>(i * 10), 100);
-        (i < 30 ? static_cast<Node*>(scene) : nodes[static_cast<std::size_t>(i - 30)])->addChild(node, i % 3);
+        (i < 30 ? static_cast<Node*>(scene) : nodes[static_cast<std::size_t>(i - 30)])
+            ->addChild(node, i % 3);
         nodes.push_back(node);
     }
     // The kinds of looping actions the screens run: bobbing, rocking, pulsing, fading.
     for (int i = 0; i < 40; ++i) {
         Node* node = nodes[static_cast<std::size_t>(i)];
         switch (i % 4) {
-            case 0: node->runAction(act::forever(act::sequence({act::moveBy(0.5, {0, 3}), act::moveBy(0.5, {0, -3})}))); break;
-            case 1: node->runAction(act::forever(act::sequence({act::rotateBy(0.5, 3), act::rotateBy(0.5, -3)}))); break;
-            case 2: node->runAction(act::forever(act::sequence({act::scaleTo(0.5, 1.1f, 1.0f), act::delay(0.2), act::scaleTo(0.5, 1.05f, 1.05f)}))); break;
-            default: node->runAction(act::forever(act::sequence({act::fadeOut(0.15), act::fadeIn(0.15)}))); break;
+            case 0:
+                node->runAction(act::forever(
+                    act::sequence({act::moveBy(0.5, {0, 3}), act::moveBy(0.5, {0, -3})})));
+                break;
+            case 1:
+                node->runAction(
+                    act::forever(act::sequence({act::rotateBy(0.5, 3), act::rotateBy(0.5, -3)})));
+                break;
+            case 2:
+                node->runAction(
+                    act::forever(act::sequence({act::scaleTo(0.5, 1.1f, 1.0f), act::delay(0.2),
+                                                act::scaleTo(0.5, 1.05f, 1.05f)})));
+                break;
+            default:
+                node->runAction(
+                    act::forever(act::sequence({act::fadeOut(0.15), act::fadeIn(0.15)})));
+                break;
         }
     }
     int fired = 0;
     for (int i = 0; i < 10; ++i) {
-        nodes[static_cast<std::size_t>(50 + i)]->schedule("timer", [&fired](float) { ++fired; }, i < 5 ? 0.0 : 0.12);
+        nodes[static_cast<std::size_t>(50 + i)]->schedule(
+            "timer", [&fired](float) { ++fired; }, i < 5 ? 0.0 : 0.12);
     }
     engine.tick();  // drain the creation pool
     for (auto _ : state) {

@@ -28,10 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTicks = 36000;         // ten minutes at 60 ticks a second
+constexpr int kTicks = 36000;  // ten minutes at 60 ticks a second
 constexpr int kMinuteTicks = 3600;
 constexpr int kTapEveryTicks = 25;
-constexpr int kFirstTapTick = 200;    // the gameplay scene is up by then
+constexpr int kFirstTapTick = 200;  // the gameplay scene is up by then
 // The Retry button's centre on the game-over panel, in design points (y up).
 constexpr int kRetryX = 445, kRetryY = 443;
 
@@ -51,21 +51,24 @@ long residentKb(pid_t pid) {
 
 // Counts the trace lines written so far, reading only what is new since the last call.
 class TraceFollower {
-public:
+  public:
     explicit TraceFollower(std::string path) : m_path(std::move(path)) {}
     long ticks() {
-        if (!m_file.is_open()) m_file.open(m_path, std::ios::binary);
-        if (!m_file.is_open()) return 0;
+        if (!m_file.is_open())
+            m_file.open(m_path, std::ios::binary);
+        if (!m_file.is_open())
+            return 0;
         m_file.clear();
         char buffer[1 << 16];
         while (m_file.read(buffer, sizeof buffer) || m_file.gcount() > 0) {
             m_lines += std::count(buffer, buffer + m_file.gcount(), '\n');
-            if (m_file.eof()) break;
+            if (m_file.eof())
+                break;
         }
         return m_lines;
     }
 
-private:
+  private:
     std::string m_path;
     std::ifstream m_file;
     long m_lines = 0;
@@ -90,9 +93,12 @@ void BM_TenMinutesOfPlayWithGameOversAndRetries(benchmark::State& state) {
     }
     double peakMb = 0, growthMb = 0, gameOvers = 0, seconds = 0;
     for (auto _ : state) {
-        std::vector<std::string> arguments = {BENCH_RUNNER, "--headless", "--ticks", std::to_string(kTicks),
-                                              "--data-dir", folder + "/data", "--input", script,
-                                              "--trace", trace, "--clock", "1700000000"};
+        std::vector<std::string> arguments = {BENCH_RUNNER, "--headless",
+                                              "--ticks",    std::to_string(kTicks),
+                                              "--data-dir", folder + "/data",
+                                              "--input",    script,
+                                              "--trace",    trace,
+                                              "--clock",    "1700000000"};
         std::vector<char*> argv;
         for (auto& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -114,7 +120,8 @@ void BM_TenMinutesOfPlayWithGameOversAndRetries(benchmark::State& state) {
         rusage usage{};
         while (wait4(child, &status, WNOHANG, &usage) == 0) {
             const long kb = residentKb(child);
-            if (kb > 0) samples.push_back({follower.ticks(), kb});
+            if (kb > 0)
+                samples.push_back({follower.ticks(), kb});
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -125,15 +132,19 @@ void BM_TenMinutesOfPlayWithGameOversAndRetries(benchmark::State& state) {
         // The end of the first minute, against the largest size seen in the last one.
         long firstMinuteKb = 0, lastMinuteKb = 0;
         for (const Sample& s : samples) {
-            if (s.tick <= kMinuteTicks) firstMinuteKb = s.residentKb;
-            if (s.tick >= kTicks - kMinuteTicks) lastMinuteKb = std::max(lastMinuteKb, s.residentKb);
+            if (s.tick <= kMinuteTicks)
+                firstMinuteKb = s.residentKb;
+            if (s.tick >= kTicks - kMinuteTicks)
+                lastMinuteKb = std::max(lastMinuteKb, s.residentKb);
         }
         peakMb = usage.ru_maxrss / 1024.0;
-        growthMb = firstMinuteKb > 0 && lastMinuteKb > 0 ? (lastMinuteKb - firstMinuteKb) / 1024.0 : -1;
+        growthMb =
+            firstMinuteKb > 0 && lastMinuteKb > 0 ? (lastMinuteKb - firstMinuteKb) / 1024.0 : -1;
         std::ifstream lines(trace);
         std::string line;
         gameOvers = 0;
-        while (std::getline(lines, line)) gameOvers += line.find("read:Box_GameEnd.ccbi") != std::string::npos;
+        while (std::getline(lines, line))
+            gameOvers += line.find("read:Box_GameEnd.ccbi") != std::string::npos;
         state.SetIterationTime(seconds);
     }
     state.counters["peak_MB"] = peakMb;
@@ -143,6 +154,9 @@ void BM_TenMinutesOfPlayWithGameOversAndRetries(benchmark::State& state) {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }
-BENCHMARK(BM_TenMinutesOfPlayWithGameOversAndRetries)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_TenMinutesOfPlayWithGameOversAndRetries)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -72,12 +72,14 @@ struct World {
         std::ofstream fnt(root / "digits.fnt");
         fnt << "common lineHeight=28 base=22 pages=1\npage id=0 file=\"digits.png\"\n";
         for (int i = 0; i < 10; ++i) {
-            fnt << "char id=" << 48 + i << " x=" << 16 * i << " y=0 width=14 height=24 xoffset=0 yoffset=2 xadvance=16\n";
+            fnt << "char id=" << 48 + i << " x=" << 16 * i
+                << " y=0 width=14 height=24 xoffset=0 yoffset=2 xadvance=16\n";
         }
         fnt.close();
         FileUtils::shared().setResourceRoot(root.string());
 
-        sky = Texture::create(gradient(kCanvasW, kCanvasH, {90, 160, 220, 255}, {200, 230, 250, 255}));
+        sky = Texture::create(
+            gradient(kCanvasW, kCanvasH, {90, 160, 220, 255}, {200, 230, 250, 255}));
         hills = Texture::create(rounded(kCanvasW, kCanvasH, {60, 140, 70, 255}));
         pillar = Texture::create(rounded(80, 500, {70, 170, 60, 255}));
         bird = Texture::create(rounded(64, 48, {240, 200, 40, 255}));
@@ -106,7 +108,8 @@ Scene* buildScene() {
     Scene* scene = Scene::create();
     scene->addChild(spriteOf(w.sky.get(), {{320, 568}, 1, 0}));
     scene->addChild(spriteOf(w.hills.get(), {{320, 568}, 1, 0}));
-    for (int i = 0; i < kPillars; ++i) scene->addChild(spriteOf(w.pillar.get(), pillarPlacement(i)));
+    for (int i = 0; i < kPillars; ++i)
+        scene->addChild(spriteOf(w.pillar.get(), pillarPlacement(i)));
     scene->addChild(spriteOf(w.bird.get(), {{180, 600}, 1, kBirdDegrees}));
     Label* score = Label::create("digits.fnt", "0123456789");
     score->setPosition(320, 852);
@@ -133,7 +136,8 @@ struct DirectQuad {
     std::vector<SDL_Vertex> vertices;
 };
 
-DirectQuad directQuad(SDL_Texture* texture, float w, float h, const Placement& at, SDL_Color color, SDL_FRect uv) {
+DirectQuad directQuad(SDL_Texture* texture, float w, float h, const Placement& at, SDL_Color color,
+                      SDL_FRect uv) {
     const float radians = at.degrees * 3.14159265f / 180.0f;
     const float cs = std::cos(radians), sn = std::sin(radians);
     auto corner = [&](float x, float y, float u, float v) {
@@ -144,19 +148,21 @@ DirectQuad directQuad(SDL_Texture* texture, float w, float h, const Placement& a
         return SDL_Vertex{{px, static_cast<float>(kCanvasH) - py}, color, {u, v}};
     };
     return {texture,
-            {corner(0, 0, uv.x, uv.y + uv.h), corner(w, 0, uv.x + uv.w, uv.y + uv.h), corner(0, h, uv.x, uv.y),
-             corner(w, h, uv.x + uv.w, uv.y)}};
+            {corner(0, 0, uv.x, uv.y + uv.h), corner(w, 0, uv.x + uv.w, uv.y + uv.h),
+             corner(0, h, uv.x, uv.y), corner(w, h, uv.x + uv.w, uv.y)}};
 }
 
 void GameFrameByDirectSdlCalls(benchmark::State& state) {
     World& w = world();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Texture*> textures;
     auto upload = [&](const Image& image) {
-        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.widthPx,
-                                                                 image.heightPx, 32, image.widthPx * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(image.rgba.data()), image.widthPx, image.heightPx, 32,
+            image.widthPx * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, pixels);
         SDL_FreeSurface(pixels);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -166,24 +172,32 @@ void GameFrameByDirectSdlCalls(benchmark::State& state) {
     const SDL_Color white{255, 255, 255, 255};
     const SDL_FRect whole{0, 0, 1, 1};
     std::vector<DirectQuad> quads;
-    quads.push_back(directQuad(upload(w.sky->pixels()), kCanvasW, kCanvasH, {{320, 568}, 1, 0}, white, whole));
-    quads.push_back(directQuad(upload(w.hills->pixels()), kCanvasW, kCanvasH, {{320, 568}, 1, 0}, white, whole));
+    quads.push_back(
+        directQuad(upload(w.sky->pixels()), kCanvasW, kCanvasH, {{320, 568}, 1, 0}, white, whole));
+    quads.push_back(directQuad(upload(w.hills->pixels()), kCanvasW, kCanvasH, {{320, 568}, 1, 0},
+                               white, whole));
     SDL_Texture* pillar = upload(w.pillar->pixels());
-    for (int i = 0; i < kPillars; ++i) quads.push_back(directQuad(pillar, 80, 500, pillarPlacement(i), white, whole));
-    quads.push_back(directQuad(upload(w.bird->pixels()), 64, 48, {{180, 600}, 1, kBirdDegrees}, white, whole));
+    for (int i = 0; i < kPillars; ++i)
+        quads.push_back(directQuad(pillar, 80, 500, pillarPlacement(i), white, whole));
+    quads.push_back(
+        directQuad(upload(w.bird->pixels()), 64, 48, {{180, 600}, 1, kBirdDegrees}, white, whole));
     SDL_Texture* page = upload(rounded(160, 24, {255, 255, 255, 255}));
     const float labelLeft = 320 - 80, lineTop = 852 + 14;
     for (int i = 0; i < 10; ++i) {
-        const Placement glyph{{labelLeft + 16.0f * static_cast<float>(i) + 7, lineTop - 2 - 12}, 1, 0};
-        quads.push_back(directQuad(page, 14, 24, glyph, white, {16.0f * static_cast<float>(i) / 160, 0, 14.0f / 160, 1}));
+        const Placement glyph{
+            {labelLeft + 16.0f * static_cast<float>(i) + 7, lineTop - 2 - 12}, 1, 0};
+        quads.push_back(directQuad(page, 14, 24, glyph, white,
+                                   {16.0f * static_cast<float>(i) / 160, 0, 14.0f / 160, 1}));
     }
-    quads.push_back(directQuad(nullptr, kCanvasW, kCanvasH, {{320, 568}, 1, 0}, {kVeil.r, kVeil.g, kVeil.b, kVeil.a}, whole));
+    quads.push_back(directQuad(nullptr, kCanvasW, kCanvasH, {{320, 568}, 1, 0},
+                               {kVeil.r, kVeil.g, kVeil.b, kVeil.a}, whole));
     const int indices[6] = {0, 1, 2, 2, 1, 3};
 
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (const DirectQuad& q : quads) SDL_RenderGeometry(renderer, q.texture, q.vertices.data(), 4, indices, 6);
+        for (const DirectQuad& q : quads)
+            SDL_RenderGeometry(renderer, q.texture, q.vertices.data(), 4, indices, 6);
         SDL_RenderPresent(renderer);
     }
     for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);

@@ -102,7 +102,8 @@ int runRunner(std::vector<std::string> arguments) {
     pid_t child = 0;
     const int started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&quiet);
-    if (started != 0) return -1;
+    if (started != 0)
+        return -1;
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -114,8 +115,9 @@ void BM_HeadlessFlowWithoutScreenshots(benchmark::State& state) {
     for (auto _ : state) {
         const std::string dataDir = dataRoot + "/" + std::to_string(run++);
         const auto begin = std::chrono::steady_clock::now();
-        const int status = runRunner({"--headless", "--ticks", std::to_string(kFlowTicks), "--data-dir", dataDir,
-                                      "--input", BENCH_FLOW_INPUT, "--clock", "1700000000"});
+        const int status =
+            runRunner({"--headless", "--ticks", std::to_string(kFlowTicks), "--data-dir", dataDir,
+                       "--input", BENCH_FLOW_INPUT, "--clock", "1700000000"});
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
         if (status != 0) {
             state.SkipWithError("the runner failed");
@@ -123,9 +125,9 @@ void BM_HeadlessFlowWithoutScreenshots(benchmark::State& state) {
         }
         state.SetIterationTime(took.count());
     }
-    state.counters["ticks_per_second"] =
-        benchmark::Counter(static_cast<double>(kFlowTicks) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["ticks_per_second"] = benchmark::Counter(
+        static_cast<double>(kFlowTicks) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
     std::error_code ignored;
     fs::remove_all(dataRoot, ignored);
 }

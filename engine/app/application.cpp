@@ -11,12 +11,14 @@ Application* g_current = nullptr;
 }  // namespace
 
 Application::Application() {
-    if (g_current) logError("Application: a second application replaces the current one; make only one");
+    if (g_current)
+        logError("Application: a second application replaces the current one; make only one");
     g_current = this;
 }
 
 Application::~Application() {
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
 }
 
 void Application::enteredBackground() {

@@ -17,12 +17,14 @@ std::string classNameOf(const Object& object) {
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     const auto lastScope = name.rfind("::");
-    if (lastScope != std::string::npos) name.erase(0, lastScope + 2);
+    if (lastScope != std::string::npos)
+        name.erase(0, lastScope + 2);
     return name;
 }
 
 std::string mainLayerClassName(const Scene* scene) {
-    if (!scene || scene->children().empty()) return {};
+    if (!scene || scene->children().empty())
+        return {};
     return classNameOf(*scene->children().front());
 }
 

@@ -12,7 +12,8 @@ std::atomic<double> g_scriptedSec{0};
 }  // namespace
 
 double wallClockSec() {
-    if (g_scripted.load()) return g_scriptedSec.load();
+    if (g_scripted.load())
+        return g_scriptedSec.load();
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration<double>(sinceEpoch).count();
 }
@@ -23,7 +24,8 @@ void useScriptedWallClock(double startSec) {
 }
 
 void advanceWallClock(double seconds) {
-    if (!g_scripted.load()) return;
+    if (!g_scripted.load())
+        return;
     // One writer (the main thread); readers only load, so a plain load-add-store is enough.
     g_scriptedSec.store(g_scriptedSec.load() + seconds);
 }

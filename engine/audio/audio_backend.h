@@ -10,7 +10,7 @@
 namespace stage {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     // Each returns false with `error` set when the file cannot be opened or decoded.

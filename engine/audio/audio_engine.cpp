@@ -35,9 +35,11 @@ bool AudioEngine::init(AudioOptions options) {
     if (!options.silent) {
         std::string error;
         m_backend = openMixerAudioBackend(error);
-        if (!m_backend) logDebug("audio: no audio device (%s); sound stays silent", error.c_str());
+        if (!m_backend)
+            logDebug("audio: no audio device (%s); sound stays silent", error.c_str());
     }
-    if (!m_backend) m_backend = makeSilentAudioBackend();
+    if (!m_backend)
+        m_backend = makeSilentAudioBackend();
     m_backend->setEffectsVolume(m_effectsVolume);
     return !m_backend->isSilent();
 }
@@ -61,32 +63,40 @@ void AudioEngine::setFileResolver(AudioFileResolver resolver) {
 }
 
 void AudioEngine::preloadEffect(const std::string& file) {
-    if (hasFailed(file)) return;
+    if (hasFailed(file))
+        return;
     std::string error;
-    if (!backend().loadEffect(resolve(file), error)) reportFailure(file, "effect", error);
+    if (!backend().loadEffect(resolve(file), error))
+        reportFailure(file, "effect", error);
 }
 
 void AudioEngine::playEffect(const std::string& file) {
     recordEvent("sound:" + file);
-    if (hasFailed(file)) return;
+    if (hasFailed(file))
+        return;
     std::string error;
-    if (!backend().playEffect(resolve(file), error)) reportFailure(file, "effect", error);
+    if (!backend().playEffect(resolve(file), error))
+        reportFailure(file, "effect", error);
 }
 
 void AudioEngine::preloadMusic(const std::string& file) {
-    if (hasFailed(file)) return;
+    if (hasFailed(file))
+        return;
     std::string error;
-    if (!backend().loadMusic(resolve(file), error)) reportFailure(file, "music", error);
+    if (!backend().loadMusic(resolve(file), error))
+        reportFailure(file, "music", error);
 }
 
 void AudioEngine::playMusic(const std::string& file, bool loop) {
     recordEvent("music:play");
     bool skipped = hasFailed(file);
     std::string error;
-    if (!skipped && backend().playMusic(resolve(file), loop, error)) return;
+    if (!skipped && backend().playMusic(resolve(file), loop, error))
+        return;
     // Whatever played before is not what was asked for.
     backend().stopMusic();
-    if (!skipped) reportFailure(file, "music", error);
+    if (!skipped)
+        reportFailure(file, "music", error);
 }
 
 void AudioEngine::stopMusic() {
@@ -110,7 +120,8 @@ float AudioEngine::effectsVolume() const {
 }
 
 AudioBackend& AudioEngine::backend() {
-    if (!m_backend) init();
+    if (!m_backend)
+        init();
     return *m_backend;
 }
 
@@ -120,7 +131,8 @@ std::string AudioEngine::resolve(const std::string& file) const {
 
 void AudioEngine::reportFailure(const std::string& file, const char* what,
                                 const std::string& error) {
-    if (!m_failedFiles.insert(file).second) return;
+    if (!m_failedFiles.insert(file).second)
+        return;
     logError("audio: cannot play %s \"%s\" (path \"%s\"): %s", what, file.c_str(),
              resolve(file).c_str(), error.c_str());
 }

@@ -41,7 +41,7 @@ struct AudioOptions {
 };
 
 class AudioEngine {
-public:
+  public:
     // The process's one engine; the audio device is process-wide, so there is no other.
     static AudioEngine& shared();
 
@@ -83,7 +83,7 @@ public:
     // The last effects volume set, 0..1; 1 before any call.
     float effectsVolume() const;
 
-private:
+  private:
     AudioEngine();
     ~AudioEngine();
 

@@ -31,7 +31,7 @@ MixerAudioBackend* g_openMixer = nullptr;
 void SDLCALL onMusicFinished();
 
 class MixerAudioBackend final : public AudioBackend {
-public:
+  public:
     MixerAudioBackend() {
         g_openMixer = this;
         Mix_AllocateChannels(kEffectChannels);
@@ -56,7 +56,8 @@ public:
 
     bool playEffect(const std::string& path, std::string& error) override {
         Mix_Chunk* chunk = effect(path, error);
-        if (!chunk) return false;
+        if (!chunk)
+            return false;
         // Every channel busy is not an error of the file: the effect is simply not heard.
         Mix_PlayChannel(-1, chunk, 0);
         return true;
@@ -68,7 +69,8 @@ public:
 
     bool playMusic(const std::string& path, bool loop, std::string& error) override {
         Mix_Music* track = music(path, error);
-        if (!track) return false;
+        if (!track)
+            return false;
         if (Mix_PlayMusic(track, loop ? -1 : 1) != 0) {
             error = Mix_GetError();
             m_musicPlaying = false;
@@ -94,13 +96,15 @@ public:
     // A track ended on the mixer's thread some time before this task ran. Music started since
     // then is playing, so only the mixer's own answer can clear the flag.
     void musicFinished() {
-        if (!Mix_PlayingMusic()) m_musicPlaying = false;
+        if (!Mix_PlayingMusic())
+            m_musicPlaying = false;
     }
 
-private:
+  private:
     Mix_Chunk* effect(const std::string& path, std::string& error) {
         auto found = m_effects.find(path);
-        if (found != m_effects.end()) return found->second.get();
+        if (found != m_effects.end())
+            return found->second.get();
         std::unique_ptr<Mix_Chunk, ChunkFree> chunk(Mix_LoadWAV(path.c_str()));
         if (!chunk) {
             error = Mix_GetError();
@@ -111,7 +115,8 @@ private:
 
     Mix_Music* music(const std::string& path, std::string& error) {
         auto found = m_music.find(path);
-        if (found != m_music.end()) return found->second.get();
+        if (found != m_music.end())
+            return found->second.get();
         std::unique_ptr<Mix_Music, MusicFree> track(Mix_LoadMUS(path.c_str()));
         if (!track) {
             error = Mix_GetError();
@@ -131,7 +136,8 @@ private:
 // ours and only posts to the main thread.
 void SDLCALL onMusicFinished() {
     runOnMainThread([] {
-        if (g_openMixer) g_openMixer->musicFinished();
+        if (g_openMixer)
+            g_openMixer->musicFinished();
     });
 }
 

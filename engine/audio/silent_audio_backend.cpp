@@ -11,7 +11,7 @@ namespace {
 // Behaves like the mixer as far as the game can see (a file that does not open fails, music
 // plays until stopped) without touching a device, so headless runs log the same failures.
 class SilentAudioBackend final : public AudioBackend {
-public:
+  public:
     bool loadEffect(const std::string& path, std::string& error) override {
         return load(path, error);
     }
@@ -30,9 +30,10 @@ public:
     void setEffectsVolume(float volume01) override {}
     bool isSilent() const override { return true; }
 
-private:
+  private:
     bool load(const std::string& path, std::string& error) {
-        if (m_readable.count(path) != 0) return true;
+        if (m_readable.count(path) != 0)
+            return true;
         std::error_code ec;
         if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
             error = "no such file";

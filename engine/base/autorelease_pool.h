@@ -12,8 +12,8 @@ namespace stage {
 class Object;
 
 class AutoreleasePool {
-public:
-    AutoreleasePool();  // pushes this pool: it becomes current()
+  public:
+    AutoreleasePool();   // pushes this pool: it becomes current()
     ~AutoreleasePool();  // drains, then pops
     AutoreleasePool(const AutoreleasePool&) = delete;
     AutoreleasePool& operator=(const AutoreleasePool&) = delete;
@@ -30,7 +30,7 @@ public:
     bool contains(const Object* object) const;
     std::size_t size() const { return m_objects.size(); }
 
-private:
+  private:
     struct FrameTag {};
     explicit AutoreleasePool(FrameTag);
 

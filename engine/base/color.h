@@ -13,7 +13,9 @@ struct Color3 {
 
 struct Color4 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    constexpr bool operator==(Color4 o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator==(Color4 o) const {
+        return r == o.r && g == o.g && b == o.b && a == o.a;
+    }
     constexpr bool operator!=(Color4 o) const { return !(*this == o); }
 };
 

@@ -14,7 +14,8 @@ std::vector<std::string>& events() {
 
 void setEventRecording(bool enabled) {
     g_recording = enabled;
-    if (!enabled) events().clear();
+    if (!enabled)
+        events().clear();
 }
 
 bool isEventRecording() {
@@ -22,7 +23,8 @@ bool isEventRecording() {
 }
 
 void recordEvent(std::string event) {
-    if (g_recording) events().push_back(std::move(event));
+    if (g_recording)
+        events().push_back(std::move(event));
 }
 
 std::vector<std::string> takeRecordedEvents() {

@@ -12,7 +12,8 @@ Affine Affine::rotationClockwise(float degrees) {
 
 Affine Affine::inverse() const {
     const float det = a * d - b * c;
-    if (det == 0) return identity();
+    if (det == 0)
+        return identity();
     const float inv = 1.0f / det;
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }

@@ -30,10 +30,11 @@ std::atomic<bool> g_debugVisible{true};
 
 void writeDefault(LogLevel level, const std::string& line) {
 #ifdef STAGE_ANDROID_LOG
-    __android_log_write(level == LogLevel::Error ? ANDROID_LOG_ERROR : ANDROID_LOG_DEBUG, "wingbeat",
-                        line.c_str());
+    __android_log_write(level == LogLevel::Error ? ANDROID_LOG_ERROR : ANDROID_LOG_DEBUG,
+                        "wingbeat", line.c_str());
 #else
-    if (level == LogLevel::Debug && !g_debugVisible.load()) return;
+    if (level == LogLevel::Debug && !g_debugVisible.load())
+        return;
     std::fprintf(stderr, "%s\n", line.c_str());
 #endif
 }
@@ -41,8 +42,10 @@ void writeDefault(LogLevel level, const std::string& line) {
 void emit(LogLevel level, const char* format, va_list args) {
     char buffer[kMaxLineBytes];
     int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (length < 0) return;
-    std::string line(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+    if (length < 0)
+        return;
+    std::string line(buffer,
+                     std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (sink()) {
         sink()(level, line);

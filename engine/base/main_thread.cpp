@@ -25,7 +25,8 @@ std::thread::id g_mainThread;
 }  // namespace
 
 void runOnMainThread(std::function<void()> task) {
-    if (!task) return;
+    if (!task)
+        return;
     TaskQueue& q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);
     q.tasks.push_back(std::move(task));
@@ -54,7 +55,8 @@ void markMainThread() {
 }
 
 bool isMainThread() {
-    if (!g_mainMarked.load(std::memory_order_acquire)) return true;
+    if (!g_mainMarked.load(std::memory_order_acquire))
+        return true;
     return std::this_thread::get_id() == g_mainThread;
 }
 

@@ -16,7 +16,8 @@ void Object::release() {
         logError("Object %p released more often than retained; a retain is missing", (void*)this);
         return;
     }
-    if (--m_referenceCount == 0) delete this;
+    if (--m_referenceCount == 0)
+        delete this;
 }
 
 Object* Object::autorelease() {

@@ -11,7 +11,7 @@
 namespace stage {
 
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -26,10 +26,10 @@ public:
 
     int referenceCount() const { return m_referenceCount; }
 
-protected:
+  protected:
     Object() = default;
 
-private:
+  private:
     int m_referenceCount = 1;
 };
 
@@ -37,7 +37,8 @@ private:
 // with its own type: `return autoreleased(new Widget)`.
 template <class T>
 T* autoreleased(T* object) {
-    if (object) object->autorelease();
+    if (object)
+        object->autorelease();
     return object;
 }
 

@@ -11,12 +11,13 @@ namespace stage {
 
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Retains `object` (null allowed).
     RefPtr(T* object) : m_object(object) {
-        if (m_object) m_object->retain();
+        if (m_object)
+            m_object->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
@@ -45,7 +46,8 @@ public:
     }
 
     void reset() {
-        if (T* old = std::exchange(m_object, nullptr)) old->release();
+        if (T* old = std::exchange(m_object, nullptr))
+            old->release();
     }
     void swap(RefPtr& other) noexcept { std::swap(m_object, other.m_object); }
 
@@ -59,7 +61,7 @@ public:
     friend bool operator==(const RefPtr& a, const T* b) { return a.m_object == b; }
     friend bool operator!=(const RefPtr& a, const T* b) { return a.m_object != b; }
 
-private:
+  private:
     T* m_object = nullptr;
 };
 

@@ -22,7 +22,8 @@ void TimedAction::begin(Node* target) {
 }
 
 double TimedAction::advance(double dtSec) {
-    if (m_done) return dtSec;
+    if (m_done)
+        return dtSec;
     const double room = m_durationSec - m_elapsedSec;
     if (dtSec + kEndToleranceSec >= room) {
         m_elapsedSec = m_durationSec;

@@ -15,7 +15,7 @@ namespace stage {
 class Node;
 
 class Action : public Object {
-public:
+  public:
     // Total length in seconds; negative for actions that never end (loops).
     virtual double durationSec() const = 0;
     // Makes the action ready to run on `target` from its beginning. May be called again to
@@ -39,17 +39,17 @@ public:
     void setTag(int tag) { m_tag = tag; }
     int tag() const { return m_tag; }
 
-protected:
+  protected:
     Node* m_target = nullptr;  // borrowed: the runner keeps the node alive while we step it
 
-private:
+  private:
     int m_tag = -1;
     bool m_cancelled = false;
 };
 
 // An action of fixed length that maps its progress (0..1) onto the target.
 class TimedAction : public Action {
-public:
+  public:
     double durationSec() const override { return m_durationSec; }
     void begin(Node* target) override;
     double advance(double dtSec) override;
@@ -57,13 +57,13 @@ public:
     // Shows the target at `progress` (0..1) of the way; used by easing wrappers.
     void applyAt(float progress) { apply(progress); }
 
-protected:
+  protected:
     explicit TimedAction(double durationSec) : m_durationSec(durationSec < 0 ? 0 : durationSec) {}
     // Called with the progress after each advance: 0 <= progress <= 1; exactly 1 once, last.
     virtual void apply(float progress) = 0;
     double elapsedSec() const { return m_elapsedSec; }
 
-private:
+  private:
     double m_durationSec;
     double m_elapsedSec = 0;
     bool m_done = false;

@@ -17,7 +17,8 @@ void ActionRunner::run(Node* target, Action* action) {
 }
 
 void ActionRunner::markStopped(Entry& entry) {
-    if (entry.stopped) return;
+    if (entry.stopped)
+        return;
     entry.stopped = true;
     entry.action->cancel();
     m_needsCompaction = true;
@@ -25,33 +26,37 @@ void ActionRunner::markStopped(Entry& entry) {
 
 void ActionRunner::stop(const Node* target, Action* action) {
     for (auto& entry : m_entries) {
-        if (entry.target == target && entry.action == action) markStopped(entry);
+        if (entry.target == target && entry.action == action)
+            markStopped(entry);
     }
     compact();
 }
 
 void ActionRunner::stopAll(const Node* target) {
     for (auto& entry : m_entries) {
-        if (entry.target == target) markStopped(entry);
+        if (entry.target == target)
+            markStopped(entry);
     }
     compact();
 }
 
 void ActionRunner::stopByTag(const Node* target, int tag) {
     for (auto& entry : m_entries) {
-        if (entry.target == target && entry.action->tag() == tag) markStopped(entry);
+        if (entry.target == target && entry.action->tag() == tag)
+            markStopped(entry);
     }
     compact();
 }
 
 int ActionRunner::countFor(const Node* target) const {
-    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
-                                          [&](const Entry& e) { return e.target == target && !e.stopped; }));
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return e.target == target && !e.stopped;
+    }));
 }
 
 int ActionRunner::runningCount() const {
-    return static_cast<int>(
-        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                          [](const Entry& e) { return !e.stopped; }));
 }
 
 void ActionRunner::forget(const Node* target) {
@@ -67,7 +72,8 @@ void ActionRunner::update(double dtSec) {
     m_inTick = true;
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (m_entries[i].stopped || !m_entries[i].target->isActive()) continue;
+        if (m_entries[i].stopped || !m_entries[i].target->isActive())
+            continue;
         RefPtr<Node> keepNode(m_entries[i].target);
         RefPtr<Action> keepAction = m_entries[i].action;
         keepAction->advance(dtSec);
@@ -82,7 +88,8 @@ void ActionRunner::update(double dtSec) {
 }
 
 void ActionRunner::compact() {
-    if (!m_needsCompaction || m_inTick) return;
+    if (!m_needsCompaction || m_inTick)
+        return;
     // Finished actions leave the list before any of them is destroyed: a call action's closure
     // may hold the last reference to a node, whose destruction stops actions, starts others and
     // compacts again; all of that must find the list whole.

@@ -17,7 +17,7 @@ namespace stage {
 class Node;
 
 class ActionRunner {
-public:
+  public:
     // Starts `action` on `target` from its beginning.
     void run(Node* target, Action* action);
     void stop(const Node* target, Action* action);
@@ -34,7 +34,7 @@ public:
     // One tick of `dtSec` seconds.
     void update(double dtSec);
 
-private:
+  private:
     struct Entry {
         Node* target;  // borrowed: a node forgets its actions when destroyed
         RefPtr<Action> action;

@@ -16,14 +16,25 @@ namespace stage {
 // Nodes whose look follows a percentage (progress bars) implement this so that progressTo
 // can drive them.
 class PercentDriven {
-public:
+  public:
     virtual ~PercentDriven() = default;
     virtual void setPercent(float percent) = 0;  // 0..100
     virtual float percent() const = 0;
 };
 
 // Shapes of the progress curve for eased().
-enum class Easing { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicInOut, BackOut, BounceOut, Hold };
+enum class Easing {
+    Linear,
+    QuadIn,
+    QuadOut,
+    QuadInOut,
+    CubicIn,
+    CubicOut,
+    CubicInOut,
+    BackOut,
+    BounceOut,
+    Hold
+};
 
 // Maps a linear progress 0..1 through the curve (Hold stays at 0 until the end, then jumps).
 float ease(Easing easing, float progress);

@@ -26,22 +26,26 @@ void Engine::setFrameIntervalSec(double seconds) {
 }
 
 void Engine::runFirstScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     if (m_runningScene) {
         replaceScene(scene);
         return;
     }
     m_runningScene = scene;
     scene->onEnterStage();
-    if (m_sceneObserver) m_sceneObserver(scene);
+    if (m_sceneObserver)
+        m_sceneObserver(scene);
 }
 
 void Engine::replaceScene(Scene* scene) {
-    if (scene) m_pendingScene = scene;
+    if (scene)
+        m_pendingScene = scene;
 }
 
 void Engine::applyPendingScene() {
-    if (!m_pendingScene) return;
+    if (!m_pendingScene)
+        return;
     RefPtr<Scene> next = std::move(m_pendingScene);
     if (RefPtr<Scene> old = std::move(m_runningScene)) {
         old->onExitStage();
@@ -49,19 +53,23 @@ void Engine::applyPendingScene() {
     }
     m_runningScene = next;
     next->onEnterStage();
-    if (m_sceneObserver) m_sceneObserver(next.get());
+    if (m_sceneObserver)
+        m_sceneObserver(next.get());
 }
 
 bool Engine::tick() {
-    if (!m_loopRunning) return false;
+    if (!m_loopRunning)
+        return false;
     m_inTick = true;
     ++m_tickCount;
     drainMainThreadTasks();
-    if (m_inputPhase) m_inputPhase();
+    if (m_inputPhase)
+        m_inputPhase();
     m_scheduler.update(m_frameIntervalSec);
     m_actionRunner.update(m_frameIntervalSec);
     applyPendingScene();
-    if (m_drawPhase) m_drawPhase(m_runningScene.get());
+    if (m_drawPhase)
+        m_drawPhase(m_runningScene.get());
     AutoreleasePool::framePool().drain();
     m_inTick = false;
     return true;

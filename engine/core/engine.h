@@ -27,7 +27,7 @@
 namespace stage {
 
 class Engine {
-public:
+  public:
     static Engine& shared();
 
     // Runs `scene` at once as the first scene (the start of the app).
@@ -62,7 +62,9 @@ public:
     void setInputPhase(std::function<void()> phase) { m_inputPhase = std::move(phase); }
     void setDrawPhase(std::function<void(Scene*)> phase) { m_drawPhase = std::move(phase); }
     // Called with the scene each time a replacement takes effect (the runner traces it).
-    void setSceneChangeObserver(std::function<void(Scene*)> observer) { m_sceneObserver = std::move(observer); }
+    void setSceneChangeObserver(std::function<void(Scene*)> observer) {
+        m_sceneObserver = std::move(observer);
+    }
 
     Scheduler& scheduler() { return m_scheduler; }
     ActionRunner& actionRunner() { return m_actionRunner; }
@@ -71,7 +73,7 @@ public:
     // engine for the next test or run. The loop runs again afterwards.
     void reset();
 
-private:
+  private:
     Engine() = default;
     void applyPendingScene();
 

@@ -12,7 +12,8 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchor({0, 0});
     setSize(Engine::shared().designSize());
     return true;
@@ -24,12 +25,14 @@ ColorLayer* ColorLayer::create(Color4 color) {
 
 ColorLayer* ColorLayer::create(Color4 color, Size size) {
     ColorLayer* layer = createNode<ColorLayer>(color);
-    if (layer) layer->setSize(size);
+    if (layer)
+        layer->setSize(size);
     return layer;
 }
 
 bool ColorLayer::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     setColor({m_initialColor.r, m_initialColor.g, m_initialColor.b});
     setOpacity(m_initialColor.a);
     return true;
@@ -38,7 +41,8 @@ bool ColorLayer::init() {
 void ColorLayer::draw(Renderer& renderer, const Affine& toCanvas, float opacity) {
     const Color3 c = color();
     const auto alpha = static_cast<std::uint8_t>(std::lround(255.0f * opacity));
-    if (alpha == 0) return;
+    if (alpha == 0)
+        return;
     renderer.fillRect(toCanvas, size(), {c.r, c.g, c.b, alpha});
 }
 

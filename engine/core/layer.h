@@ -11,13 +11,13 @@
 namespace stage {
 
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
 };
 
 class ColorLayer : public Layer {
-public:
+  public:
     // Fills its rectangle with `color`; the opacity is taken from color.a.
     static ColorLayer* create(Color4 color);
     static ColorLayer* create(Color4 color, Size size);
@@ -27,12 +27,12 @@ public:
     explicit ColorLayer(Color4 color) : m_initialColor(color) {}
     bool init() override;
 
-private:
+  private:
     Color4 m_initialColor{0, 0, 0, 0};
 };
 
 class Scene : public Layer {
-public:
+  public:
     static Scene* create();
 };
 

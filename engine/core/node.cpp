@@ -47,7 +47,8 @@ void Node::onEnterStage() {
     std::vector<Node*> snapshot = children();
     for (Node* child : snapshot) child->retain();
     for (Node* child : snapshot) {
-        if (child->m_parent == this && !child->m_running) child->onEnterStage();
+        if (child->m_parent == this && !child->m_running)
+            child->onEnterStage();
         child->release();
     }
 }
@@ -56,7 +57,8 @@ void Node::onExitStage() {
     std::vector<Node*> snapshot = children();
     for (Node* child : snapshot) child->retain();
     for (Node* child : snapshot) {
-        if (child->m_parent == this && child->m_running) child->onExitStage();
+        if (child->m_parent == this && child->m_running)
+            child->onExitStage();
         child->release();
     }
     m_running = false;
@@ -102,7 +104,8 @@ void Node::addChild(Node* child, int zOrder) {
 }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
-    if (!child) return;
+    if (!child)
+        return;
     child->setTag(tag);
     insertChild(child, zOrder);
 }
@@ -126,29 +129,36 @@ void Node::insertChild(Node* child, int zOrder) {
     child->m_arrivalOrder = nextArrivalOrder();
     m_children.push_back(child);
     m_childrenDirty = true;
-    if (m_running) child->onEnterStage();
+    if (m_running)
+        child->onEnterStage();
 }
 
 void Node::detachChild(Node* child, Cleanup cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
-    if (child->m_running) child->onExitStage();
-    if (cleanup == Cleanup::Yes) child->cleanup();
+    if (it == m_children.end())
+        return;
+    if (child->m_running)
+        child->onExitStage();
+    if (cleanup == Cleanup::Yes)
+        child->cleanup();
     // The exit call-backs may have changed the list; look again before erasing.
     it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
+    if (it == m_children.end())
+        return;
     m_children.erase(it);
     child->m_parent = nullptr;
     child->release();
 }
 
 void Node::removeChild(Node* child, Cleanup cleanup) {
-    if (!child || child->m_parent != this) return;
+    if (!child || child->m_parent != this)
+        return;
     detachChild(child, cleanup);
 }
 
 void Node::removeFromParent(Cleanup cleanup) {
-    if (m_parent) m_parent->removeChild(this, cleanup);
+    if (m_parent)
+        m_parent->removeChild(this, cleanup);
 }
 
 void Node::removeAllChildren(Cleanup cleanup) {
@@ -156,9 +166,11 @@ void Node::removeAllChildren(Cleanup cleanup) {
 }
 
 void Node::sortChildren() const {
-    if (!m_childrenDirty) return;
+    if (!m_childrenDirty)
+        return;
     std::sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
-        if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
+        if (a->m_zOrder != b->m_zOrder)
+            return a->m_zOrder < b->m_zOrder;
         return a->m_arrivalOrder < b->m_arrivalOrder;
     });
     m_childrenDirty = false;
@@ -171,28 +183,32 @@ const std::vector<Node*>& Node::children() const {
 
 Node* Node::childByTag(int tag) const {
     for (Node* child : children()) {
-        if (child->m_tag == tag) return child;
+        if (child->m_tag == tag)
+            return child;
     }
     return nullptr;
 }
 
 Node* Node::childByName(const std::string& name) const {
     for (Node* child : children()) {
-        if (child->m_name == name) return child;
+        if (child->m_name == name)
+            return child;
     }
     return nullptr;
 }
 
 void Node::setZOrder(int zOrder) {
     m_zOrder = zOrder;
-    if (m_parent) m_parent->m_childrenDirty = true;
+    if (m_parent)
+        m_parent->m_childrenDirty = true;
 }
 
 const Affine& Node::toParentTransform() const {
     if (m_transformDirty) {
         const Vec2 pivot(m_anchor.x * m_size.width, m_anchor.y * m_size.height);
-        m_toParent = Affine::translation(m_position.x, m_position.y) * Affine::rotationClockwise(m_rotation) *
-                     Affine::scaling(m_scaleX, m_scaleY) * Affine::translation(-pivot.x, -pivot.y);
+        m_toParent = Affine::translation(m_position.x, m_position.y) *
+                     Affine::rotationClockwise(m_rotation) * Affine::scaling(m_scaleX, m_scaleY) *
+                     Affine::translation(-pivot.x, -pivot.y);
         m_transformDirty = false;
     }
     return m_toParent;
@@ -206,8 +222,8 @@ Affine Node::toWorldTransform() const {
 
 Rect Node::boundsInParent() const {
     const Affine& m = toParentTransform();
-    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({m_size.width, 0}), m.apply({0, m_size.height}),
-                             m.apply({m_size.width, m_size.height})};
+    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({m_size.width, 0}),
+                             m.apply({0, m_size.height}), m.apply({m_size.width, m_size.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x);

@@ -44,7 +44,7 @@ TimerKey timerKey(void (T::*method)(float)) {
 }
 
 class Node : public Object {
-public:
+  public:
     // A plain node: anchor (0, 0), size (0, 0). Returned autoreleased, or null if init fails.
     static Node* create();
     ~Node() override;
@@ -125,7 +125,8 @@ public:
     template <class T>
     void schedule(void (T::*method)(float), double intervalSec) {
         T* self = static_cast<T*>(this);
-        schedule(timerKey(method), [self, method](float dt) { (self->*method)(dt); }, intervalSec);
+        schedule(
+            timerKey(method), [self, method](float dt) { (self->*method)(dt); }, intervalSec);
     }
     template <class T>
     void unschedule(void (T::*method)(float)) {
@@ -155,7 +156,7 @@ public:
     // Public so that createNode<T>() can build any node; prefer the create() functions.
     Node();
 
-private:
+  private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, Cleanup cleanup);
     void sortChildren() const;
@@ -174,8 +175,8 @@ private:
     std::string m_name;
 
     int m_zOrder = 0;
-    std::uint64_t m_arrivalOrder = 0;  // ties in z are drawn in arrival order
-    Node* m_parent = nullptr;          // borrowed: the parent owns us, not the other way round
+    std::uint64_t m_arrivalOrder = 0;       // ties in z are drawn in arrival order
+    Node* m_parent = nullptr;               // borrowed: the parent owns us, not the other way round
     mutable std::vector<Node*> m_children;  // each retained
     mutable bool m_childrenDirty = false;
 

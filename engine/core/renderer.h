@@ -24,19 +24,20 @@ struct TexturedQuad {
     bool rotatedInSheet = false;
     bool mirrorX = false;
     bool mirrorY = false;
-    Rect quad;                    // in the node's space, design points
+    Rect quad;                     // in the node's space, design points
     Color3 tint = colors::kWhite;  // multiplied into the texture's colours
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Fills the rectangle (0, 0)–(size) of a node's space, mapped by `toCanvas`, with `color`;
     // color.a is already multiplied by the inherited opacity.
     virtual void fillRect(const Affine& toCanvas, Size size, Color4 color) = 0;
     // Draws `quad` mapped by `toCanvas` (any affine map: rotation, non-uniform scale, skew),
     // blended over what is there with its alpha times `opacity` (0..1).
-    virtual void drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) = 0;
+    virtual void drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad,
+                                  float opacity) = 0;
 };
 
 }  // namespace stage

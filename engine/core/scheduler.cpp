@@ -14,7 +14,8 @@ constexpr double kDueToleranceSec = 1e-7;
 }  // namespace
 
 void Scheduler::scheduleUpdate(Node* target) {
-    if (!target || hasUpdate(target)) return;
+    if (!target || hasUpdate(target))
+        return;
     m_updates.push_back({target});
 }
 
@@ -34,14 +35,18 @@ bool Scheduler::hasUpdate(const Node* target) const {
 
 Scheduler::Timer* Scheduler::findTimer(const Node* target, const TimerKey& key) const {
     for (const auto& timer : m_timers) {
-        if (!timer->removed && timer->target == target && timer->key == key) return timer.get();
+        if (!timer->removed && timer->target == target && timer->key == key)
+            return timer.get();
     }
     return nullptr;
 }
 
-void Scheduler::schedule(Node* target, TimerKey key, Callback callback, double intervalSec, int repeatCount) {
-    if (!target || !callback) return;
-    if (intervalSec < 0) intervalSec = 0;
+void Scheduler::schedule(Node* target, TimerKey key, Callback callback, double intervalSec,
+                         int repeatCount) {
+    if (!target || !callback)
+        return;
+    if (intervalSec < 0)
+        intervalSec = 0;
     if (Timer* existing = findTimer(target, key)) {
         existing->intervalSec = intervalSec;
         existing->callback = std::move(callback);
@@ -73,13 +78,15 @@ bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
 }
 
 int Scheduler::timerCount() const {
-    return static_cast<int>(std::count_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return !t->removed; }));
+    return static_cast<int>(
+        std::count_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return !t->removed; }));
 }
 
 void Scheduler::forget(const Node* target) {
     unscheduleAll(target);
     for (auto& entry : m_updates) {
-        if (entry.target == target) entry.removed = true;
+        if (entry.target == target)
+            entry.removed = true;
     }
     // A node destroyed while no tick runs leaves no dangling entry behind.
     m_needsCompaction = true;
@@ -98,16 +105,19 @@ void Scheduler::update(double dtSec) {
     const float dt = static_cast<float>(dtSec);
     const std::size_t updateCount = m_updates.size();
     for (std::size_t i = 0; i < updateCount; ++i) {
-        if (m_updates[i].removed || !m_updates[i].target->isActive()) continue;
+        if (m_updates[i].removed || !m_updates[i].target->isActive())
+            continue;
         RefPtr<Node> keepAlive(m_updates[i].target);
         keepAlive->update(dt);
     }
     const std::size_t timerCountAtStart = m_timers.size();
     for (std::size_t i = 0; i < timerCountAtStart; ++i) {
         Timer& timer = *m_timers[i];
-        if (timer.removed || !timer.target->isActive()) continue;
+        if (timer.removed || !timer.target->isActive())
+            continue;
         timer.elapsedSec += dtSec;
-        if (timer.elapsedSec + kDueToleranceSec < timer.intervalSec) continue;
+        if (timer.elapsedSec + kDueToleranceSec < timer.intervalSec)
+            continue;
         const double firedSec = timer.intervalSec > 0 ? timer.intervalSec : dtSec;
         timer.elapsedSec = std::max(0.0, timer.elapsedSec - firedSec);
         if (timer.remaining > 0 && --timer.remaining == 0) {
@@ -122,8 +132,10 @@ void Scheduler::update(double dtSec) {
 }
 
 void Scheduler::compact() {
-    if (!m_needsCompaction || m_inTick) return;
-    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](const UpdateEntry& e) { return e.removed; }),
+    if (!m_needsCompaction || m_inTick)
+        return;
+    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(),
+                                   [](const UpdateEntry& e) { return e.removed; }),
                     m_updates.end());
     // Removed timers leave the list before their call-backs are destroyed: a closure may hold the
     // last reference to a node, whose destruction unschedules and compacts again.

@@ -19,7 +19,7 @@
 namespace stage {
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float dtSec)>;
     static constexpr int kRepeatForever = -1;
 
@@ -30,7 +30,8 @@ public:
 
     // Calls `callback` every `intervalSec` seconds (0: every tick) of the target's active time,
     // `repeatCount` times or forever. The callback receives the interval that elapsed.
-    void schedule(Node* target, TimerKey key, Callback callback, double intervalSec, int repeatCount);
+    void schedule(Node* target, TimerKey key, Callback callback, double intervalSec,
+                  int repeatCount);
     void unschedule(const Node* target, const TimerKey& key);
     void unscheduleAll(const Node* target);
     bool isScheduled(const Node* target, const TimerKey& key) const;
@@ -44,7 +45,7 @@ public:
     // One tick of `dtSec` seconds.
     void update(double dtSec);
 
-private:
+  private:
     struct Timer {
         Node* target;  // borrowed: a node unschedules everything when destroyed
         TimerKey key;

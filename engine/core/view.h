@@ -15,7 +15,7 @@ namespace stage {
 enum class FitPolicy { ExactFit };
 
 class View : public Object {
-public:
+  public:
     // `frameSize` is the size of the window or target in pixels. Autoreleased.
     static View* create(std::string name, Size frameSize);
 
@@ -33,7 +33,7 @@ public:
     // A frame pixel position (origin top-left, y down) as a design point (origin bottom-left).
     Vec2 frameToDesign(Vec2 pixel) const;
 
-private:
+  private:
     View(std::string name, Size frameSize) : m_name(std::move(name)), m_frameSize(frameSize) {}
 
     std::string m_name;

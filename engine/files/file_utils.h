@@ -15,7 +15,7 @@
 namespace stage {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& shared();
 
     // The packaged tree's root folder (absolute or relative to the working directory).
@@ -36,7 +36,7 @@ public:
     // Reads a file by its file-system path (no search); nothing if it cannot be read.
     static std::optional<std::string> readPath(const std::string& path);
 
-private:
+  private:
     std::string m_root = ".";
     std::vector<std::string> m_searchPaths;
 };

@@ -43,7 +43,8 @@ std::optional<Result> callHost(const char* classPath, const char* method, const 
             return std::nullopt;
         }
         std::optional<Result> result = callJava(env, hostClass.get(), id);
-        if (clearJavaException(env, method)) return std::nullopt;
+        if (clearJavaException(env, method))
+            return std::nullopt;
         return result;
     }
     const NativeHostTable::Entry* entry =
@@ -59,7 +60,8 @@ std::optional<Result> callHost(const char* classPath, const char* method, const 
 // Runs a Java call whose result is a string and reads it; none for null.
 std::optional<std::string> takeJavaString(JNIEnv* env, jobject result) {
     JniLocal<jstring> text(env, static_cast<jstring>(result));
-    if (env->ExceptionCheck()) return std::nullopt;
+    if (env->ExceptionCheck())
+        return std::nullopt;
     return readJavaString(env, text.get());
 }
 
@@ -148,7 +150,8 @@ bool callHostVoidWithString(const char* classPath, const char* method, const std
                classPath, method, kSignatureVoidWithString,
                [&text](JNIEnv* env, jclass cls, jmethodID id) -> std::optional<bool> {
                    JniLocal<jstring> argument(env, newJavaString(env, text));
-                   if (!argument) return std::nullopt;
+                   if (!argument)
+                       return std::nullopt;
                    env->CallStaticVoidMethod(cls, id, argument.get());
                    return true;
                },
@@ -166,7 +169,8 @@ std::optional<std::string> callHostStringWithString(const char* classPath, const
         classPath, method, kSignatureStringWithString,
         [&text](JNIEnv* env, jclass cls, jmethodID id) -> std::optional<std::string> {
             JniLocal<jstring> argument(env, newJavaString(env, text));
-            if (!argument) return std::nullopt;
+            if (!argument)
+                return std::nullopt;
             return takeJavaString(env, env->CallStaticObjectMethod(cls, id, argument.get()));
         },
         [&text](const NativeHostTable::StringWithStringEntry& entry) { return entry(text); });
@@ -180,7 +184,8 @@ bool callHostVoidWithStrings(const char* classPath, const char* method, const st
                [&](JNIEnv* env, jclass cls, jmethodID id) -> std::optional<bool> {
                    JniLocal<jstring> firstArgument(env, newJavaString(env, first));
                    JniLocal<jstring> secondArgument(env, newJavaString(env, second));
-                   if (!firstArgument || !secondArgument) return std::nullopt;
+                   if (!firstArgument || !secondArgument)
+                       return std::nullopt;
                    env->CallStaticVoidMethod(cls, id, firstArgument.get(), secondArgument.get());
                    return true;
                },

@@ -21,7 +21,8 @@ jmethodID g_loadClass = nullptr;
 struct AttachedThread {
     JavaVM* vm = nullptr;
     ~AttachedThread() {
-        if (vm) vm->DetachCurrentThread();
+        if (vm)
+            vm->DetachCurrentThread();
     }
 };
 thread_local AttachedThread t_attached;
@@ -32,7 +33,8 @@ jobject findHostClassLoader(JNIEnv* env) {
     JniLocal<jclass> hostClass(env, env->FindClass(kHostActivityClass));
     if (clearJavaException(env, "host class loader: no host activity class")) {
         JniLocal<jclass> threadClass(env, env->FindClass("java/lang/Thread"));
-        if (!threadClass) return nullptr;
+        if (!threadClass)
+            return nullptr;
         jmethodID current =
             env->GetStaticMethodID(threadClass.get(), "currentThread", "()Ljava/lang/Thread;");
         jmethodID context = env->GetMethodID(threadClass.get(), "getContextClassLoader",
@@ -41,15 +43,18 @@ jobject findHostClassLoader(JNIEnv* env) {
             return nullptr;
         }
         JniLocal<jobject> thread(env, env->CallStaticObjectMethod(threadClass.get(), current));
-        if (clearJavaException(env, "host class loader: current thread") || !thread) return nullptr;
+        if (clearJavaException(env, "host class loader: current thread") || !thread)
+            return nullptr;
         jobject loader = env->CallObjectMethod(thread.get(), context);
         return clearJavaException(env, "host class loader: context loader") ? nullptr : loader;
     }
     JniLocal<jclass> classClass(env, env->FindClass("java/lang/Class"));
-    if (!classClass) return nullptr;
+    if (!classClass)
+        return nullptr;
     jmethodID getLoader =
         env->GetMethodID(classClass.get(), "getClassLoader", "()Ljava/lang/ClassLoader;");
-    if (clearJavaException(env, "host class loader: getClassLoader") || !getLoader) return nullptr;
+    if (clearJavaException(env, "host class loader: getClassLoader") || !getLoader)
+        return nullptr;
     jobject loader = env->CallObjectMethod(hostClass.get(), getLoader);
     return clearJavaException(env, "host class loader: call getClassLoader") ? nullptr : loader;
 }
@@ -68,7 +73,8 @@ void cacheHostClassLoader(JNIEnv* env) {
     }
     g_loadClass =
         env->GetMethodID(loaderClass.get(), "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-    if (clearJavaException(env, "host class loader: loadClass") || !g_loadClass) return;
+    if (clearJavaException(env, "host class loader: loadClass") || !g_loadClass)
+        return;
     g_hostClassLoader = env->NewGlobalRef(loader.get());
 }
 
@@ -80,10 +86,12 @@ bool isJavaVmLoaded() {
 
 JNIEnv* javaEnvForThisThread() {
     JavaVM* vm = g_vm.load(std::memory_order_acquire);
-    if (!vm) return nullptr;
+    if (!vm)
+        return nullptr;
     void* env = nullptr;
     jint state = vm->GetEnv(&env, kJniVersion);
-    if (state == JNI_OK) return static_cast<JNIEnv*>(env);
+    if (state == JNI_OK)
+        return static_cast<JNIEnv*>(env);
     if (state != JNI_EDETACHED) {
         logError("host bridge: GetEnv failed (%d)", static_cast<int>(state));
         return nullptr;
@@ -98,13 +106,15 @@ JNIEnv* javaEnvForThisThread() {
 }
 
 bool dropJavaException(JNIEnv* env) {
-    if (!env->ExceptionCheck()) return false;
+    if (!env->ExceptionCheck())
+        return false;
     env->ExceptionClear();
     return true;
 }
 
 bool clearJavaException(JNIEnv* env, const char* context) {
-    if (!env->ExceptionCheck()) return false;
+    if (!env->ExceptionCheck())
+        return false;
     env->ExceptionClear();
     logDebug("host bridge: Java exception cleared (%s)", context);
     return true;
@@ -117,14 +127,17 @@ jclass findJavaHostClass(JNIEnv* env, const char* classPath) {
     }
     std::string binaryName(classPath);
     for (char& c : binaryName) {
-        if (c == '/') c = '.';
+        if (c == '/')
+            c = '.';
     }
     JniLocal<jstring> name(env, newJavaString(env, binaryName));
-    if (!name) return nullptr;
+    if (!name)
+        return nullptr;
     auto found =
         static_cast<jclass>(env->CallObjectMethod(g_hostClassLoader, g_loadClass, name.get()));
     if (dropJavaException(env)) {
-        if (found) env->DeleteLocalRef(found);
+        if (found)
+            env->DeleteLocalRef(found);
         return nullptr;
     }
     return found;
@@ -139,11 +152,13 @@ jstring newJavaString(JNIEnv* env, const std::string& utf8) {
 }
 
 std::optional<std::string> readJavaString(JNIEnv* env, jstring text) {
-    if (!text) return std::nullopt;
+    if (!text)
+        return std::nullopt;
     jsize length = env->GetStringLength(text);
     std::u16string utf16(static_cast<std::size_t>(length), u'\0');
     env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(utf16.data()));
-    if (clearJavaException(env, "read Java string")) return std::nullopt;
+    if (clearJavaException(env, "read Java string"))
+        return std::nullopt;
     return utf16ToUtf8(utf16);
 }
 

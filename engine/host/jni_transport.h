@@ -35,17 +35,18 @@ std::optional<std::string> readJavaString(JNIEnv* env, jstring text);
 // A JNI local reference, deleted when the wrapper goes out of scope.
 template <class T>
 class JniLocal {
-public:
+  public:
     JniLocal(JNIEnv* env, T reference) : m_env(env), m_reference(reference) {}
     JniLocal(const JniLocal&) = delete;
     JniLocal& operator=(const JniLocal&) = delete;
     ~JniLocal() {
-        if (m_reference) m_env->DeleteLocalRef(m_reference);
+        if (m_reference)
+            m_env->DeleteLocalRef(m_reference);
     }
     T get() const { return m_reference; }
     explicit operator bool() const { return m_reference != nullptr; }
 
-private:
+  private:
     JNIEnv* m_env;
     T m_reference;
 };

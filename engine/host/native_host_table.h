@@ -17,7 +17,7 @@
 namespace stage {
 
 class NativeHostTable {
-public:
+  public:
     using VoidEntry = std::function<void()>;
     using VoidWithIntEntry = std::function<void(int)>;
     using LongEntry = std::function<std::int64_t()>;
@@ -57,7 +57,7 @@ public:
     void clear();
     int size() const { return static_cast<int>(m_entries.size()); }
 
-private:
+  private:
     using Key = std::tuple<std::string, std::string, std::string>;
     void put(const std::string& classPath, const std::string& method, const char* signature,
              Entry entry);

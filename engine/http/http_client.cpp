@@ -1,11 +1,11 @@
 #include "engine/http/http_client.h"
 
-#include <csignal>
+#include <signal.h>  // sigaction
 #include <cmath>
+#include <csignal>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <signal.h>  // sigaction
 #include <thread>
 
 #include "engine/base/log.h"
@@ -55,7 +55,8 @@ struct Transfer {
 // captured is released on the main thread; the curl handles die here, on the worker.
 void complete(std::unique_ptr<Transfer> transfer) {
     runOnMainThread([done = std::move(transfer->onDone), response = std::move(transfer->response)] {
-        if (done) done(response);
+        if (done)
+            done(response);
     });
 }
 
@@ -79,17 +80,20 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 // Sets up the easy handle of `transfer`; false when libcurl refused an option.
 bool configure(Transfer& transfer) {
     transfer.easy.reset(curl_easy_init());
-    if (!transfer.easy) return false;
+    if (!transfer.easy)
+        return false;
     for (const std::string& line : transfer.headerLines) {
         curl_slist* grown = curl_slist_append(transfer.headers.get(), line.c_str());
-        if (!grown) return false;
+        if (!grown)
+            return false;
         transfer.headers.release();
         transfer.headers.reset(grown);
     }
     CURL* easy = transfer.easy.get();
     CURLcode code = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-        if (code == CURLE_OK) code = curl_easy_setopt(easy, option, value);
+        if (code == CURLE_OK)
+            code = curl_easy_setopt(easy, option, value);
     };
     set(CURLOPT_URL, transfer.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
@@ -116,9 +120,10 @@ bool configure(Transfer& transfer) {
 // The worker thread and what it shares with the callers: the queue and the stop flag, under one
 // mutex. Everything else (the running transfers) belongs to the worker thread alone.
 class HttpClient::Worker {
-public:
+  public:
     Worker() {
-        if (initGlobal()) m_multi.reset(curl_multi_init());
+        if (initGlobal())
+            m_multi.reset(curl_multi_init());
     }
 
     ~Worker() { stop(); }
@@ -130,7 +135,8 @@ public:
             stopped = m_stopping;
             if (!stopped && m_multi) {
                 m_queued.push_back(std::move(transfer));
-                if (!m_thread.joinable()) m_thread = std::thread(&Worker::run, this);
+                if (!m_thread.joinable())
+                    m_thread = std::thread(&Worker::run, this);
                 curl_multi_wakeup(m_multi.get());
                 return;
             }
@@ -142,15 +148,17 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
-            if (m_multi) curl_multi_wakeup(m_multi.get());
+            if (m_multi)
+                curl_multi_wakeup(m_multi.get());
         }
-        if (m_thread.joinable()) m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
         // Closes the connections curl keeps alive, so servers see the client go.
         std::lock_guard<std::mutex> lock(m_mutex);
         m_multi.reset();
     }
 
-private:
+  private:
     void run() {
         for (;;) {
             std::deque<std::unique_ptr<Transfer>> arrived;
@@ -190,14 +198,16 @@ private:
     void collectFinished() {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &left)) {
-            if (message->msg != CURLMSG_DONE) continue;
+            if (message->msg != CURLMSG_DONE)
+                continue;
             finish(message->easy_handle, message->data.result);
         }
     }
 
     void finish(CURL* easy, CURLcode result) {
         auto found = m_running.find(easy);
-        if (found == m_running.end()) return;
+        if (found == m_running.end())
+            return;
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         m_running.erase(found);
         curl_multi_remove_handle(m_multi.get(), easy);

@@ -47,7 +47,7 @@ struct HttpResponse {
 using HttpCompletion = std::function<void(const HttpResponse&)>;
 
 class HttpClient {
-public:
+  public:
     // Initialises libcurl for the process and makes the process ignore SIGPIPE (a peer closing
     // a socket must not kill the game) unless the host installed a handler of its own (a JVM
     // does). Call once at start-up before any thread starts; later calls do nothing. Returns
@@ -76,7 +76,7 @@ public:
     // Not to be called from two threads at once.
     void shutdown();
 
-private:
+  private:
     class Worker;
     std::unique_ptr<Worker> m_worker;
 };

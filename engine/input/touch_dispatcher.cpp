@@ -13,31 +13,35 @@ namespace {
 // Collects the visible, running subtree in the order drawTree paints it: the children with a
 // negative z order (behind their parent), the node, then its other children.
 void collectDrawOrder(Node* node, std::vector<Node*>& out) {
-    if (!node->isVisible() || !node->isRunning()) return;
+    if (!node->isVisible() || !node->isRunning())
+        return;
     const std::vector<Node*>& children = node->children();
     auto child = children.begin();
-    for (; child != children.end() && (*child)->zOrder() < 0; ++child) collectDrawOrder(*child, out);
+    for (; child != children.end() && (*child)->zOrder() < 0; ++child)
+        collectDrawOrder(*child, out);
     out.push_back(node);
     for (; child != children.end(); ++child) collectDrawOrder(*child, out);
 }
 
 bool isShownAndRunning(const Node* node) {
-    if (!node->isRunning()) return false;
+    if (!node->isRunning())
+        return false;
     for (const Node* n = node; n; n = n->parent()) {
-        if (!n->isVisible()) return false;
+        if (!n->isVisible())
+            return false;
     }
     return true;
 }
 
 // Keeps the dispatcher's "a dispatch is running" count right on every way out.
 class DispatchScope {
-public:
+  public:
     explicit DispatchScope(int& depth) : m_depth(depth) { ++m_depth; }
     ~DispatchScope() { --m_depth; }
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
 
-private:
+  private:
     int& m_depth;
 };
 
@@ -56,8 +60,9 @@ void TouchDispatcher::addListener(TouchListener* listener, Node* node) {
         return;
     }
     if (listener->m_attached) {
-        logError("TouchDispatcher::addListener: the listener is already attached to a node; "
-                 "create one listener per node");
+        logError(
+            "TouchDispatcher::addListener: the listener is already attached to a node; "
+            "create one listener per node");
         return;
     }
     listener->m_attached = true;
@@ -66,21 +71,24 @@ void TouchDispatcher::addListener(TouchListener* listener, Node* node) {
 }
 
 void TouchDispatcher::removeListener(TouchListener* listener) {
-    if (!listener || !listener->m_attached) return;
+    if (!listener || !listener->m_attached)
+        return;
     listener->m_attached = false;
     compact();
 }
 
 void TouchDispatcher::removeListenersOf(const Node* node) {
     for (const RefPtr<TouchListener>& listener : m_listeners) {
-        if (listener->m_node == node) listener->m_attached = false;
+        if (listener->m_node == node)
+            listener->m_attached = false;
     }
     compact();
 }
 
 int TouchDispatcher::listenerCount() const {
-    return static_cast<int>(std::count_if(m_listeners.begin(), m_listeners.end(),
-                                          [](const RefPtr<TouchListener>& l) { return l->m_attached; }));
+    return static_cast<int>(
+        std::count_if(m_listeners.begin(), m_listeners.end(),
+                      [](const RefPtr<TouchListener>& l) { return l->m_attached; }));
 }
 
 void TouchDispatcher::queueTouch(const Touch& touch) {
@@ -104,8 +112,10 @@ void TouchDispatcher::dispatch(const Touch& touch) {
         DispatchScope scope(m_dispatchDepth);
         if (touch.phase == TouchPhase::Began) {
             // A finger that begins again without having ended: its old claims are over.
-            if (m_claims.count(touch.id)) forwardToClaimers(Touch{touch.id, TouchPhase::Cancelled, touch.location});
-            if (Scene* scene = Engine::shared().runningScene()) offerBegan(touch, scene);
+            if (m_claims.count(touch.id))
+                forwardToClaimers(Touch{touch.id, TouchPhase::Cancelled, touch.location});
+            if (Scene* scene = Engine::shared().runningScene())
+                offerBegan(touch, scene);
         } else {
             forwardToClaimers(touch);
         }
@@ -116,15 +126,18 @@ void TouchDispatcher::dispatch(const Touch& touch) {
 std::vector<RefPtr<TouchListener>> TouchDispatcher::listenersByPriority(Scene* scene) {
     std::unordered_map<const Node*, std::vector<TouchListener*>> byNode;
     for (const RefPtr<TouchListener>& listener : m_listeners) {
-        if (listener->m_attached) byNode[listener->m_node.get()].push_back(listener.get());
+        if (listener->m_attached)
+            byNode[listener->m_node.get()].push_back(listener.get());
     }
     std::vector<RefPtr<TouchListener>> ordered;
-    if (byNode.empty()) return ordered;
+    if (byNode.empty())
+        return ordered;
     std::vector<Node*> drawOrder;
     collectDrawOrder(scene, drawOrder);
     for (auto node = drawOrder.rbegin(); node != drawOrder.rend(); ++node) {
         auto found = byNode.find(*node);
-        if (found == byNode.end()) continue;
+        if (found == byNode.end())
+            continue;
         for (TouchListener* listener : found->second) ordered.emplace_back(listener);
     }
     return ordered;
@@ -134,36 +147,49 @@ void TouchDispatcher::offerBegan(const Touch& touch, Scene* scene) {
     // Counted copies: a handler may detach listeners or drop nodes while we walk.
     const std::vector<RefPtr<TouchListener>> candidates = listenersByPriority(scene);
     for (const RefPtr<TouchListener>& listener : candidates) {
-        if (!listener->m_attached || !listener->m_enabled || !listener->onBegan) continue;
+        if (!listener->m_attached || !listener->m_enabled || !listener->onBegan)
+            continue;
         RefPtr<Node> node = listener->m_node;
         // An earlier handler may have hidden or removed this node.
-        if (!isShownAndRunning(node.get())) continue;
-        if (!listener->onBegan(touch)) continue;
-        if (listener->m_attached) m_claims[touch.id].push_back(listener);
-        if (listener->m_swallows) break;
+        if (!isShownAndRunning(node.get()))
+            continue;
+        if (!listener->onBegan(touch))
+            continue;
+        if (listener->m_attached)
+            m_claims[touch.id].push_back(listener);
+        if (listener->m_swallows)
+            break;
     }
 }
 
 void TouchDispatcher::forwardToClaimers(const Touch& touch) {
     auto found = m_claims.find(touch.id);
-    if (found == m_claims.end()) return;
+    if (found == m_claims.end())
+        return;
     const std::vector<RefPtr<TouchListener>> claimers = found->second;
     const bool last = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Cancelled;
-    if (last) m_claims.erase(found);
+    if (last)
+        m_claims.erase(found);
     for (const RefPtr<TouchListener>& listener : claimers) {
-        if (!listener->m_attached) continue;
+        if (!listener->m_attached)
+            continue;
         RefPtr<Node> node = listener->m_node;
-        if (!node->isRunning()) continue;
+        if (!node->isRunning())
+            continue;
         switch (touch.phase) {
-            case TouchPhase::Began: break;
+            case TouchPhase::Began:
+                break;
             case TouchPhase::Moved:
-                if (listener->onMoved) listener->onMoved(touch);
+                if (listener->onMoved)
+                    listener->onMoved(touch);
                 break;
             case TouchPhase::Ended:
-                if (listener->onEnded) listener->onEnded(touch);
+                if (listener->onEnded)
+                    listener->onEnded(touch);
                 break;
             case TouchPhase::Cancelled:
-                if (listener->onCancelled) listener->onCancelled(touch);
+                if (listener->onCancelled)
+                    listener->onCancelled(touch);
                 break;
         }
     }
@@ -172,11 +198,13 @@ void TouchDispatcher::forwardToClaimers(const Touch& touch) {
 void TouchDispatcher::dropUnownedNodes() {
     std::unordered_map<const Node*, int> listenersPerNode;
     for (const RefPtr<TouchListener>& listener : m_listeners) {
-        if (listener->m_attached) ++listenersPerNode[listener->m_node.get()];
+        if (listener->m_attached)
+            ++listenersPerNode[listener->m_node.get()];
     }
     bool dropped = false;
     for (const RefPtr<TouchListener>& listener : m_listeners) {
-        if (!listener->m_attached) continue;
+        if (!listener->m_attached)
+            continue;
         const Node* node = listener->m_node.get();
         // Our listeners' references are the only ones left: the game has let the node go.
         if (node->referenceCount() == listenersPerNode[node]) {
@@ -184,16 +212,19 @@ void TouchDispatcher::dropUnownedNodes() {
             dropped = true;
         }
     }
-    if (dropped) compact();
+    if (dropped)
+        compact();
 }
 
 void TouchDispatcher::compact() {
-    if (m_dispatchDepth > 0) return;
+    if (m_dispatchDepth > 0)
+        return;
     for (auto claim = m_claims.begin(); claim != m_claims.end();) {
         auto& claimers = claim->second;
-        claimers.erase(std::remove_if(claimers.begin(), claimers.end(),
-                                      [](const RefPtr<TouchListener>& l) { return !l->m_attached; }),
-                       claimers.end());
+        claimers.erase(
+            std::remove_if(claimers.begin(), claimers.end(),
+                           [](const RefPtr<TouchListener>& l) { return !l->m_attached; }),
+            claimers.end());
         claim = claimers.empty() ? m_claims.erase(claim) : std::next(claim);
     }
     // Moving the detached listeners out first: releasing a node may run a destructor that

@@ -3,10 +3,10 @@
 //
 // Priority follows the scene graph: the node drawn last (on top) is asked first, that is the
 // reverse of the draw order (render/draw_tree.h: children with a negative z order behind their
-// parent, then the parent, then its other children, z ascending, ties in the order added). Listeners of one node are
-// asked in the order they were added. Only nodes that are running and visible, with every
-// ancestor visible, are offered a new touch. A touch's later phases go to the listeners that
-// claimed it, while they stay attached and their node stays running.
+// parent, then the parent, then its other children, z ascending, ties in the order added).
+// Listeners of one node are asked in the order they were added. Only nodes that are running and
+// visible, with every ancestor visible, are offered a new touch. A touch's later phases go to the
+// listeners that claimed it, while they stay attached and their node stays running.
 //
 // The host queues touches as they arrive; they are delivered in the engine's input phase (after
 // the main-thread tasks, before the scheduler) once installInputPhase() has been called.
@@ -32,7 +32,7 @@ class Node;
 class Scene;
 
 class TouchDispatcher {
-public:
+  public:
     static TouchDispatcher& shared();
 
     // Attaches `listener` to `node`. A listener belongs to one node; attaching it again is
@@ -58,7 +58,7 @@ public:
     // Forgets every listener, claim and queued touch (between runs and tests).
     void reset();
 
-private:
+  private:
     TouchDispatcher() = default;
 
     std::vector<RefPtr<TouchListener>> listenersByPriority(Scene* scene);
@@ -67,7 +67,7 @@ private:
     void dropUnownedNodes();
     void compact();
 
-    std::vector<RefPtr<TouchListener>> m_listeners;  // in the order they were added
+    std::vector<RefPtr<TouchListener>> m_listeners;              // in the order they were added
     std::map<int, std::vector<RefPtr<TouchListener>>> m_claims;  // touch id -> claimers
     std::vector<Touch> m_queue;
     int m_dispatchDepth = 0;  // detached listeners are erased only when no dispatch is running

@@ -23,7 +23,7 @@ namespace stage {
 class Node;
 
 class TouchListener : public Object {
-public:
+  public:
     // A listener that claims nothing until onBegan is set. Autoreleased.
     static TouchListener* create();
 
@@ -43,7 +43,7 @@ public:
     Node* node() const { return m_node.get(); }
     bool isAttached() const { return m_attached; }
 
-private:
+  private:
     friend class TouchDispatcher;
     TouchListener() = default;
 

@@ -11,9 +11,12 @@ NotificationCenter& NotificationCenter::shared() {
     return *centre;
 }
 
-void NotificationCenter::addObserver(Object* observer, std::string name, Handler handler, Object* senderFilter) {
+void NotificationCenter::addObserver(Object* observer, std::string name, Handler handler,
+                                     Object* senderFilter) {
     for (const auto& r : m_registrations) {
-        if (!r->removed && r->observer == observer && r->name == name && r->senderFilter == senderFilter) return;
+        if (!r->removed && r->observer == observer && r->name == name &&
+            r->senderFilter == senderFilter)
+            return;
     }
     m_registrations.push_back(std::make_shared<Registration>(
         Registration{observer, std::move(name), std::move(handler), senderFilter}));
@@ -21,7 +24,8 @@ void NotificationCenter::addObserver(Object* observer, std::string name, Handler
 
 void NotificationCenter::removeObserver(Object* observer, const std::string& name) {
     for (auto& r : m_registrations) {
-        if (r->observer == observer && r->name == name) r->removed = true;
+        if (r->observer == observer && r->name == name)
+            r->removed = true;
     }
     m_registrations.erase(std::remove_if(m_registrations.begin(), m_registrations.end(),
                                          [](const auto& r) { return r->removed; }),
@@ -48,16 +52,19 @@ void NotificationCenter::post(const std::string& name, Object* payload) {
     // pointers keep a removed registration alive until the walk has passed it.
     std::vector<std::shared_ptr<Registration>> listeners;
     for (const auto& r : m_registrations) {
-        if (r->name == name && (!r->senderFilter || r->senderFilter == payload)) listeners.push_back(r);
+        if (r->name == name && (!r->senderFilter || r->senderFilter == payload))
+            listeners.push_back(r);
     }
     for (const auto& r : listeners) {
-        if (!r->removed) r->handler(payload);
+        if (!r->removed)
+            r->handler(payload);
     }
 }
 
 int NotificationCenter::observerCount(const std::string& name) const {
-    return static_cast<int>(std::count_if(m_registrations.begin(), m_registrations.end(),
-                                          [&](const auto& r) { return !r->removed && r->name == name; }));
+    return static_cast<int>(
+        std::count_if(m_registrations.begin(), m_registrations.end(),
+                      [&](const auto& r) { return !r->removed && r->name == name; }));
 }
 
 }  // namespace stage

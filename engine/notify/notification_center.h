@@ -18,7 +18,7 @@ namespace stage {
 class Object;
 
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(Object* payload)>;
 
     // The process-wide centre.
@@ -27,7 +27,8 @@ public:
     // Registers `handler` for `name` on behalf of `observer`. With a non-null `senderFilter`
     // only posts whose payload object is that sender reach it. The same observer may register
     // for several names; registering the same (observer, name, senderFilter) again is ignored.
-    void addObserver(Object* observer, std::string name, Handler handler, Object* senderFilter = nullptr);
+    void addObserver(Object* observer, std::string name, Handler handler,
+                     Object* senderFilter = nullptr);
     // Removes the registration of `observer` for `name` (every sender filter).
     void removeObserver(Object* observer, const std::string& name);
     // Removes every registration of `observer`. Returns how many were removed.
@@ -39,7 +40,7 @@ public:
 
     int observerCount(const std::string& name) const;
 
-private:
+  private:
     struct Registration {
         Object* observer;
         std::string name;

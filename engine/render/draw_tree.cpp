@@ -7,7 +7,8 @@ namespace stage {
 namespace {
 
 void drawNode(Renderer& renderer, Node* node, const Affine& parentToCanvas, float parentOpacity) {
-    if (!node->isVisible()) return;
+    if (!node->isVisible())
+        return;
     const Affine toCanvas = parentToCanvas * node->toParentTransform();
     const float opacity = parentOpacity * (static_cast<float>(node->opacity()) / 255.0f);
     const std::vector<Node*>& children = node->children();
@@ -22,7 +23,8 @@ void drawNode(Renderer& renderer, Node* node, const Affine& parentToCanvas, floa
 }  // namespace
 
 void drawTree(Renderer& renderer, Node* root) {
-    if (root) drawNode(renderer, root, Affine::identity(), 1.0f);
+    if (root)
+        drawNode(renderer, root, Affine::identity(), 1.0f);
 }
 
 }  // namespace stage

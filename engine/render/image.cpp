@@ -31,7 +31,8 @@ constexpr int kMaxImageSidePx = 16384;
 
 Image Image::filled(int widthPx, int heightPx, Color4 fill) {
     Image image;
-    if (widthPx <= 0 || heightPx <= 0) return image;
+    if (widthPx <= 0 || heightPx <= 0)
+        return image;
     image.widthPx = widthPx;
     image.heightPx = heightPx;
     image.rgba.resize(static_cast<std::size_t>(widthPx) * static_cast<std::size_t>(heightPx) * 4);
@@ -45,13 +46,15 @@ Image Image::filled(int widthPx, int heightPx, Color4 fill) {
 }
 
 Color4 Image::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= widthPx || y >= heightPx) return {0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= widthPx || y >= heightPx)
+        return {0, 0, 0, 0};
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * widthPx + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 void Image::setPixel(int x, int y, Color4 color) {
-    if (x < 0 || y < 0 || x >= widthPx || y >= heightPx) return;
+    if (x < 0 || y < 0 || x >= widthPx || y >= heightPx)
+        return;
     std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * widthPx + x) * 4];
     p[0] = color.r;
     p[1] = color.g;
@@ -73,8 +76,10 @@ std::optional<Image> decodeImage(std::string_view encoded, const std::string& wh
             logError("image %s: cannot decode (%s)", whatForLog.c_str(), IMG_GetError());
             return std::nullopt;
         }
-        if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxImageSidePx || decoded->h > kMaxImageSidePx) {
-            logError("image %s: size %dx%d out of bounds", whatForLog.c_str(), decoded->w, decoded->h);
+        if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxImageSidePx ||
+            decoded->h > kMaxImageSidePx) {
+            logError("image %s: size %dx%d out of bounds", whatForLog.c_str(), decoded->w,
+                     decoded->h);
             return std::nullopt;
         }
         rgba.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -90,8 +95,8 @@ std::optional<Image> decodeImage(std::string_view encoded, const std::string& wh
     image.rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
     const auto* rows = static_cast<const std::uint8_t*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&image.rgba[rowBytes * static_cast<std::size_t>(y)], rows + static_cast<std::size_t>(y) * rgba->pitch,
-                    rowBytes);
+        std::memcpy(&image.rgba[rowBytes * static_cast<std::size_t>(y)],
+                    rows + static_cast<std::size_t>(y) * rgba->pitch, rowBytes);
     }
     return image;
 }
@@ -102,9 +107,9 @@ bool writePng(const Image& image, const std::string& path) {
         return false;
     }
     // SDL reads the pixels in place; it does not write to them.
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.widthPx,
-                                                          image.heightPx, 32, image.widthPx * 4,
-                                                          SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.rgba.data()), image.widthPx, image.heightPx, 32,
+        image.widthPx * 4, SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
         logError("png %s: %s", path.c_str(), SDL_GetError());
         return false;

@@ -20,25 +20,33 @@ std::uint8_t alphaByte(float alpha01) {
     return static_cast<std::uint8_t>(std::lround(255.0f * std::clamp(alpha01, 0.0f, 1.0f)));
 }
 
-SDL_FPoint toPoint(Vec2 p) { return {p.x, p.y}; }
+SDL_FPoint toPoint(Vec2 p) {
+    return {p.x, p.y};
+}
 
 }  // namespace
 
 std::optional<RenderBackend> parseRenderBackend(std::string_view text) {
-    if (text == "software") return RenderBackend::Software;
-    if (text == "accelerated") return RenderBackend::Accelerated;
+    if (text == "software")
+        return RenderBackend::Software;
+    if (text == "accelerated")
+        return RenderBackend::Accelerated;
     return std::nullopt;
 }
 
 RenderBackend chosenRenderBackend() {
     const char* wanted = std::getenv("WINGBEAT_RENDERER");
-    if (!wanted) return RenderBackend::Software;
-    if (auto backend = parseRenderBackend(wanted)) return *backend;
-    logError("WINGBEAT_RENDERER=%s is neither \"software\" nor \"accelerated\"; using software", wanted);
+    if (!wanted)
+        return RenderBackend::Software;
+    if (auto backend = parseRenderBackend(wanted))
+        return *backend;
+    logError("WINGBEAT_RENDERER=%s is neither \"software\" nor \"accelerated\"; using software",
+             wanted);
     return RenderBackend::Software;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, RenderBackend backend) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window,
+                                                          RenderBackend backend) {
     if (!window) {
         logError("renderer: no window to draw into");
         return nullptr;
@@ -46,7 +54,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, Re
     SDL_Renderer* renderer = nullptr;
     if (backend == RenderBackend::Accelerated) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer) logError("renderer: no accelerated renderer (%s); falling back to software", SDL_GetError());
+        if (!renderer)
+            logError("renderer: no accelerated renderer (%s); falling back to software",
+                     SDL_GetError());
     }
     if (!renderer) {
         // Without this SDL shows a software window through OpenGL, which costs far more CPU.
@@ -65,10 +75,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heigh
         logError("renderer: offscreen target of %dx%d pixels refused", widthPx, heightPx);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
-        logError("renderer: cannot make an offscreen target of %dx%d (%s)", widthPx, heightPx, SDL_GetError());
+        logError("renderer: cannot make an offscreen target of %dx%d (%s)", widthPx, heightPx,
+                 SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -97,7 +109,8 @@ Size SdlRenderer::outputSizePx() const {
 
 Affine SdlRenderer::canvasToPixels() const {
     const Size output = outputSizePx();
-    if (m_canvasSize.width <= 0 || m_canvasSize.height <= 0) return Affine::identity();
+    if (m_canvasSize.width <= 0 || m_canvasSize.height <= 0)
+        return Affine::identity();
     const float sx = output.width / m_canvasSize.width;
     const float sy = output.height / m_canvasSize.height;
     // Exact fit: each axis stretched on its own; y flips so that design y up is pixel y down.
@@ -116,9 +129,10 @@ void SdlRenderer::present() {
 
 std::optional<Image> SdlRenderer::capture() const {
     const Size output = outputSizePx();
-    Image image = Image::filled(static_cast<int>(output.width), static_cast<int>(output.height), {0, 0, 0, 0});
-    if (image.isEmpty() ||
-        SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.widthPx * 4) != 0) {
+    Image image = Image::filled(static_cast<int>(output.width), static_cast<int>(output.height),
+                                {0, 0, 0, 0});
+    if (image.isEmpty() || SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                image.rgba.data(), image.widthPx * 4) != 0) {
         logError("renderer: cannot read the frame back (%s)", SDL_GetError());
         return std::nullopt;
     }
@@ -131,7 +145,8 @@ bool SdlRenderer::saveScreenshot(const std::string& path) const {
 }
 
 void SdlRenderer::fillRect(const Affine& toCanvas, Size size, Color4 color) {
-    if (color.a == 0) return;
+    if (color.a == 0)
+        return;
     const Affine m = m_canvasToPixels * toCanvas;
     const SDL_Color c{color.r, color.g, color.b, color.a};
     const SDL_Vertex vertices[4] = {
@@ -143,11 +158,15 @@ void SdlRenderer::fillRect(const Affine& toCanvas, Size size, Color4 color) {
     SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kQuadIndices, 6);
 }
 
-void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) {
+void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad,
+                                   float opacity) {
     const std::uint8_t alpha = alphaByte(opacity);
-    if (!quad.texture || alpha == 0 || quad.sourcePx.size.width <= 0 || quad.sourcePx.size.height <= 0) return;
+    if (!quad.texture || alpha == 0 || quad.sourcePx.size.width <= 0 ||
+        quad.sourcePx.size.height <= 0)
+        return;
     SDL_Texture* texture = quad.texture->copyFor(*this);
-    if (!texture) return;
+    if (!texture)
+        return;
     const float texW = static_cast<float>(quad.texture->widthPx());
     const float texH = static_cast<float>(quad.texture->heightPx());
 
@@ -157,7 +176,8 @@ void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& q
     const float fu1 = (std::min(s.maxX(), texW) - s.minX()) / s.size.width;
     const float fv0 = (std::max(s.minY(), 0.0f) - s.minY()) / s.size.height;
     const float fv1 = (std::min(s.maxY(), texH) - s.minY()) / s.size.height;
-    if (fu1 <= fu0 || fv1 <= fv0) return;
+    if (fu1 <= fu0 || fv1 <= fv0)
+        return;
 
     // The same clip as fractions of the upright picture (x right, y up). A picture stored
     // turned clockwise runs its x down the texture's v and its y along the texture's u.
@@ -168,8 +188,10 @@ void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& q
         px0 = fu0, px1 = fu1, py0 = 1 - fv1, py1 = 1 - fv0;
     }
     auto uvOf = [&](float px, float py) -> SDL_FPoint {
-        if (quad.rotatedInSheet) return {(s.minX() + py * s.size.width) / texW, (s.minY() + px * s.size.height) / texH};
-        return {(s.minX() + px * s.size.width) / texW, (s.minY() + (1 - py) * s.size.height) / texH};
+        if (quad.rotatedInSheet)
+            return {(s.minX() + py * s.size.width) / texW, (s.minY() + px * s.size.height) / texH};
+        return {(s.minX() + px * s.size.width) / texW,
+                (s.minY() + (1 - py) * s.size.height) / texH};
     };
 
     // Where the clipped picture lands in the quad; mirroring reflects it there.
@@ -186,7 +208,8 @@ void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& q
         const float py = quad.mirrorY ? 1 - qy : qy;
         return {toPoint(at), c, uvOf(px, py)};
     };
-    const SDL_Vertex vertices[4] = {vertex(qx0, qy0), vertex(qx1, qy0), vertex(qx0, qy1), vertex(qx1, qy1)};
+    const SDL_Vertex vertices[4] = {vertex(qx0, qy0), vertex(qx1, qy0), vertex(qx0, qy1),
+                                    vertex(qx1, qy1)};
 
     // SDL 2.26's software renderer turns a pair of triangles that forms a pixel-aligned
     // rectangle into a rectangle copy, and that copy shows the picture transposed when the

@@ -38,7 +38,7 @@ std::optional<RenderBackend> parseRenderBackend(std::string_view text);
 RenderBackend chosenRenderBackend();
 
 class SdlRenderer final : public Renderer {
-public:
+  public:
     // A renderer for `window` (which must outlive it). Null, with one log line, when SDL
     // cannot make one. SDL's video subsystem must be initialised by the host.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, RenderBackend backend);
@@ -73,7 +73,7 @@ public:
     void noteTextureCopy(Texture* texture) { m_texturesWithCopies.insert(texture); }
     void forgetTextureCopy(Texture* texture) { m_texturesWithCopies.erase(texture); }
 
-private:
+  private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface);
     // Canvas points to output pixels for this frame.
     Affine canvasToPixels() const;
@@ -82,7 +82,8 @@ private:
     SDL_Surface* m_offscreenSurface;  // owned; null for a window
     Size m_canvasSize{640, 1136};
     Affine m_canvasToPixels;
-    std::unordered_set<Texture*> m_texturesWithCopies;  // borrowed: each removes itself when it dies
+    std::unordered_set<Texture*>
+        m_texturesWithCopies;  // borrowed: each removes itself when it dies
 };
 
 }  // namespace stage

@@ -23,7 +23,7 @@ namespace stage {
 class SdlRenderer;
 
 class Texture : public Object {
-public:
+  public:
     // A texture of `image`, autoreleased; null (and one log line) for an empty image or when
     // called off the main thread.
     static Texture* create(Image image);
@@ -40,7 +40,7 @@ public:
     // Destroys the copy held for `renderer` (the renderer is going away).
     void dropCopyFor(const SdlRenderer& renderer);
 
-private:
+  private:
     explicit Texture(Image image) : m_pixels(std::move(image)) {}
 
     Image m_pixels;

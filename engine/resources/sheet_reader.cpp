@@ -16,12 +16,13 @@ using tinyxml2::XMLElement;
 // Reads the brace notation the packers write: "{x,y}" and "{{x,y},{w,h}}". Spaces are allowed
 // between the parts; anything else makes the value fail.
 class BraceCursor {
-public:
+  public:
     explicit BraceCursor(const char* text) : m_at(text ? text : "") {}
 
     bool expect(char c) {
         skipSpaces();
-        if (*m_at != c) return false;
+        if (*m_at != c)
+            return false;
         ++m_at;
         return true;
     }
@@ -29,7 +30,8 @@ public:
         skipSpaces();
         char* end = nullptr;
         const float value = std::strtof(m_at, &end);
-        if (end == m_at || !std::isfinite(value)) return false;
+        if (end == m_at || !std::isfinite(value))
+            return false;
         m_at = end;
         out = value;
         return true;
@@ -42,7 +44,7 @@ public:
         return *m_at == '\0';
     }
 
-private:
+  private:
     void skipSpaces() {
         while (*m_at == ' ' || *m_at == '\t') ++m_at;
     }
@@ -71,17 +73,20 @@ bool isName(const XMLElement* element, const char* name) {
 
 // A property-list dictionary: <key> elements each followed by their value element.
 class PlistDict {
-public:
+  public:
     explicit PlistDict(const XMLElement* dict) : m_dict(dict) {}
 
     // Calls visit(keyText, valueElement) for each entry in order; false when the entries do not
     // pair up (a key without value, a value without key) or visit returns false.
     template <class Visit>
     bool forEach(Visit visit) const {
-        for (const XMLElement* key = m_dict->FirstChildElement(); key; key = key->NextSiblingElement()) {
+        for (const XMLElement* key = m_dict->FirstChildElement(); key;
+             key = key->NextSiblingElement()) {
             const XMLElement* value = key->NextSiblingElement();
-            if (!isName(key, "key") || !value || isName(value, "key")) return false;
-            if (!visit(key->GetText() ? key->GetText() : "", value)) return false;
+            if (!isName(key, "key") || !value || isName(value, "key"))
+                return false;
+            if (!visit(key->GetText() ? key->GetText() : "", value))
+                return false;
             key = value;
         }
         return true;
@@ -90,23 +95,27 @@ public:
     const XMLElement* find(const char* a, const char* b = nullptr) const {
         const XMLElement* found = nullptr;
         for (const char* wanted : {a, b}) {
-            if (!wanted) continue;
+            if (!wanted)
+                continue;
             forEach([&](const char* key, const XMLElement* value) {
-                if (std::strcmp(key, wanted) != 0) return true;
+                if (std::strcmp(key, wanted) != 0)
+                    return true;
                 found = value;
                 return false;
             });
-            if (found) return found;
+            if (found)
+                return found;
         }
         return nullptr;
     }
 
-private:
+  private:
     const XMLElement* m_dict;
 };
 
 const char* stringValue(const XMLElement* value) {
-    if (!isName(value, "string")) return nullptr;
+    if (!isName(value, "string"))
+        return nullptr;
     return value->GetText() ? value->GetText() : "";
 }
 
@@ -116,7 +125,8 @@ bool inBounds(const Rect& r) {
 }
 
 bool inBounds(Size s) {
-    return s.width >= 0 && s.height >= 0 && s.width <= kMaxSheetSidePx && s.height <= kMaxSheetSidePx;
+    return s.width >= 0 && s.height >= 0 && s.width <= kMaxSheetSidePx &&
+           s.height <= kMaxSheetSidePx;
 }
 
 // Reads one frame dictionary; on failure `problem` says which key was wrong.
@@ -150,7 +160,8 @@ bool readFrame(const XMLElement* frameDict, SpriteFrameLayout& out, const char*&
     out.offsetPx = {0, 0};
     if (const XMLElement* offset = dict.find("offset", "spriteOffset")) {
         const char* text = stringValue(offset);
-        if (!text || !parsePoint(text, out.offsetPx) || std::fabs(out.offsetPx.x) > kMaxSheetSidePx ||
+        if (!text || !parsePoint(text, out.offsetPx) ||
+            std::fabs(out.offsetPx.x) > kMaxSheetSidePx ||
             std::fabs(out.offsetPx.y) > kMaxSheetSidePx) {
             problem = "\"offset\"/\"spriteOffset\" is not {x,y} inside the bounds";
             return false;
@@ -174,8 +185,8 @@ bool readFrame(const XMLElement* frameDict, SpriteFrameLayout& out, const char*&
 std::optional<SheetContents> readSheet(std::string_view plistXml, const std::string& nameForLog) {
     tinyxml2::XMLDocument document;
     if (document.Parse(plistXml.data(), plistXml.size()) != tinyxml2::XML_SUCCESS) {
-        logError("sheet %s: not well-formed XML (%s, line %d)", nameForLog.c_str(), document.ErrorName(),
-                 document.ErrorLineNum());
+        logError("sheet %s: not well-formed XML (%s, line %d)", nameForLog.c_str(),
+                 document.ErrorName(), document.ErrorLineNum());
         return std::nullopt;
     }
     const XMLElement* plist = document.RootElement();
@@ -195,7 +206,8 @@ std::optional<SheetContents> readSheet(std::string_view plistXml, const std::str
         const PlistDict meta(metadata);
         if (const XMLElement* format = meta.find("format")) {
             int number = 0;
-            if (!isName(format, "integer") || format->QueryIntText(&number) != tinyxml2::XML_SUCCESS || number < 1 ||
+            if (!isName(format, "integer") ||
+                format->QueryIntText(&number) != tinyxml2::XML_SUCCESS || number < 1 ||
                 number > 3) {
                 logError("sheet %s: \"format\" is not 1, 2 or 3", nameForLog.c_str());
                 return std::nullopt;
@@ -225,13 +237,17 @@ std::optional<SheetContents> readSheet(std::string_view plistXml, const std::str
             return false;
         }
         SpriteFrameLayout layout;
-        if (!readFrame(frameDict, layout, problem)) return false;
+        if (!readFrame(frameDict, layout, problem))
+            return false;
         contents.frames.emplace_back(name, layout);
         // Format 3 lists other names for the same picture.
-        if (const XMLElement* aliases = PlistDict(frameDict).find("aliases"); isName(aliases, "array")) {
-            for (const XMLElement* alias = aliases->FirstChildElement(); alias; alias = alias->NextSiblingElement()) {
+        if (const XMLElement* aliases = PlistDict(frameDict).find("aliases");
+            isName(aliases, "array")) {
+            for (const XMLElement* alias = aliases->FirstChildElement(); alias;
+                 alias = alias->NextSiblingElement()) {
                 const char* aliasName = stringValue(alias);
-                if (!aliasName || contents.frames.size() >= static_cast<std::size_t>(kMaxSheetFrames)) {
+                if (!aliasName ||
+                    contents.frames.size() >= static_cast<std::size_t>(kMaxSheetFrames)) {
                     problem = "an alias is not a string, or too many frames";
                     return false;
                 }

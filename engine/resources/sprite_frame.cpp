@@ -6,14 +6,17 @@
 
 namespace stage {
 
-SpriteFrame* SpriteFrame::create(Texture* texture, const SpriteFrameLayout& layout, std::string name) {
+SpriteFrame* SpriteFrame::create(Texture* texture, const SpriteFrameLayout& layout,
+                                 std::string name) {
     return autoreleased(new SpriteFrame(texture, layout, std::move(name)));
 }
 
 SpriteFrame* SpriteFrame::createWhole(Texture* texture, std::string name) {
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     SpriteFrameLayout layout;
-    const Size size(static_cast<float>(texture->widthPx()), static_cast<float>(texture->heightPx()));
+    const Size size(static_cast<float>(texture->widthPx()),
+                    static_cast<float>(texture->heightPx()));
     layout.rectPx = Rect({0, 0}, size);
     layout.originalSizePx = size;
     return create(texture, layout, std::move(name));
@@ -23,7 +26,8 @@ Rect SpriteFrame::trimmedRectInNode() const {
     const Size original = m_layout.originalSizePx;
     const Size trimmed = m_layout.rectPx.size;
     return Rect((original.width - trimmed.width) / 2 + m_layout.offsetPx.x,
-                (original.height - trimmed.height) / 2 + m_layout.offsetPx.y, trimmed.width, trimmed.height);
+                (original.height - trimmed.height) / 2 + m_layout.offsetPx.y, trimmed.width,
+                trimmed.height);
 }
 
 TexturedQuad SpriteFrame::quadFor(const Rect& clipInNode, bool mirrorX, bool mirrorY) const {
@@ -36,8 +40,10 @@ TexturedQuad SpriteFrame::quadFor(const Rect& clipInNode, bool mirrorX, bool mir
     // The trimmed part, reflected about the node's centre when mirrored.
     Rect placed = trimmedRectInNode();
     const Size original = m_layout.originalSizePx;
-    if (mirrorX) placed.origin.x = original.width - placed.maxX();
-    if (mirrorY) placed.origin.y = original.height - placed.maxY();
+    if (mirrorX)
+        placed.origin.x = original.width - placed.maxX();
+    if (mirrorY)
+        placed.origin.y = original.height - placed.maxY();
 
     const float minX = std::max(placed.minX(), clipInNode.minX());
     const float maxX = std::min(placed.maxX(), clipInNode.maxX());
@@ -54,8 +60,10 @@ TexturedQuad SpriteFrame::quadFor(const Rect& clipInNode, bool mirrorX, bool mir
     float px1 = (maxX - placed.minX()) / placed.size.width;
     float py0 = (minY - placed.minY()) / placed.size.height;
     float py1 = (maxY - placed.minY()) / placed.size.height;
-    if (mirrorX) std::tie(px0, px1) = std::make_pair(1 - px1, 1 - px0);
-    if (mirrorY) std::tie(py0, py1) = std::make_pair(1 - py1, 1 - py0);
+    if (mirrorX)
+        std::tie(px0, px1) = std::make_pair(1 - px1, 1 - px0);
+    if (mirrorY)
+        std::tie(py0, py1) = std::make_pair(1 - py1, 1 - py0);
 
     const Rect& r = m_layout.rectPx;
     if (m_layout.rotated) {

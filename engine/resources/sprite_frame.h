@@ -22,17 +22,18 @@
 namespace stage {
 
 struct SpriteFrameLayout {
-    Rect rectPx;            // origin top-left in the texture, y down; upright width × height
-    bool rotated = false;   // stored turned a quarter turn clockwise
-    Vec2 offsetPx;          // centre of the trimmed part from the centre of the original, y up
-    Size originalSizePx;    // before trimming
+    Rect rectPx;           // origin top-left in the texture, y down; upright width × height
+    bool rotated = false;  // stored turned a quarter turn clockwise
+    Vec2 offsetPx;         // centre of the trimmed part from the centre of the original, y up
+    Size originalSizePx;   // before trimming
 };
 
 class SpriteFrame : public Object {
-public:
+  public:
     // A frame of `texture` (may be null: the frame keeps its sizes and draws nothing), known
     // as `name` (the sheet's frame name, for scene dumps and logs). Autoreleased.
-    static SpriteFrame* create(Texture* texture, const SpriteFrameLayout& layout, std::string name = {});
+    static SpriteFrame* create(Texture* texture, const SpriteFrameLayout& layout,
+                               std::string name = {});
     // The whole texture, untrimmed (`name`: usually the image file); null for a null texture.
     static SpriteFrame* createWhole(Texture* texture, std::string name = {});
 
@@ -48,7 +49,7 @@ public:
     // quad with no area.
     TexturedQuad quadFor(const Rect& clipInNode, bool mirrorX, bool mirrorY) const;
 
-private:
+  private:
     SpriteFrame(Texture* texture, const SpriteFrameLayout& layout, std::string name)
         : m_texture(texture), m_layout(layout), m_name(std::move(name)) {}
 

@@ -20,7 +20,8 @@ std::string folderOf(const std::string& name) {
 
 std::string defaultTextureName(const std::string& plistName) {
     const std::string suffix = ".plist";
-    if (plistName.size() >= suffix.size() && plistName.compare(plistName.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (plistName.size() >= suffix.size() &&
+        plistName.compare(plistName.size() - suffix.size(), suffix.size(), suffix) == 0) {
         return plistName.substr(0, plistName.size() - suffix.size()) + ".png";
     }
     return plistName + ".png";
@@ -33,7 +34,8 @@ std::optional<SheetContents> readSheetFile(const std::string& plistName) {
         return std::nullopt;
     }
     if (text->size() > kMaxSheetBytes) {
-        logError("sheet %s: %zu bytes is more than a sheet can be", plistName.c_str(), text->size());
+        logError("sheet %s: %zu bytes is more than a sheet can be", plistName.c_str(),
+                 text->size());
         return std::nullopt;
     }
     return readSheet(*text, plistName);
@@ -41,7 +43,9 @@ std::optional<SheetContents> readSheetFile(const std::string& plistName) {
 
 Texture* loadSheetTexture(const std::string& plistName, const std::string& textureName) {
     Texture* texture = TextureCache::shared().load(textureName);
-    if (!texture) logError("sheet %s: texture %s did not load; its frames draw nothing", plistName.c_str(), textureName.c_str());
+    if (!texture)
+        logError("sheet %s: texture %s did not load; its frames draw nothing", plistName.c_str(),
+                 textureName.c_str());
     return texture;
 }
 
@@ -53,7 +57,8 @@ struct SpriteFrameCache::State {
         std::string sheet;  // the sheet that added it
     };
     std::unordered_map<std::string, Entry> frames;
-    std::unordered_map<std::string, std::vector<std::string>> sheets;  // sheet → frame names in order
+    std::unordered_map<std::string, std::vector<std::string>>
+        sheets;  // sheet → frame names in order
 
     void add(const std::string& plistName, const SheetContents& contents, Texture* texture) {
         std::vector<std::string>& names = sheets[plistName];
@@ -75,34 +80,42 @@ SpriteFrameCache::~SpriteFrameCache() = default;
 
 bool SpriteFrameCache::addSheet(const std::string& plistName, Texture* texture) {
     std::optional<SheetContents> contents = readSheetFile(plistName);
-    if (!contents) return false;
-    if (!texture) logError("sheet %s: no texture; its frames keep their sizes but draw nothing", plistName.c_str());
+    if (!contents)
+        return false;
+    if (!texture)
+        logError("sheet %s: no texture; its frames keep their sizes but draw nothing",
+                 plistName.c_str());
     m_state->add(plistName, *contents, texture);
     return true;
 }
 
 bool SpriteFrameCache::addSheet(const std::string& plistName, const std::string& textureName) {
     std::optional<SheetContents> contents = readSheetFile(plistName);
-    if (!contents) return false;
+    if (!contents)
+        return false;
     m_state->add(plistName, *contents, loadSheetTexture(plistName, textureName));
     return true;
 }
 
 bool SpriteFrameCache::addSheet(const std::string& plistName) {
     std::optional<SheetContents> contents = readSheetFile(plistName);
-    if (!contents) return false;
-    const std::string textureName = contents->textureFileName.empty() ? defaultTextureName(plistName)
-                                                                      : folderOf(plistName) + contents->textureFileName;
+    if (!contents)
+        return false;
+    const std::string textureName = contents->textureFileName.empty()
+                                        ? defaultTextureName(plistName)
+                                        : folderOf(plistName) + contents->textureFileName;
     m_state->add(plistName, *contents, loadSheetTexture(plistName, textureName));
     return true;
 }
 
 void SpriteFrameCache::removeSheet(const std::string& plistName) {
     auto sheet = m_state->sheets.find(plistName);
-    if (sheet == m_state->sheets.end()) return;
+    if (sheet == m_state->sheets.end())
+        return;
     for (const std::string& name : sheet->second) {
         auto entry = m_state->frames.find(name);
-        if (entry != m_state->frames.end() && entry->second.sheet == plistName) m_state->frames.erase(entry);
+        if (entry != m_state->frames.end() && entry->second.sheet == plistName)
+            m_state->frames.erase(entry);
     }
     m_state->sheets.erase(sheet);
 }

@@ -21,7 +21,7 @@
 namespace stage {
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& shared();
 
     // Adds the frames of sheet `plistName` over `texture`. A null texture (an image that failed
@@ -46,7 +46,7 @@ public:
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
 
-private:
+  private:
     SpriteFrameCache();
     struct State;
     std::unique_ptr<State> m_state;

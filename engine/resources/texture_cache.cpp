@@ -22,7 +22,8 @@ namespace {
 constexpr std::size_t kMaxImageFileBytes = 64u << 20;
 
 std::optional<Image> readAndDecode(const std::string& name, const std::string& path) {
-    if (path.empty()) return std::nullopt;
+    if (path.empty())
+        return std::nullopt;
     std::optional<std::string> bytes = FileUtils::readPath(path);
     if (!bytes) {
         logError("texture %s: cannot read %s", name.c_str(), path.c_str());
@@ -42,8 +43,8 @@ struct TextureCache::State {
     struct Request {
         std::uint64_t id = 0;
         std::string name;
-        std::string path;         // resolved on the main thread; empty when missing or refused
-        bool wasCached = false;   // nothing to decode: only keep the completion order
+        std::string path;        // resolved on the main thread; empty when missing or refused
+        bool wasCached = false;  // nothing to decode: only keep the completion order
     };
 
     // Main thread only.
@@ -71,23 +72,29 @@ struct TextureCache::State {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [this] { return stopping || !requests.empty(); });
-                if (stopping) return;
+                if (stopping)
+                    return;
                 request = std::move(requests.front());
                 requests.pop_front();
             }
             std::optional<Image> image;
-            if (!request.wasCached) image = readAndDecode(request.name, request.path);
+            if (!request.wasCached)
+                image = readAndDecode(request.name, request.path);
             // The texture is made on the main thread; this thread only hands over its pixels.
-            runOnMainThread([this, id = request.id, name = std::move(request.name), image = std::move(image),
-                             missing = request.path.empty() && !request.wasCached, wasCached = request.wasCached]() mutable {
+            runOnMainThread([this, id = request.id, name = std::move(request.name),
+                             image = std::move(image),
+                             missing = request.path.empty() && !request.wasCached,
+                             wasCached = request.wasCached]() mutable {
                 complete(id, name, std::move(image), missing, wasCached);
             });
         }
     }
 
-    void complete(std::uint64_t id, const std::string& name, std::optional<Image> image, bool missing, bool wasCached) {
+    void complete(std::uint64_t id, const std::string& name, std::optional<Image> image,
+                  bool missing, bool wasCached) {
         auto found = completions.find(id);
-        if (found == completions.end()) return;
+        if (found == completions.end())
+            return;
         std::function<void(Texture*)> done = std::move(found->second);
         completions.erase(found);
 
@@ -96,13 +103,15 @@ struct TextureCache::State {
             texture = cached->second.get();  // loaded meanwhile, or cached from the start
         } else if (image) {
             texture = Texture::create(std::move(*image));
-            if (texture) textures[name] = texture;
+            if (texture)
+                textures[name] = texture;
         } else if (wasCached) {
             texture = TextureCache::shared().load(name);  // removed while the request waited
         } else if (missing) {
             logError("texture %s: file not found", name.c_str());
         }
-        if (done) done(texture);
+        if (done)
+            done(texture);
     }
 };
 
@@ -122,20 +131,24 @@ TextureCache::~TextureCache() {
         m_state->stopping = true;
     }
     m_state->wake.notify_all();
-    if (m_state->loader) SDL_WaitThread(m_state->loader, nullptr);
+    if (m_state->loader)
+        SDL_WaitThread(m_state->loader, nullptr);
 }
 
 Texture* TextureCache::load(const std::string& name) {
-    if (Texture* cached = find(name)) return cached;
+    if (Texture* cached = find(name))
+        return cached;
     const std::string path = FileUtils::shared().resolve(name);
     if (path.empty()) {
         logError("texture %s: file not found", name.c_str());
         return nullptr;
     }
     std::optional<Image> image = readAndDecode(name, path);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     Texture* texture = Texture::create(std::move(*image));
-    if (texture) m_state->textures[name] = texture;
+    if (texture)
+        m_state->textures[name] = texture;
     return texture;
 }
 
@@ -144,7 +157,8 @@ void TextureCache::loadAsync(const std::string& name, std::function<void(Texture
     request.id = m_state->nextRequestId++;
     request.name = name;
     request.wasCached = find(name) != nullptr;
-    if (!request.wasCached) request.path = FileUtils::shared().resolve(name);
+    if (!request.wasCached)
+        request.path = FileUtils::shared().resolve(name);
     m_state->completions.emplace(request.id, std::move(done));
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -154,7 +168,8 @@ void TextureCache::loadAsync(const std::string& name, std::function<void(Texture
         m_state->loader = SDL_CreateThread(&State::runLoader, "texture loader", m_state.get());
         if (!m_state->loader) {
             // Without a loader the request still completes, decoded here.
-            logError("texture %s: no loader thread (%s); loading on the main thread", name.c_str(), SDL_GetError());
+            logError("texture %s: no loader thread (%s); loading on the main thread", name.c_str(),
+                     SDL_GetError());
             std::lock_guard<std::mutex> lock(m_state->mutex);
             State::Request waiting = std::move(m_state->requests.back());
             m_state->requests.pop_back();

@@ -21,7 +21,7 @@
 namespace stage {
 
 class TextureCache {
-public:
+  public:
     static TextureCache& shared();
 
     // The texture of image file `name` (a resource name), loaded now if it is not cached yet.
@@ -43,7 +43,7 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-private:
+  private:
     TextureCache();
     struct State;
     std::unique_ptr<State> m_state;  // the loader thread shares only its request queue

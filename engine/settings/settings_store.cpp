@@ -30,7 +30,8 @@ constexpr const char* kCreateTableSql =
     "CREATE TABLE IF NOT EXISTS settings ("
     "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kLoadSql = "SELECT key, kind, value FROM settings";
-constexpr const char* kUpsertSql = "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
+constexpr const char* kUpsertSql =
+    "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
 
 constexpr const char* kKindNames[] = {"bool", "int", "float", "string"};
 
@@ -40,7 +41,8 @@ enum class OpenOutcome { Opened, Damaged, Failed };
 int queryText(sqlite3* connection, const char* sql, std::string& answer) {
     int result = SQLITE_OK;
     SqliteStatement statement = prepareSqliteStatement(connection, sql, false, result);
-    if (!statement) return result;
+    if (!statement)
+        return result;
     result = sqlite3_step(statement.get());
     if (result == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(statement.get(), 0);
@@ -81,8 +83,10 @@ bool setAside(const std::string& path, const std::string& newName, std::string& 
             fs::remove(log, error);
         }
     }
-    if (!error) fs::remove(path + kIndexSuffix, error);
-    if (error) problem = error.message();
+    if (!error)
+        fs::remove(path + kIndexSuffix, error);
+    if (error)
+        problem = error.message();
     return !error;
 }
 
@@ -112,7 +116,8 @@ static_assert(std::size(kKindNames) == std::variant_size_v<Value>);
 void loadRow(sqlite3_stmt* row, ValueMap& values) {
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
     const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-    if (!keyText || !kindText) return;
+    if (!keyText || !kindText)
+        return;
     std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
     const std::string kind = kindText;
     if (kind == kKindNames[0]) {
@@ -120,7 +125,8 @@ void loadRow(sqlite3_stmt* row, ValueMap& values) {
     } else if (kind == kKindNames[1]) {
         const sqlite3_int64 number = sqlite3_column_int64(row, 2);
         using Limits = std::numeric_limits<int32_t>;
-        if (number < Limits::min() || number > Limits::max()) return;
+        if (number < Limits::min() || number > Limits::max())
+            return;
         values[key] = static_cast<int32_t>(number);
     } else if (kind == kKindNames[2]) {
         // SQLite has no NaN: binding one stores NULL, which therefore reads back as NaN.
@@ -129,7 +135,8 @@ void loadRow(sqlite3_stmt* row, ValueMap& values) {
                           : static_cast<float>(sqlite3_column_double(row, 2));
     } else if (kind == kKindNames[3]) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-        values[key] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+        values[key] =
+            std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
     }
 }
 
@@ -152,33 +159,40 @@ OpenOutcome openDatabase(const std::string& path, std::unique_ptr<SettingsDataba
     int result = SQLITE_OK;
     opened->connection = openSqliteConnection(path, result);
     sqlite3* connection = opened->connection.get();
-    if (result != SQLITE_OK) return fail(connection, result, problem);
+    if (result != SQLITE_OK)
+        return fail(connection, result, problem);
 
     // The first statement reads the header, so a file that is not a database fails here.
     std::string answer;
     result = queryText(connection, "PRAGMA journal_mode=WAL", answer);
-    if (result != SQLITE_OK) return fail(connection, result, problem);
+    if (result != SQLITE_OK)
+        return fail(connection, result, problem);
     if (answer != "wal") {
         problem = "journal mode stays '" + answer + "'";
         return OpenOutcome::Failed;
     }
     result = executeSqlite(connection, "PRAGMA synchronous=FULL");
-    if (result != SQLITE_OK) return fail(connection, result, problem);
+    if (result != SQLITE_OK)
+        return fail(connection, result, problem);
     result = queryText(connection, "PRAGMA quick_check", answer);
-    if (result != SQLITE_OK) return fail(connection, result, problem);
+    if (result != SQLITE_OK)
+        return fail(connection, result, problem);
     if (answer != "ok") {
         problem = "integrity check: " + answer;
         return damaged(connection);
     }
     result = executeSqlite(connection, kCreateTableSql);
-    if (result != SQLITE_OK) return fail(connection, result, problem);
+    if (result != SQLITE_OK)
+        return fail(connection, result, problem);
 
     ValueMap loaded;
     {
         SqliteStatement rows = prepareSqliteStatement(connection, kLoadSql, false, result);
-        if (!rows) return fail(connection, result, problem);
+        if (!rows)
+            return fail(connection, result, problem);
         while ((result = sqlite3_step(rows.get())) == SQLITE_ROW) loadRow(rows.get(), loaded);
-        if (result != SQLITE_DONE) return fail(connection, result, problem);
+        if (result != SQLITE_DONE)
+            return fail(connection, result, problem);
     }
 
     const std::pair<SqliteStatement*, const char*> statements[] = {
@@ -189,7 +203,8 @@ OpenOutcome openDatabase(const std::string& path, std::unique_ptr<SettingsDataba
     };
     for (const auto& [statement, sql] : statements) {
         *statement = prepareSqliteStatement(connection, sql, true, result);
-        if (!*statement) return fail(connection, result, problem);
+        if (!*statement)
+            return fail(connection, result, problem);
     }
 
     database = std::move(opened);
@@ -205,10 +220,14 @@ int stepOnce(sqlite3_stmt* statement) {
 
 int bindValue(sqlite3_stmt* statement, const Value& value) {
     int result = sqlite3_bind_text(statement, 2, kKindNames[value.index()], -1, SQLITE_STATIC);
-    if (result != SQLITE_OK) return result;
-    if (const bool* flag = std::get_if<bool>(&value)) return sqlite3_bind_int(statement, 3, *flag ? 1 : 0);
-    if (const int32_t* number = std::get_if<int32_t>(&value)) return sqlite3_bind_int(statement, 3, *number);
-    if (const float* real = std::get_if<float>(&value)) return sqlite3_bind_double(statement, 3, *real);
+    if (result != SQLITE_OK)
+        return result;
+    if (const bool* flag = std::get_if<bool>(&value))
+        return sqlite3_bind_int(statement, 3, *flag ? 1 : 0);
+    if (const int32_t* number = std::get_if<int32_t>(&value))
+        return sqlite3_bind_int(statement, 3, *number);
+    if (const float* real = std::get_if<float>(&value))
+        return sqlite3_bind_double(statement, 3, *real);
     const std::string& text = std::get<std::string>(value);
     return sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
@@ -230,9 +249,11 @@ SettingsStore::~SettingsStore() {
 std::string SettingsStore::defaultDirectory() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
-    if (dataHome && dataHome[0] == '/') return (fs::path(dataHome) / "wingbeat").string();
+    if (dataHome && dataHome[0] == '/')
+        return (fs::path(dataHome) / "wingbeat").string();
     const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return (fs::path(home) / ".local" / "share" / "wingbeat").string();
+    if (home && home[0] != '\0')
+        return (fs::path(home) / ".local" / "share" / "wingbeat").string();
     return {};
 }
 
@@ -250,7 +271,8 @@ bool SettingsStore::open(const std::string& directory) {
     std::error_code error;
     fs::create_directories(directory, error);
     if (error) {
-        logError("settings: cannot create %s (%s); %s", directory.c_str(), error.message().c_str(), kInMemory);
+        logError("settings: cannot create %s (%s); %s", directory.c_str(), error.message().c_str(),
+                 kInMemory);
         return false;
     }
 
@@ -260,12 +282,12 @@ bool SettingsStore::open(const std::string& directory) {
         const std::string newName = damagedName(m_path);
         std::string moveProblem;
         if (!setAside(m_path, newName, moveProblem)) {
-            logError("settings: %s is damaged (%s) and cannot be set aside (%s); %s", m_path.c_str(),
-                     problem.c_str(), moveProblem.c_str(), kInMemory);
+            logError("settings: %s is damaged (%s) and cannot be set aside (%s); %s",
+                     m_path.c_str(), problem.c_str(), moveProblem.c_str(), kInMemory);
             return false;
         }
-        logError("settings: %s is damaged (%s); set aside as %s, starting a fresh store", m_path.c_str(),
-                 problem.c_str(), newName.c_str());
+        logError("settings: %s is damaged (%s); set aside as %s, starting a fresh store",
+                 m_path.c_str(), problem.c_str(), newName.c_str());
         outcome = openDatabase(m_path, m_database, m_values, problem);
     }
     if (outcome != OpenOutcome::Opened) {
@@ -276,7 +298,8 @@ bool SettingsStore::open(const std::string& directory) {
 }
 
 void SettingsStore::close() {
-    if (m_database) flush();
+    if (m_database)
+        flush();
     m_database.reset();
     m_values.clear();
     m_pendingKeys.clear();
@@ -285,14 +308,16 @@ void SettingsStore::close() {
 }
 
 void SettingsStore::openIfUnopened() {
-    if (!m_opened) open(m_directory.empty() ? defaultDirectory() : m_directory);
+    if (!m_opened)
+        open(m_directory.empty() ? defaultDirectory() : m_directory);
 }
 
 template <typename T>
 T SettingsStore::read(const std::string& key, T defaultValue) {
     openIfUnopened();
     const auto found = m_values.find(key);
-    if (found == m_values.end()) return defaultValue;
+    if (found == m_values.end())
+        return defaultValue;
     const T* value = std::get_if<T>(&found->second);
     return value ? *value : defaultValue;
 }
@@ -331,24 +356,33 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
 
 bool SettingsStore::flush() {
     openIfUnopened();
-    if (!m_database) return false;  // working in memory; open() logged why
-    if (m_pendingKeys.empty()) return true;
+    if (!m_database)
+        return false;  // working in memory; open() logged why
+    if (m_pendingKeys.empty())
+        return true;
 
     sqlite3* connection = m_database->connection.get();
     int result = stepOnce(m_database->begin.get());
-    for (auto key = m_pendingKeys.begin(); result == SQLITE_OK && key != m_pendingKeys.end(); ++key) {
+    for (auto key = m_pendingKeys.begin(); result == SQLITE_OK && key != m_pendingKeys.end();
+         ++key) {
         sqlite3_stmt* upsert = m_database->upsert.get();
         SqliteStatementUse use(upsert);
-        result = sqlite3_bind_text64(upsert, 1, key->data(), key->size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (result == SQLITE_OK) result = bindValue(upsert, m_values.at(*key));
-        if (result == SQLITE_OK) result = sqlite3_step(upsert);
-        if (result == SQLITE_DONE) result = SQLITE_OK;
+        result =
+            sqlite3_bind_text64(upsert, 1, key->data(), key->size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (result == SQLITE_OK)
+            result = bindValue(upsert, m_values.at(*key));
+        if (result == SQLITE_OK)
+            result = sqlite3_step(upsert);
+        if (result == SQLITE_DONE)
+            result = SQLITE_OK;
     }
-    if (result == SQLITE_OK) result = stepOnce(m_database->commit.get());
+    if (result == SQLITE_OK)
+        result = stepOnce(m_database->commit.get());
     if (result != SQLITE_OK) {
         const std::string problem = describe(connection, result);
         // A failed COMMIT can leave the transaction open; it must not swallow later flushes.
-        if (!sqlite3_get_autocommit(connection)) stepOnce(m_database->rollback.get());
+        if (!sqlite3_get_autocommit(connection))
+            stepOnce(m_database->rollback.get());
         if (!m_lastFlushFailed) {
             logError("settings: flush of %zu values to %s failed (%s); they stay pending",
                      m_pendingKeys.size(), m_path.c_str(), problem.c_str());

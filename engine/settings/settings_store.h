@@ -28,7 +28,7 @@ namespace stage {
 struct SettingsDatabase;
 
 class SettingsStore {
-public:
+  public:
     // The process-wide store. It opens lazily: the first read, write or flush opens
     // defaultDirectory() unless a host called open() before. It is never destroyed, so other
     // objects may use it during process exit; hosts call close() when they quit.
@@ -74,7 +74,7 @@ public:
     // Whether a legacy settings file exists. This store never creates one, so: always false.
     bool legacyFileExists() const { return false; }
 
-private:
+  private:
     using StoredValue = std::variant<bool, int32_t, float, std::string>;
 
     template <typename T>
@@ -84,7 +84,7 @@ private:
 
     std::string m_directory;
     std::string m_path;
-    bool m_opened = false;  // open() ran since construction or close()
+    bool m_opened = false;                         // open() ran since construction or close()
     std::unique_ptr<SettingsDatabase> m_database;  // null while working in memory
     std::unordered_map<std::string, StoredValue> m_values;
     std::unordered_set<std::string> m_pendingKeys;

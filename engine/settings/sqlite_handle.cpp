@@ -6,8 +6,8 @@ SqliteConnection openSqliteConnection(const std::string& path, int& result) {
     sqlite3* raw = nullptr;
     // The store is used from the main thread only, so SQLite's own connection mutex is not
     // needed; extended codes let the caller tell a damaged file from an unreachable one.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                      SQLITE_OPEN_EXRESCODE;
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     result = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     return SqliteConnection(raw);
 }
@@ -27,7 +27,8 @@ SqliteStatement prepareSqliteStatement(sqlite3* connection, const char* sql, boo
 int executeSqlite(sqlite3* connection, const char* sql) {
     int result = SQLITE_OK;
     SqliteStatement statement = prepareSqliteStatement(connection, sql, false, result);
-    if (!statement) return result;
+    if (!statement)
+        return result;
     do {
         result = sqlite3_step(statement.get());
     } while (result == SQLITE_ROW);

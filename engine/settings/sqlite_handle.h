@@ -41,7 +41,7 @@ int executeSqlite(sqlite3* connection, const char* sql);
 // Resets a cached statement and clears its bindings when the scope ends, so the next use
 // starts clean and no read transaction stays open behind a half-stepped statement.
 class SqliteStatementUse {
-public:
+  public:
     explicit SqliteStatementUse(sqlite3_stmt* statement) : m_statement(statement) {}
     SqliteStatementUse(const SqliteStatementUse&) = delete;
     SqliteStatementUse& operator=(const SqliteStatementUse&) = delete;
@@ -50,7 +50,7 @@ public:
         sqlite3_clear_bindings(m_statement);
     }
 
-private:
+  private:
     sqlite3_stmt* m_statement;
 };
 

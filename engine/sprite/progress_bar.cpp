@@ -14,14 +14,17 @@ std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
 }  // namespace
 
 ProgressBar* ProgressBar::create(Sprite* sprite) {
-    if (!sprite) return nullptr;
+    if (!sprite)
+        return nullptr;
     return createNode<ProgressBar>(sprite);
 }
 
 bool ProgressBar::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchor({0.5f, 0.5f});
-    if (m_sprite) setSize(m_sprite->size());
+    if (m_sprite)
+        setSize(m_sprite->size());
     return true;
 }
 
@@ -53,16 +56,21 @@ Rect ProgressBar::shownRect() const {
 }
 
 void ProgressBar::draw(Renderer& renderer, const Affine& toCanvas, float opacity) {
-    if (!m_sprite || !m_sprite->isVisible()) return;
+    if (!m_sprite || !m_sprite->isVisible())
+        return;
     SpriteFrame* frame = m_sprite->frame();
-    if (!frame || !frame->texture()) return;
+    if (!frame || !frame->texture())
+        return;
     const Rect shown = shownRect();
-    if (shown.size.width <= 0 || shown.size.height <= 0) return;
+    if (shown.size.width <= 0 || shown.size.height <= 0)
+        return;
     TexturedQuad quad = frame->quadFor(shown, m_sprite->flipX(), m_sprite->flipY());
     const Color3 spriteTint = m_sprite->color();
     const Color3 barTint = color();
-    quad.tint = {multiply(spriteTint.r, barTint.r), multiply(spriteTint.g, barTint.g), multiply(spriteTint.b, barTint.b)};
-    renderer.drawTexturedQuad(toCanvas, quad, opacity * (static_cast<float>(m_sprite->opacity()) / 255.0f));
+    quad.tint = {multiply(spriteTint.r, barTint.r), multiply(spriteTint.g, barTint.g),
+                 multiply(spriteTint.b, barTint.b)};
+    renderer.drawTexturedQuad(toCanvas, quad,
+                              opacity * (static_cast<float>(m_sprite->opacity()) / 255.0f));
 }
 
 }  // namespace stage

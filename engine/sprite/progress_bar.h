@@ -19,7 +19,7 @@
 namespace stage {
 
 class ProgressBar : public Node, public PercentDriven {
-public:
+  public:
     // A bar over `sprite` (kept by the bar, not added as a child), at 0 %, midpoint (0, 0),
     // rate (1, 0). Null for a null sprite. Autoreleased.
     static ProgressBar* create(Sprite* sprite);
@@ -46,7 +46,7 @@ public:
     // Public for createNode<ProgressBar>(); prefer create().
     explicit ProgressBar(Sprite* sprite) : m_sprite(sprite) {}
 
-private:
+  private:
     RefPtr<Sprite> m_sprite;
     float m_percent = 0;
     Vec2 m_midpoint{0, 0};

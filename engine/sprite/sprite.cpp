@@ -22,19 +22,23 @@ Sprite* Sprite::fromFrameName(const std::string& frameName) {
 
 Sprite* Sprite::fromImage(const std::string& imageName) {
     Texture* texture = TextureCache::shared().load(imageName);
-    if (!texture) return nullptr;  // the cache has said why
+    if (!texture)
+        return nullptr;  // the cache has said why
     return createNode<Sprite>(SpriteFrame::createWhole(texture, imageName));
 }
 
 Sprite* Sprite::fromFrame(SpriteFrame* frame) {
-    if (!frame) return nullptr;
+    if (!frame)
+        return nullptr;
     return createNode<Sprite>(frame);
 }
 
 bool Sprite::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchor({0.5f, 0.5f});
-    if (m_frame) setSize(m_frame->originalSizePx());
+    if (m_frame)
+        setSize(m_frame->originalSizePx());
     return true;
 }
 
@@ -54,7 +58,8 @@ bool Sprite::setFrame(const std::string& frameName) {
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& toCanvas, float opacity) {
-    if (!m_frame || !m_frame->texture()) return;
+    if (!m_frame || !m_frame->texture())
+        return;
     TexturedQuad quad = m_frame->quadFor(Rect({0, 0}, m_frame->originalSizePx()), m_flipX, m_flipY);
     quad.tint = color();
     renderer.drawTexturedQuad(toCanvas, quad, opacity);

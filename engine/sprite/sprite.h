@@ -17,7 +17,7 @@
 namespace stage {
 
 class Sprite : public Node {
-public:
+  public:
     // A sprite with no frame (draws nothing until setFrame). Autoreleased.
     static Sprite* create();
     // The frame called `frameName` in the sprite-frame cache; null (one log line) when missing.
@@ -47,7 +47,7 @@ public:
     Sprite() = default;
     explicit Sprite(SpriteFrame* frame) : m_frame(frame) {}
 
-private:
+  private:
     RefPtr<SpriteFrame> m_frame;
     bool m_flipX = false;
     bool m_flipY = false;

@@ -24,7 +24,7 @@ namespace stage {
 
 struct Glyph {
     int xPx = 0, yPx = 0, widthPx = 0, heightPx = 0;  // in the page, origin top-left
-    int xOffsetPx = 0;   // from the pen to the glyph's left edge
+    int xOffsetPx = 0;                                // from the pen to the glyph's left edge
     int yOffsetPx = 0;   // from the line's top down to the glyph's top edge
     int xAdvancePx = 0;  // pen movement after the glyph
     int page = 0;
@@ -42,14 +42,15 @@ struct BitmapFontDescription {
 // Parses a whole .fnt text. Nothing, with one log line naming `nameForLog` and the line, when
 // it is malformed: no "common" line, a number that does not parse, a glyph or page outside
 // the bounds below, a page id that is never given a file.
-std::optional<BitmapFontDescription> readBitmapFont(std::string_view fntText, const std::string& nameForLog);
+std::optional<BitmapFontDescription> readBitmapFont(std::string_view fntText,
+                                                    const std::string& nameForLog);
 
 constexpr int kMaxFontPages = 16;
 constexpr int kMaxFontGlyphs = 65536;
 constexpr int kMaxFontKernings = 262144;
 
 class BitmapFont : public Object {
-public:
+  public:
     const BitmapFontDescription& description() const { return m_description; }
     int lineHeightPx() const { return m_description.lineHeightPx; }
     // The glyph of `codePoint`, or null when the font has none.
@@ -59,7 +60,7 @@ public:
     // The page image of `page`, or null when it did not load.
     Texture* page(int page) const;
 
-private:
+  private:
     friend RefPtr<BitmapFont> loadBitmapFont(const std::string& fntName);
     BitmapFont() = default;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace stage {
 namespace {
 
@@ -37,7 +36,8 @@ std::u32string decodeUtf8(const std::string& text) {
             }
             code = (code << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
         }
-        if (valid && code >= smallest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) out.push_back(code);
+        if (valid && code >= smallest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
+            out.push_back(code);
         i = next;  // a broken sequence is dropped up to the byte that broke it
     }
     return out;
@@ -49,8 +49,10 @@ float runWidth(const BitmapFont& font, std::u32string_view run) {
     char32_t previous = 0;
     for (char32_t c : run) {
         const Glyph* glyph = font.glyph(c);
-        if (!glyph) continue;
-        if (previous) width += static_cast<float>(font.kerningPx(previous, c));
+        if (!glyph)
+            continue;
+        if (previous)
+            width += static_cast<float>(font.kerningPx(previous, c));
         width += static_cast<float>(glyph->xAdvancePx);
         previous = c;
     }
@@ -59,12 +61,14 @@ float runWidth(const BitmapFont& font, std::u32string_view run) {
 
 // Splits the text into lines: at each "\n", and at spaces where a line would grow past
 // `lineWidthPt` (when above 0).
-std::vector<std::u32string> breakLines(const BitmapFont& font, const std::u32string& text, float lineWidthPt) {
+std::vector<std::u32string> breakLines(const BitmapFont& font, const std::u32string& text,
+                                       float lineWidthPt) {
     std::vector<std::u32string> lines;
     std::size_t start = 0;
     for (;;) {
         const std::size_t newline = text.find(U'\n', start);
-        const std::u32string paragraph = text.substr(start, newline == std::u32string::npos ? std::u32string::npos : newline - start);
+        const std::u32string paragraph = text.substr(
+            start, newline == std::u32string::npos ? std::u32string::npos : newline - start);
         if (lineWidthPt <= 0) {
             lines.push_back(paragraph);
         } else {
@@ -72,7 +76,8 @@ std::vector<std::u32string> breakLines(const BitmapFont& font, const std::u32str
             std::size_t wordStart = 0;
             while (wordStart <= paragraph.size()) {
                 std::size_t wordEnd = paragraph.find(U' ', wordStart);
-                if (wordEnd == std::u32string::npos) wordEnd = paragraph.size();
+                if (wordEnd == std::u32string::npos)
+                    wordEnd = paragraph.size();
                 const std::u32string word = paragraph.substr(wordStart, wordEnd - wordStart);
                 const std::u32string candidate = line.empty() ? word : line + U' ' + word;
                 if (!line.empty() && runWidth(font, candidate) > lineWidthPt) {
@@ -85,7 +90,8 @@ std::vector<std::u32string> breakLines(const BitmapFont& font, const std::u32str
             }
             lines.push_back(line);
         }
-        if (newline == std::u32string::npos) break;
+        if (newline == std::u32string::npos)
+            break;
         start = newline + 1;
     }
     return lines;
@@ -93,15 +99,20 @@ std::vector<std::u32string> breakLines(const BitmapFont& font, const std::u32str
 
 }  // namespace
 
-Label* Label::create(const std::string& fntName, const std::string& text, TextAlignment alignment, float lineWidthPt) {
+Label* Label::create(const std::string& fntName, const std::string& text, TextAlignment alignment,
+                     float lineWidthPt) {
     return createNode<Label>(fntName, text, alignment, lineWidthPt);
 }
 
 Label::Label(std::string fntName, std::string text, TextAlignment alignment, float lineWidthPt)
-    : m_fntName(std::move(fntName)), m_text(std::move(text)), m_alignment(alignment), m_lineWidthPt(lineWidthPt) {}
+    : m_fntName(std::move(fntName)),
+      m_text(std::move(text)),
+      m_alignment(alignment),
+      m_lineWidthPt(lineWidthPt) {}
 
 bool Label::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchor({0.5f, 0.5f});
     m_font = loadBitmapFont(m_fntName);
     layOut();
@@ -109,7 +120,8 @@ bool Label::init() {
 }
 
 void Label::setText(std::string text) {
-    if (text == m_text) return;
+    if (text == m_text)
+        return;
     m_text = std::move(text);
     layOut();
 }
@@ -145,24 +157,31 @@ void Label::layOut() {
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float pen = 0;
-        if (m_alignment == TextAlignment::Center) pen = (width - widths[i]) / 2;
-        if (m_alignment == TextAlignment::Right) pen = width - widths[i];
+        if (m_alignment == TextAlignment::Center)
+            pen = (width - widths[i]) / 2;
+        if (m_alignment == TextAlignment::Right)
+            pen = width - widths[i];
         const float lineTop = height - lineHeight * static_cast<float>(i);
         char32_t previous = 0;
         for (char32_t c : lines[i]) {
             const Glyph* glyph = font.glyph(c);
-            if (!glyph) continue;
-            if (previous) pen += static_cast<float>(font.kerningPx(previous, c));
+            if (!glyph)
+                continue;
+            if (previous)
+                pen += static_cast<float>(font.kerningPx(previous, c));
             previous = c;
             Texture* page = font.page(glyph->page);
             if (page && glyph->widthPx > 0 && glyph->heightPx > 0) {
                 TexturedQuad quad;
                 quad.texture = page;
-                quad.sourcePx = Rect(static_cast<float>(glyph->xPx), static_cast<float>(glyph->yPx),
-                                     static_cast<float>(glyph->widthPx), static_cast<float>(glyph->heightPx));
-                quad.quad = Rect(pen + static_cast<float>(glyph->xOffsetPx),
-                                 lineTop - static_cast<float>(glyph->yOffsetPx) - static_cast<float>(glyph->heightPx),
-                                 static_cast<float>(glyph->widthPx), static_cast<float>(glyph->heightPx));
+                quad.sourcePx =
+                    Rect(static_cast<float>(glyph->xPx), static_cast<float>(glyph->yPx),
+                         static_cast<float>(glyph->widthPx), static_cast<float>(glyph->heightPx));
+                quad.quad =
+                    Rect(pen + static_cast<float>(glyph->xOffsetPx),
+                         lineTop - static_cast<float>(glyph->yOffsetPx) -
+                             static_cast<float>(glyph->heightPx),
+                         static_cast<float>(glyph->widthPx), static_cast<float>(glyph->heightPx));
                 m_quads.push_back(quad);
             }
             pen += static_cast<float>(glyph->xAdvancePx);

@@ -23,7 +23,7 @@ namespace stage {
 enum class TextAlignment { Left, Center, Right };
 
 class Label : public Node {
-public:
+  public:
     // A label of `text` in font file `fntName` (a resource name). Never null once init runs:
     // a missing font gives an empty label. Autoreleased.
     static Label* create(const std::string& fntName, const std::string& text,
@@ -49,7 +49,7 @@ public:
     // Public for createNode<Label>(); prefer create().
     Label(std::string fntName, std::string text, TextAlignment alignment, float lineWidthPt);
 
-private:
+  private:
     void layOut();
 
     std::string m_fntName;

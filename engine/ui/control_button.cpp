@@ -16,9 +16,9 @@ int indexOf(ControlState state) {
 }
 
 constexpr ControlEvent kEventsInOrder[] = {
-    ControlEvent::TouchDown,     ControlEvent::DragInside,     ControlEvent::DragOutside,
-    ControlEvent::DragEnter,     ControlEvent::DragExit,       ControlEvent::TouchUpInside,
-    ControlEvent::TouchUpOutside, ControlEvent::TouchCancel,   ControlEvent::ValueChanged,
+    ControlEvent::TouchDown,      ControlEvent::DragInside,  ControlEvent::DragOutside,
+    ControlEvent::DragEnter,      ControlEvent::DragExit,    ControlEvent::TouchUpInside,
+    ControlEvent::TouchUpOutside, ControlEvent::TouchCancel, ControlEvent::ValueChanged,
 };
 
 }  // namespace
@@ -28,7 +28,8 @@ ControlButton* ControlButton::create() {
 }
 
 bool ControlButton::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     m_listener = TouchListener::create();
     m_listener->setSwallowsTouches(true);
     // The listener lives no longer than the dispatcher keeps us, so `this` stays valid in it.
@@ -42,18 +43,22 @@ bool ControlButton::init() {
 
 void ControlButton::setBackground(ControlState state, Node* background) {
     RefPtr<Node>& slot = m_backgrounds[indexOf(state)];
-    if (slot == background) return;
-    if (slot) removeChild(slot.get());
+    if (slot == background)
+        return;
+    if (slot)
+        removeChild(slot.get());
     slot = background;
     if (!background) {
         showBackgroundOfState();
         return;
     }
-    if (background->parent()) background->removeFromParent();
+    if (background->parent())
+        background->removeFromParent();
     background->setAnchor({0.5f, 0.5f});
     addChild(background);
     if (state == ControlState::Normal && size() == Size()) {
-        setSize({background->size().width * background->scaleX(), background->size().height * background->scaleY()});
+        setSize({background->size().width * background->scaleX(),
+                 background->size().height * background->scaleY()});
     }
     showBackgroundOfState();
 }
@@ -61,8 +66,10 @@ void ControlButton::setBackground(ControlState state, Node* background) {
 bool ControlButton::setBackgroundFrame(ControlState state, const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::shared().frame(frameName);
     if (!frame) {
-        logError("ControlButton::setBackgroundFrame: no sprite frame \"%s\" in the cache (button \"%s\")",
-                 frameName.c_str(), name().c_str());
+        logError(
+            "ControlButton::setBackgroundFrame: no sprite frame \"%s\" in the cache (button "
+            "\"%s\")",
+            frameName.c_str(), name().c_str());
         return false;
     }
     setBackgroundFrame(state, frame);
@@ -78,7 +85,8 @@ Node* ControlButton::background(ControlState state) const {
 }
 
 void ControlButton::setEnabled(bool enabled) {
-    if (m_enabled == enabled) return;
+    if (m_enabled == enabled)
+        return;
     m_enabled = enabled;
     if (!enabled) {
         m_tracking = false;
@@ -88,15 +96,18 @@ void ControlButton::setEnabled(bool enabled) {
 }
 
 void ControlButton::setSelected(bool selected) {
-    if (m_selected == selected) return;
+    if (m_selected == selected)
+        return;
     m_selected = selected;
     showBackgroundOfState();
     sendEvents(toMask(ControlEvent::ValueChanged));
 }
 
 ControlState ControlButton::state() const {
-    if (!m_enabled) return ControlState::Disabled;
-    if (m_highlighted || m_selected) return ControlState::Highlighted;
+    if (!m_enabled)
+        return ControlState::Disabled;
+    if (m_highlighted || m_selected)
+        return ControlState::Highlighted;
     return ControlState::Normal;
 }
 
@@ -108,17 +119,21 @@ int ControlButton::addHandler(ControlEventMask events, ControlHandler handler) {
 
 void ControlButton::removeHandler(int id) {
     for (auto& handler : m_handlers) {
-        if (handler->id == id) handler->removed = true;
+        if (handler->id == id)
+            handler->removed = true;
     }
-    m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(), [](const auto& h) { return h->removed; }),
+    m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(),
+                                    [](const auto& h) { return h->removed; }),
                      m_handlers.end());
 }
 
 void ControlButton::removeHandlers(ControlEventMask events) {
     for (auto& handler : m_handlers) {
-        if (handler->events & events) handler->removed = true;
+        if (handler->events & events)
+            handler->removed = true;
     }
-    m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(), [](const auto& h) { return h->removed; }),
+    m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(),
+                                    [](const auto& h) { return h->removed; }),
                      m_handlers.end());
 }
 
@@ -127,9 +142,11 @@ void ControlButton::sendEvents(ControlEventMask events) {
     RefPtr<ControlButton> self(this);
     const auto handlers = m_handlers;
     for (ControlEvent event : kEventsInOrder) {
-        if (!(events & toMask(event))) continue;
+        if (!(events & toMask(event)))
+            continue;
         for (const auto& handler : handlers) {
-            if (!handler->removed && (handler->events & toMask(event))) handler->call(this, event);
+            if (!handler->removed && (handler->events & toMask(event)))
+                handler->call(this, event);
         }
     }
 }
@@ -139,7 +156,8 @@ bool ControlButton::isInside(Vec2 locationInWorld) const {
 }
 
 bool ControlButton::onTouchBegan(const Touch& touch) {
-    if (!m_enabled || m_tracking || !isInside(touch.location)) return false;
+    if (!m_enabled || m_tracking || !isInside(touch.location))
+        return false;
     m_tracking = true;
     setHighlighted(true);
     sendEvents(toMask(ControlEvent::TouchDown));
@@ -147,7 +165,8 @@ bool ControlButton::onTouchBegan(const Touch& touch) {
 }
 
 void ControlButton::onTouchMoved(const Touch& touch) {
-    if (!m_tracking) return;
+    if (!m_tracking)
+        return;
     const bool inside = isInside(touch.location);
     if (inside && !m_highlighted) {
         setHighlighted(true);
@@ -163,14 +182,17 @@ void ControlButton::onTouchMoved(const Touch& touch) {
 }
 
 void ControlButton::onTouchEnded(const Touch& touch) {
-    if (!m_tracking) return;
+    if (!m_tracking)
+        return;
     m_tracking = false;
     setHighlighted(false);
-    sendEvents(toMask(isInside(touch.location) ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside));
+    sendEvents(toMask(isInside(touch.location) ? ControlEvent::TouchUpInside
+                                               : ControlEvent::TouchUpOutside));
 }
 
 void ControlButton::onTouchCancelled(const Touch&) {
-    if (!m_tracking) return;
+    if (!m_tracking)
+        return;
     m_tracking = false;
     setHighlighted(false);
     sendEvents(toMask(ControlEvent::TouchCancel));
@@ -183,10 +205,12 @@ void ControlButton::setHighlighted(bool highlighted) {
 
 void ControlButton::showBackgroundOfState() {
     Node* shown = m_backgrounds[indexOf(state())].get();
-    if (!shown) shown = m_backgrounds[indexOf(ControlState::Normal)].get();
+    if (!shown)
+        shown = m_backgrounds[indexOf(ControlState::Normal)].get();
     const Vec2 centre(size().width / 2, size().height / 2);
     for (const RefPtr<Node>& background : m_backgrounds) {
-        if (!background) continue;
+        if (!background)
+            continue;
         background->setVisible(background == shown);
         background->setPosition(centre);
     }

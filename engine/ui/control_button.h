@@ -59,16 +59,22 @@ enum class ControlEvent : std::uint32_t {
 
 // A set of control events, made with |.
 using ControlEventMask = std::uint32_t;
-constexpr ControlEventMask toMask(ControlEvent event) { return static_cast<ControlEventMask>(event); }
-constexpr ControlEventMask operator|(ControlEvent a, ControlEvent b) { return toMask(a) | toMask(b); }
-constexpr ControlEventMask operator|(ControlEventMask a, ControlEvent b) { return a | toMask(b); }
+constexpr ControlEventMask toMask(ControlEvent event) {
+    return static_cast<ControlEventMask>(event);
+}
+constexpr ControlEventMask operator|(ControlEvent a, ControlEvent b) {
+    return toMask(a) | toMask(b);
+}
+constexpr ControlEventMask operator|(ControlEventMask a, ControlEvent b) {
+    return a | toMask(b);
+}
 inline constexpr ControlEventMask kAllControlEvents = (1u << 9) - 1;
 
 // `sender` is the button; `event` the one event being sent.
 using ControlHandler = std::function<void(Object* sender, ControlEvent event)>;
 
 class ControlButton : public Node {
-public:
+  public:
     // An enabled button with no background and size (0, 0). Autoreleased.
     static ControlButton* create();
     bool init() override;
@@ -95,7 +101,9 @@ public:
     // Calls `handler` for each event of `events` the button sends, in the order handlers were
     // added. Returns an id for removeHandler.
     int addHandler(ControlEventMask events, ControlHandler handler);
-    int addHandler(ControlEvent event, ControlHandler handler) { return addHandler(toMask(event), std::move(handler)); }
+    int addHandler(ControlEvent event, ControlHandler handler) {
+        return addHandler(toMask(event), std::move(handler));
+    }
     void removeHandler(int id);
     // Removes every handler bound to any of `events` (all of them by default).
     void removeHandlers(ControlEventMask events = kAllControlEvents);
@@ -108,7 +116,7 @@ public:
     // Public for createNode<ControlButton>(); prefer create().
     ControlButton() = default;
 
-private:
+  private:
     struct Handler {
         int id;
         ControlEventMask events;

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     EvManager* ev = EvManager::getInstance();
     const std::string text(response.body.c_str());
-    for (const char* method : {"getUserInfo", "buyItem", "getFarmInfo", "collectFarm", "refreshFarm",
-                               "getMissionInfo"}) {
+    for (const char* method : {"getUserInfo", "buyItem", "getFarmInfo", "collectFarm",
+                               "refreshFarm", "getMissionInfo"}) {
         ev->responeCmd(method, text.c_str());
     }
     Db_Info* table = ev->m_dbInfo.get();

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NetManager::getInstance()->responseServerTime(nullptr, &response);
     std::int32_t baseTime = MyPlayer::getInstance()->m_baseTime;
     // Whatever arrived, the clock is either untouched or inside the accepted window.
-    if (baseTime != kUntouched && !NetManager::isServerTimeAccepted(baseTime, 1'700'000'000)) std::abort();
+    if (baseTime != kUntouched && !NetManager::isServerTimeAccepted(baseTime, 1'700'000'000))
+        std::abort();
     return 0;
 }

@@ -14,8 +14,9 @@ std::string g_shareData;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     netfuzz::prepare();
-    stage::NativeHostTable::shared().setString(stage::kHttpUtilsClass, "loadConfig",
-                                               [] { return std::optional<std::string>(g_shareData); });
+    stage::NativeHostTable::shared().setString(stage::kHttpUtilsClass, "loadConfig", [] {
+        return std::optional<std::string>(g_shareData);
+    });
     return 0;
 }
 

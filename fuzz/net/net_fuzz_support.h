@@ -21,7 +21,8 @@ inline void prepare() {
     stage::markMainThread();
     stage::setLogSink([](stage::LogLevel, std::string_view) {});
     // The handlers print every body; the fuzzer's own report goes to stderr.
-    if (!std::freopen("/dev/null", "w", stdout)) std::fclose(stdout);
+    if (!std::freopen("/dev/null", "w", stdout))
+        std::fclose(stdout);
     stage::FileUtils::shared().setResourceRoot(WINGBEAT_NET_FIXTURES);
     // A folder that cannot exist keeps the store in memory: no disk commit per input.
     stage::SettingsStore::shared().open("/dev/null/wingbeat-fuzz");

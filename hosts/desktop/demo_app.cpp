@@ -30,11 +30,12 @@ constexpr double kFlapSec = 0.25;
 
 // A sky, a square "bird" and a button, named like a game command, that makes it hop.
 class DemoLayer : public stage::ColorLayer {
-public:
+  public:
     DemoLayer() : ColorLayer(kSky) {}
 
     bool init() override {
-        if (!ColorLayer::init()) return false;
+        if (!ColorLayer::init())
+            return false;
         const stage::Size canvas = stage::Engine::shared().designSize();
         stage::ColorLayer* bird = stage::ColorLayer::create(kBird, kBirdSize);
         bird->setName("bird");
@@ -43,21 +44,26 @@ public:
 
         stage::ControlButton* button = stage::ControlButton::create();
         button->setName("demo@flap");
-        button->setBackground(stage::ControlState::Normal, stage::ColorLayer::create(kButtonUp, kButtonSize));
-        button->setBackground(stage::ControlState::Highlighted, stage::ColorLayer::create(kButtonDown, kButtonSize));
+        button->setBackground(stage::ControlState::Normal,
+                              stage::ColorLayer::create(kButtonUp, kButtonSize));
+        button->setBackground(stage::ControlState::Highlighted,
+                              stage::ColorLayer::create(kButtonDown, kButtonSize));
         button->setAnchor({0.5f, 0.5f});
         button->setPosition({canvas.width / 2, canvas.height * 0.25f});
-        button->addHandler(stage::ControlEvent::TouchDown, [bird](stage::Object*, stage::ControlEvent) {
-            stage::recordEvent("demo:flap");
-            bird->runAction(stage::act::sequence({stage::act::moveBy(kFlapSec, {0, kFlapLiftPt}),
-                                                  stage::act::moveBy(kFlapSec, {0, -kFlapLiftPt})}));
-        });
+        button->addHandler(
+            stage::ControlEvent::TouchDown, [bird](stage::Object*, stage::ControlEvent) {
+                stage::recordEvent("demo:flap");
+                bird->runAction(
+                    stage::act::sequence({stage::act::moveBy(kFlapSec, {0, kFlapLiftPt}),
+                                          stage::act::moveBy(kFlapSec, {0, -kFlapLiftPt})}));
+            });
         addChild(button, 2);
 
         // Kept hidden, as a closed dialog's buttons are: not there for touches or presses.
         stage::ControlButton* hidden = stage::ControlButton::create();
         hidden->setName("demo@hidden");
-        hidden->setBackground(stage::ControlState::Normal, stage::ColorLayer::create(kButtonUp, kButtonSize));
+        hidden->setBackground(stage::ControlState::Normal,
+                              stage::ColorLayer::create(kButtonUp, kButtonSize));
         hidden->setPosition({0, 0});
         hidden->setVisible(false);
         addChild(hidden, 2);
@@ -66,7 +72,7 @@ public:
 };
 
 class DemoApp : public stage::Application {
-public:
+  public:
     bool launch() override {
         // The store's thread hands the result over; the demo only says that it arrived.
         stage::setPurchaseReceiver([](std::string json) {
@@ -74,7 +80,8 @@ public:
         });
         stage::Scene* scene = stage::Scene::create();
         DemoLayer* layer = stage::createNode<DemoLayer>();
-        if (!layer) return false;
+        if (!layer)
+            return false;
         // What a game adds to the runner's trace; the demo's own numbers.
         stage::setTraceFieldProvider("demo", [](stage::TraceWriter& out) {
             out.Key("demo");

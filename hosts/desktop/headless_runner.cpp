@@ -19,8 +19,8 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/resources/texture_cache.h"
 #include "hosts/desktop/host_session.h"
-#include "hosts/desktop/script_player.h"
 #include "hosts/desktop/scene_dump.h"
+#include "hosts/desktop/script_player.h"
 
 namespace wingbeat {
 namespace {
@@ -38,7 +38,8 @@ constexpr auto kImageDecodeWaitLimit = std::chrono::seconds(10);
 void waitForImageDecodes() {
     const stage::TextureCache& textures = stage::TextureCache::shared();
     const auto giveUpAt = std::chrono::steady_clock::now() + kImageDecodeWaitLimit;
-    while (textures.pendingLoads() > stage::pendingMainThreadTasks() && std::chrono::steady_clock::now() < giveUpAt) {
+    while (textures.pendingLoads() > stage::pendingMainThreadTasks() &&
+           std::chrono::steady_clock::now() < giveUpAt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -65,7 +66,7 @@ std::string traceLine(std::uint64_t tick, const std::vector<std::string>& events
 }
 
 class HeadlessRun {
-public:
+  public:
     explicit HeadlessRun(const HostOptions& options) : m_options(options) {}
 
     int run() {
@@ -93,9 +94,11 @@ public:
                 return kExitFailed;
             }
         }
-        stage::useScriptedWallClock(m_options.clockSec ? *m_options.clockSec : std::floor(stage::wallClockSec()));
+        stage::useScriptedWallClock(m_options.clockSec ? *m_options.clockSec
+                                                       : std::floor(stage::wallClockSec()));
         stage::setEventRecording(true);
-        const ExitCode started = m_session.start(m_options, {kCanvasWidthPx, kCanvasHeightPx}, HostMode::Headless);
+        const ExitCode started =
+            m_session.start(m_options, {kCanvasWidthPx, kCanvasHeightPx}, HostMode::Headless);
         if (started != kExitOk) {
             fail(m_session.error());
             return started;
@@ -103,17 +106,19 @@ public:
         ScriptPlayer player(std::move(script), m_options.inputPath, m_session);
         const std::uint64_t ticks = m_options.ticks.value_or(kDefaultHeadlessTicks);
         for (std::uint64_t tick = 0; tick < ticks; ++tick) {
-            if (const int code = player.deliverBefore(tick); code != kExitOk) return code;
+            if (const int code = player.deliverBefore(tick); code != kExitOk)
+                return code;
             waitForImageDecodes();
             stage::Engine::shared().tick();
-            if (const int code = writeOutputsOf(tick); code != kExitOk) return code;
+            if (const int code = writeOutputsOf(tick); code != kExitOk)
+                return code;
             stage::advanceWallClock(kTickSec);
         }
         m_session.finish();
         return kExitOk;
     }
 
-private:
+  private:
     int writeOutputsOf(std::uint64_t tick) {
         if (m_trace.is_open()) {
             m_trace << traceLine(tick, stage::takeRecordedEvents()) << '\n';
@@ -127,20 +132,25 @@ private:
         }
         stage::Scene* scene = stage::Engine::shared().runningScene();
         for (const TickOutput& shot : m_options.screenshots) {
-            if (shot.tick != tick) continue;
+            if (shot.tick != tick)
+                continue;
             m_renderer->beginFrame();
-            if (scene) stage::drawTree(*m_renderer, scene);
+            if (scene)
+                stage::drawTree(*m_renderer, scene);
             if (!m_renderer->saveScreenshot(shot.path)) {
-                fail("--screenshot " + std::to_string(tick) + ":" + shot.path + ": cannot be written");
+                fail("--screenshot " + std::to_string(tick) + ":" + shot.path +
+                     ": cannot be written");
                 return kExitBadInput;
             }
         }
         for (const TickOutput& dump : m_options.sceneDumps) {
-            if (dump.tick != tick) continue;
+            if (dump.tick != tick)
+                continue;
             std::ofstream file(dump.path, std::ios::out | std::ios::trunc);
             file << sceneDumpJson(scene, tick) << '\n';
             if (!file) {
-                fail("--dump-scene " + std::to_string(tick) + ":" + dump.path + ": cannot be written");
+                fail("--dump-scene " + std::to_string(tick) + ":" + dump.path +
+                     ": cannot be written");
                 return kExitBadInput;
             }
         }

@@ -19,23 +19,27 @@ struct OptionError {
     std::string message;
 };
 
-
-
 void requireWritableFileAt(const std::string& option, const std::string& path) {
-    if (path.empty()) throw OptionError{option + ": the file name is empty"};
+    if (path.empty())
+        throw OptionError{option + ": the file name is empty"};
     const fs::path parent = fs::path(path).parent_path();
     std::error_code error;
     if (!parent.empty() && !fs::is_directory(parent, error)) {
-        throw OptionError{option + " " + path + ": the folder " + parent.string() + " does not exist"};
+        throw OptionError{option + " " + path + ": the folder " + parent.string() +
+                          " does not exist"};
     }
-    if (fs::is_directory(path, error)) throw OptionError{option + " " + path + ": is a folder, not a file"};
+    if (fs::is_directory(path, error))
+        throw OptionError{option + " " + path + ": is a folder, not a file"};
 }
 
 TickOutput readTickOutput(const std::string& option, const std::string& value) {
     const auto colon = value.find(':');
-    if (colon == std::string::npos) throw OptionError{option + " " + value + ": expected TICK:FILE"};
+    if (colon == std::string::npos)
+        throw OptionError{option + " " + value + ": expected TICK:FILE"};
     const auto tick = readTickNumber(value.substr(0, colon));
-    if (!tick) throw OptionError{option + " " + value + ": '" + value.substr(0, colon) + "' is not a tick number"};
+    if (!tick)
+        throw OptionError{option + " " + value + ": '" + value.substr(0, colon) +
+                          "' is not a tick number"};
     TickOutput output{*tick, value.substr(colon + 1)};
     requireWritableFileAt(option, output.path);
     return output;
@@ -47,7 +51,8 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw OptionError{option + ": a value is missing"};
+            if (i + 1 >= argc)
+                throw OptionError{option + ": a value is missing"};
             return argv[++i];
         };
         if (option == "--headless") {
@@ -56,13 +61,15 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
             options.fullscreen = true;
         } else if (option == "--data-dir") {
             options.dataDir = value();
-            if (options.dataDir.empty()) throw OptionError{"--data-dir: the folder name is empty"};
+            if (options.dataDir.empty())
+                throw OptionError{"--data-dir: the folder name is empty"};
         } else if (option == "--resources") {
             options.resourceRoot = value();
         } else if (option == "--ticks") {
             const std::string text = value();
             options.ticks = readTickNumber(text);
-            if (!options.ticks) throw OptionError{"--ticks " + text + ": not a number of ticks"};
+            if (!options.ticks)
+                throw OptionError{"--ticks " + text + ": not a number of ticks"};
         } else if (option == "--input") {
             options.inputPath = value();
         } else if (option == "--trace") {
@@ -77,21 +84,27 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
         } else if (option == "--clock") {
             const std::string text = value();
             options.clockSec = readFiniteNumber(text);
-            if (!options.clockSec) throw OptionError{"--clock " + text + ": not a number of seconds"};
+            if (!options.clockSec)
+                throw OptionError{"--clock " + text + ": not a number of seconds"};
         } else if (option == "--window-size") {
             const std::string text = value();
             const auto x = text.find('x');
-            const auto width = x == std::string::npos ? std::nullopt : readTickNumber(text.substr(0, x));
-            const auto height = x == std::string::npos ? std::nullopt : readTickNumber(text.substr(x + 1));
+            const auto width =
+                x == std::string::npos ? std::nullopt : readTickNumber(text.substr(0, x));
+            const auto height =
+                x == std::string::npos ? std::nullopt : readTickNumber(text.substr(x + 1));
             if (!width || !height || *width == 0 || *height == 0 || *width > kMaxWindowSidePx ||
                 *height > kMaxWindowSidePx) {
-                throw OptionError{"--window-size " + text + ": expected WIDTHxHEIGHT in pixels, e.g. 640x1136"};
+                throw OptionError{"--window-size " + text +
+                                  ": expected WIDTHxHEIGHT in pixels, e.g. 640x1136"};
             }
-            options.windowSizePx = stage::Size(static_cast<float>(*width), static_cast<float>(*height));
+            options.windowSizePx =
+                stage::Size(static_cast<float>(*width), static_cast<float>(*height));
         } else if (option == "--renderer") {
             const std::string text = value();
             options.renderBackend = stage::parseRenderBackend(text);
-            if (!options.renderBackend) throw OptionError{"--renderer " + text + ": expected software or accelerated"};
+            if (!options.renderBackend)
+                throw OptionError{"--renderer " + text + ": expected software or accelerated"};
         } else {
             throw OptionError{option + ": unknown option (see docs/headless-runner.md)"};
         }
@@ -111,15 +124,18 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
         }
     }
     if (options.headless && !options.windowScreenshots.empty()) {
-        throw OptionError{"--window-screenshot: there is no window in a --headless run; use --screenshot"};
+        throw OptionError{
+            "--window-screenshot: there is no window in a --headless run; use --screenshot"};
     }
     const std::uint64_t ticks = options.ticks.value_or(kDefaultHeadlessTicks);
     if (options.headless || options.ticks) {
-        for (const auto* outputs : {&options.screenshots, &options.sceneDumps, &options.windowScreenshots}) {
+        for (const auto* outputs :
+             {&options.screenshots, &options.sceneDumps, &options.windowScreenshots}) {
             for (const TickOutput& output : *outputs) {
                 if (output.tick >= ticks) {
                     throw OptionError{output.path + ": tick " + std::to_string(output.tick) +
-                                      " is never reached (the run ends after " + std::to_string(ticks) + " ticks)"};
+                                      " is never reached (the run ends after " +
+                                      std::to_string(ticks) + " ticks)"};
                 }
             }
         }
@@ -129,7 +145,8 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
 
 }  // namespace
 
-ParsedOptions parseHostOptions(int argc, const char* const* argv, const std::string& defaultResourceRoot) {
+ParsedOptions parseHostOptions(int argc, const char* const* argv,
+                               const std::string& defaultResourceRoot) {
     try {
         return {parse(argc, argv, defaultResourceRoot), {}};
     } catch (const OptionError& error) {

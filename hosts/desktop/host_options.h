@@ -44,9 +44,9 @@ struct HostOptions {
 // The host's exit codes (docs/headless-runner.md).
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailed = 1,        // the host could not start (no renderer, no window, the app failed)
-    kExitBadInput = 2,      // an option, a script line or a path is wrong
-    kExitNoPressTarget = 3, // a script's press found no visible button of that name
+    kExitFailed = 1,         // the host could not start (no renderer, no window, the app failed)
+    kExitBadInput = 2,       // an option, a script line or a path is wrong
+    kExitNoPressTarget = 3,  // a script's press found no visible button of that name
 };
 
 // Ten seconds of play when --ticks is not given to a headless run.
@@ -60,6 +60,7 @@ struct ParsedOptions {
 // Reads argv[1..]. `defaultResourceRoot` is the packaged tree the build made. Checks every value
 // and every path (folders exist or can be made, files can be read or written); the first
 // problem is the error.
-ParsedOptions parseHostOptions(int argc, const char* const* argv, const std::string& defaultResourceRoot);
+ParsedOptions parseHostOptions(int argc, const char* const* argv,
+                               const std::string& defaultResourceRoot);
 
 }  // namespace wingbeat

@@ -33,10 +33,16 @@ int askToBuy() {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kWindowPlaysOffered, "Buy 3 plays"},
     };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Wingbeat store",
-                                 "Buy 3 more plays? (a sandbox: nothing is charged)", 2, buttons, nullptr};
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                                 nullptr,
+                                 "Wingbeat store",
+                                 "Buy 3 more plays? (a sandbox: nothing is charged)",
+                                 2,
+                                 buttons,
+                                 nullptr};
     int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) return 0;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0)
+        return 0;
     return chosen;
 }
 
@@ -53,7 +59,8 @@ ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, Hos
     stage::FileUtils::shared().setResourceRoot(options.resourceRoot);
 
     stage::SettingsStore& settings = stage::SettingsStore::shared();
-    const std::string dataDir = options.dataDir.empty() ? stage::SettingsStore::defaultDirectory() : options.dataDir;
+    const std::string dataDir =
+        options.dataDir.empty() ? stage::SettingsStore::defaultDirectory() : options.dataDir;
     // A default place that cannot be written leaves the store in memory, which a window run can
     // live with; a folder the user named must work.
     if (!dataDir.empty() && !settings.open(dataDir) && !options.dataDir.empty()) {
@@ -68,7 +75,8 @@ ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, Hos
     } else {
         sound.init();
     }
-    sound.setFileResolver([](const std::string& name) { return stage::FileUtils::shared().resolve(name); });
+    sound.setFileResolver(
+        [](const std::string& name) { return stage::FileUtils::shared().resolve(name); });
 
     DesktopHostOptions host;
     host.dataDir = dataDir;
@@ -90,16 +98,16 @@ ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, Hos
     };
     if (mode == HostMode::Window) {
         host.presentText = [](const std::string& title, const std::string& text) {
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                     nullptr);
         };
     }
     m_services = DesktopHostServices::install(std::move(host));
 
     stage::Engine& engine = stage::Engine::shared();
     stage::TouchDispatcher::shared().installInputPhase();
-    engine.setSceneChangeObserver([](stage::Scene* scene) {
-        stage::recordEvent("scene:" + mainLayerClassName(scene));
-    });
+    engine.setSceneChangeObserver(
+        [](stage::Scene* scene) { stage::recordEvent("scene:" + mainLayerClassName(scene)); });
     engine.setView(stage::View::create(kViewName, framePx));
 
     wingbeatCreateApp();
@@ -130,7 +138,8 @@ bool HostSession::waitForStore() {
 }
 
 void HostSession::finish() {
-    if (!m_started) return;
+    if (!m_started)
+        return;
     m_started = false;
     stage::SettingsStore::shared().flush();
     stage::SettingsStore::shared().close();

@@ -34,7 +34,7 @@ class DesktopHostServices;
 enum class HostMode { Window, Headless };
 
 class HostSession {
-public:
+  public:
     HostSession();
     ~HostSession();
     HostSession(const HostSession&) = delete;
@@ -57,7 +57,7 @@ public:
     stage::Application* application() const { return m_application; }
     const std::string& error() const { return m_error; }
 
-private:
+  private:
     stage::Application* m_application = nullptr;  // borrowed: the hook's object lives until exit
     std::string m_error;
     bool m_started = false;

@@ -14,20 +14,21 @@ std::string withoutComment(const std::string& line) {
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (c == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
-        if (c == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+        if (c == '"' && (i == 0 || line[i - 1] != '\\'))
+            quoted = !quoted;
+        if (c == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
     }
     return line;
 }
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
-
-
 
 // Reads one event from a line that has something on it; an empty string means success.
 std::string readEvent(const std::string& line, ScriptEvent& event) {
@@ -35,7 +36,8 @@ std::string readEvent(const std::string& line, ScriptEvent& event) {
     std::string tickText, verb;
     words >> tickText >> verb;
     const auto tick = readTickNumber(tickText);
-    if (!tick) return "'" + tickText + "' is not a tick number";
+    if (!tick)
+        return "'" + tickText + "' is not a tick number";
     event.tick = *tick;
     std::string rest;
     std::getline(words, rest);
@@ -53,41 +55,51 @@ std::string readEvent(const std::string& line, ScriptEvent& event) {
                                                 {"up", ScriptAction::Up},
                                                 {"tap", ScriptAction::Tap}};
     for (const Pointer& pointer : kPointerVerbs) {
-        if (verb != pointer.verb) continue;
+        if (verb != pointer.verb)
+            continue;
         event.action = pointer.action;
-        if (arguments.size() != 2) return verb + " needs X and Y in design points";
+        if (arguments.size() != 2)
+            return verb + " needs X and Y in design points";
         const auto x = readFiniteNumber(arguments[0]);
         const auto y = readFiniteNumber(arguments[1]);
-        if (!x || !y) return verb + " " + rest + ": X and Y must be numbers";
+        if (!x || !y)
+            return verb + " " + rest + ": X and Y must be numbers";
         event.location = {static_cast<float>(*x), static_cast<float>(*y)};
         return {};
     }
     if (verb == "press") {
         event.action = ScriptAction::Press;
-        if (arguments.size() != 1) return "press needs one button name (the command string, no blanks)";
+        if (arguments.size() != 1)
+            return "press needs one button name (the command string, no blanks)";
         event.text = arguments[0];
         return {};
     }
     if (verb == "purchase") {
         event.action = ScriptAction::Purchase;
-        if (rest.empty()) return "purchase needs the result text, e.g. {\"itemCount\":1}";
+        if (rest.empty())
+            return "purchase needs the result text, e.g. {\"itemCount\":1}";
         event.text = rest;
         return {};
     }
     if (verb == "background" || verb == "foreground") {
         event.action = verb == "background" ? ScriptAction::Background : ScriptAction::Foreground;
-        if (!arguments.empty()) return verb + " takes nothing after it";
+        if (!arguments.empty())
+            return verb + " takes nothing after it";
         return {};
     }
     if (verb == "clock") {
         event.action = ScriptAction::Clock;
         const auto seconds = arguments.size() == 1 ? readFiniteNumber(arguments[0]) : std::nullopt;
-        if (!seconds) return "clock needs one jump in seconds, e.g. +3600 or -60";
+        if (!seconds)
+            return "clock needs one jump in seconds, e.g. +3600 or -60";
         event.seconds = *seconds;
         return {};
     }
-    if (verb.empty()) return "an event is missing after the tick";
-    return "'" + verb + "' is not an event (down, move, up, tap, press, purchase, background, foreground, clock)";
+    if (verb.empty())
+        return "an event is missing after the tick";
+    return "'" + verb +
+           "' is not an event (down, move, up, tap, press, purchase, background, foreground, "
+           "clock)";
 }
 
 }  // namespace
@@ -99,11 +111,13 @@ ParsedScript parseInputScript(const std::string& text, const std::string& fileNa
     for (std::string line; std::getline(lines, line);) {
         ++number;
         const std::string content = trimmed(withoutComment(line));
-        if (content.empty()) continue;
+        if (content.empty())
+            continue;
         ScriptEvent event;
         event.line = number;
         const std::string problem = readEvent(content, event);
-        if (!problem.empty()) return {std::nullopt, fileName + ":" + std::to_string(number) + ": " + problem};
+        if (!problem.empty())
+            return {std::nullopt, fileName + ":" + std::to_string(number) + ": " + problem};
         events.push_back(std::move(event));
     }
     std::stable_sort(events.begin(), events.end(),

@@ -26,10 +26,10 @@ enum class ScriptAction { Down, Move, Up, Tap, Press, Purchase, Background, Fore
 struct ScriptEvent {
     std::uint64_t tick = 0;
     ScriptAction action = ScriptAction::Tap;
-    stage::Vec2 location;    // Down, Move, Up, Tap
-    std::string text;        // Press: the button's name; Purchase: the result JSON as written
-    double seconds = 0;      // Clock: the jump
-    int line = 0;            // 1-based, for messages
+    stage::Vec2 location;  // Down, Move, Up, Tap
+    std::string text;      // Press: the button's name; Purchase: the result JSON as written
+    double seconds = 0;    // Clock: the jump
+    int line = 0;          // 1-based, for messages
 };
 
 struct ParsedScript {

@@ -6,10 +6,12 @@
 #include "hosts/desktop/window_host.h"
 
 int main(int argc, char** argv) {
-    const wingbeat::ParsedOptions parsed = wingbeat::parseHostOptions(argc, argv, WINGBEAT_DEFAULT_RESOURCES);
+    const wingbeat::ParsedOptions parsed =
+        wingbeat::parseHostOptions(argc, argv, WINGBEAT_DEFAULT_RESOURCES);
     if (!parsed.options) {
         std::fprintf(stderr, "wingbeat: %s\n", parsed.error.c_str());
         return wingbeat::kExitBadInput;
     }
-    return parsed.options->headless ? wingbeat::runHeadless(*parsed.options) : wingbeat::runWindow(*parsed.options);
+    return parsed.options->headless ? wingbeat::runHeadless(*parsed.options)
+                                    : wingbeat::runWindow(*parsed.options);
 }

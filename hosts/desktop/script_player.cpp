@@ -23,7 +23,8 @@ void queueTouch(stage::TouchPhase phase, stage::Vec2 at) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path, std::string& error) {
+std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path,
+                                                        std::string& error) {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
@@ -32,41 +33,49 @@ std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path,
         return std::nullopt;
     }
     ParsedScript parsed = parseInputScript(text.str(), path);
-    if (!parsed.events) error = parsed.error;
+    if (!parsed.events)
+        error = parsed.error;
     return std::move(parsed.events);
 }
 
 stage::ControlButton* findShownButton(stage::Node* node, const std::string& name) {
-    if (!node->isVisible() || !node->isRunning()) return nullptr;
+    if (!node->isVisible() || !node->isRunning())
+        return nullptr;
     // The draw order: negative z behind the node, then the node, then the rest; the last match
     // is on top.
     stage::ControlButton* found = nullptr;
     const auto& children = node->children();
     auto child = children.begin();
     for (; child != children.end() && (*child)->zOrder() < 0; ++child) {
-        if (auto* button = findShownButton(*child, name)) found = button;
+        if (auto* button = findShownButton(*child, name))
+            found = button;
     }
     auto* self = dynamic_cast<stage::ControlButton*>(node);
-    if (self && self->name() == name) found = self;
+    if (self && self->name() == name)
+        found = self;
     for (; child != children.end(); ++child) {
-        if (auto* button = findShownButton(*child, name)) found = button;
+        if (auto* button = findShownButton(*child, name))
+            found = button;
     }
     return found;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, std::string scriptName, HostSession& session)
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, std::string scriptName,
+                           HostSession& session)
     : m_events(std::move(events)), m_scriptName(std::move(scriptName)), m_session(session) {}
 
 ExitCode ScriptPlayer::deliverBefore(std::uint64_t tick) {
     for (const stage::Vec2& at : m_releasesDue) queueTouch(stage::TouchPhase::Ended, at);
     m_releasesDue.clear();
     for (; m_next < m_events.size() && m_events[m_next].tick <= tick; ++m_next) {
-        if (const ExitCode code = deliver(m_events[m_next]); code != kExitOk) return code;
+        if (const ExitCode code = deliver(m_events[m_next]); code != kExitOk)
+            return code;
     }
     // Orders the game placed in the last tick and results the script just reported: all are in
     // the main thread's queue before this tick starts, whatever the store thread's timing.
     if (!m_session.waitForStore()) {
-        std::fprintf(stderr, "wingbeat: the host's store did not answer within %.0f s\n", HostSession::kStoreWaitSec);
+        std::fprintf(stderr, "wingbeat: the host's store did not answer within %.0f s\n",
+                     HostSession::kStoreWaitSec);
         return kExitFailed;
     }
     return kExitOk;
@@ -74,9 +83,15 @@ ExitCode ScriptPlayer::deliverBefore(std::uint64_t tick) {
 
 ExitCode ScriptPlayer::deliver(const ScriptEvent& event) {
     switch (event.action) {
-        case ScriptAction::Down: queueTouch(stage::TouchPhase::Began, event.location); break;
-        case ScriptAction::Move: queueTouch(stage::TouchPhase::Moved, event.location); break;
-        case ScriptAction::Up: queueTouch(stage::TouchPhase::Ended, event.location); break;
+        case ScriptAction::Down:
+            queueTouch(stage::TouchPhase::Began, event.location);
+            break;
+        case ScriptAction::Move:
+            queueTouch(stage::TouchPhase::Moved, event.location);
+            break;
+        case ScriptAction::Up:
+            queueTouch(stage::TouchPhase::Ended, event.location);
+            break;
         case ScriptAction::Tap:
             queueTouch(stage::TouchPhase::Began, event.location);
             m_releasesDue.push_back(event.location);
@@ -85,24 +100,32 @@ ExitCode ScriptPlayer::deliver(const ScriptEvent& event) {
             stage::Scene* scene = stage::Engine::shared().runningScene();
             stage::ControlButton* button = scene ? findShownButton(scene, event.text) : nullptr;
             if (!button) {
-                std::fprintf(stderr, "wingbeat: %s:%d: tick %llu: no visible control button named '%s'\n",
-                             m_scriptName.c_str(), event.line, static_cast<unsigned long long>(event.tick),
-                             event.text.c_str());
+                std::fprintf(stderr,
+                             "wingbeat: %s:%d: tick %llu: no visible control button named '%s'\n",
+                             m_scriptName.c_str(), event.line,
+                             static_cast<unsigned long long>(event.tick), event.text.c_str());
                 return kExitNoPressTarget;
             }
-            const stage::Vec2 centre = button->toWorld({button->size().width / 2, button->size().height / 2});
+            const stage::Vec2 centre =
+                button->toWorld({button->size().width / 2, button->size().height / 2});
             queueTouch(stage::TouchPhase::Began, centre);
             m_releasesDue.push_back(centre);
             break;
         }
-        case ScriptAction::Purchase: m_session.reportPurchase(event.text); break;
+        case ScriptAction::Purchase:
+            m_session.reportPurchase(event.text);
+            break;
         case ScriptAction::Background:
-            if (stage::Application* app = m_session.application()) app->enteredBackground();
+            if (stage::Application* app = m_session.application())
+                app->enteredBackground();
             break;
         case ScriptAction::Foreground:
-            if (stage::Application* app = m_session.application()) app->willEnterForeground();
+            if (stage::Application* app = m_session.application())
+                app->willEnterForeground();
             break;
-        case ScriptAction::Clock: stage::advanceWallClock(event.seconds); break;
+        case ScriptAction::Clock:
+            stage::advanceWallClock(event.seconds);
+            break;
     }
     return kExitOk;
 }

@@ -25,14 +25,15 @@ class HostSession;
 
 // Reads the script file at `path`: the events, or an empty optional with the one-line problem
 // (unreadable file, or FILE:LINE and what is wrong) in `error`.
-std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path, std::string& error);
+std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path,
+                                                        std::string& error);
 
 // The topmost (last drawn) control button called `name` under `root` that is shown (it and
 // every ancestor visible) and running; null when there is none.
 stage::ControlButton* findShownButton(stage::Node* root, const std::string& name);
 
 class ScriptPlayer {
-public:
+  public:
     // `session` must outlive the player; `scriptName` names the script in messages.
     ScriptPlayer(std::vector<ScriptEvent> events, std::string scriptName, HostSession& session);
 
@@ -40,7 +41,7 @@ public:
     // message, or kExitFailed when the host's store does not answer.
     ExitCode deliverBefore(std::uint64_t tick);
 
-private:
+  private:
     ExitCode deliver(const ScriptEvent& event);
 
     std::vector<ScriptEvent> m_events;

@@ -34,7 +34,8 @@ void fail(const std::string& message) {
 struct SdlVideo {
     bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     ~SdlVideo() {
-        if (ok) SDL_Quit();
+        if (ok)
+            SDL_Quit();
     }
 };
 
@@ -53,7 +54,7 @@ stage::Size defaultWindowSize() {
 }
 
 class WindowRun {
-public:
+  public:
     explicit WindowRun(const HostOptions& options) : m_options(options) {}
 
     int run() {
@@ -71,12 +72,15 @@ public:
             }
             script = std::move(*loaded);
         }
-        if (m_options.clockSec) stage::useScriptedWallClock(*m_options.clockSec);
+        if (m_options.clockSec)
+            stage::useScriptedWallClock(*m_options.clockSec);
         const stage::Size size = m_options.windowSizePx.value_or(defaultWindowSize());
         Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (m_options.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         m_window.reset(SDL_CreateWindow("Wingbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        static_cast<int>(size.width), static_cast<int>(size.height), flags));
+                                        static_cast<int>(size.width), static_cast<int>(size.height),
+                                        flags));
         if (!m_window) {
             fail(std::string("the window could not be made: ") + SDL_GetError());
             return kExitFailed;
@@ -96,7 +100,7 @@ public:
         return loop(player);
     }
 
-private:
+  private:
     stage::Size windowSize() const {
         int width = 0, height = 0;
         SDL_GetWindowSize(m_window.get(), &width, &height);
@@ -118,27 +122,41 @@ private:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
-                case SDL_QUIT: return false;
-                case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+                case SDL_QUIT:
+                    return false;
+                case SDL_WINDOWEVENT:
+                    handleWindowEvent(event.window);
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     // Touch screens also send mouse events; their finger events count instead.
-                    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                    if (event.button.which == SDL_TOUCH_MOUSEID ||
+                        event.button.button != SDL_BUTTON_LEFT)
+                        break;
                     m_mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
-                    touch(kMouseFingerId, m_mouseDown ? stage::TouchPhase::Began : stage::TouchPhase::Ended,
-                          toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                    touch(kMouseFingerId,
+                          m_mouseDown ? stage::TouchPhase::Began : stage::TouchPhase::Ended,
+                          toDesign(static_cast<float>(event.button.x),
+                                   static_cast<float>(event.button.y)));
                     break;
                 case SDL_MOUSEMOTION:
-                    if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+                    if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
+                        break;
                     touch(kMouseFingerId, stage::TouchPhase::Moved,
-                          toDesign(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                          toDesign(static_cast<float>(event.motion.x),
+                                   static_cast<float>(event.motion.y)));
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
-                case SDL_FINGERUP: handleFinger(event.type, event.tfinger); break;
+                case SDL_FINGERUP:
+                    handleFinger(event.type, event.tfinger);
+                    break;
                 case SDL_KEYDOWN:
-                case SDL_KEYUP: handleKey(event.type == SDL_KEYDOWN, event.key); break;
-                default: break;
+                case SDL_KEYUP:
+                    handleKey(event.type == SDL_KEYDOWN, event.key);
+                    break;
+                default:
+                    break;
             }
         }
         return true;
@@ -148,17 +166,21 @@ private:
         stage::Application* app = m_session.application();
         switch (event.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (stage::View* view = stage::Engine::shared().view()) view->setFrameSize(windowSize());
+                if (stage::View* view = stage::Engine::shared().view())
+                    view->setFrameSize(windowSize());
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                if (app && !m_inBackground) app->enteredBackground();
+                if (app && !m_inBackground)
+                    app->enteredBackground();
                 m_inBackground = true;
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                if (app && m_inBackground) app->willEnterForeground();
+                if (app && m_inBackground)
+                    app->willEnterForeground();
                 m_inBackground = false;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -167,14 +189,15 @@ private:
         // Finger ids are per device and may be large; the low bits keep them apart in practice.
         const int id = 1 + static_cast<int>(static_cast<std::uint64_t>(finger.fingerId) & 0xffff);
         const stage::Vec2 at = toDesign(finger.x * size.width, finger.y * size.height);
-        const stage::TouchPhase phase = type == SDL_FINGERDOWN   ? stage::TouchPhase::Began
-                                        : type == SDL_FINGERUP   ? stage::TouchPhase::Ended
-                                                                 : stage::TouchPhase::Moved;
+        const stage::TouchPhase phase = type == SDL_FINGERDOWN ? stage::TouchPhase::Began
+                                        : type == SDL_FINGERUP ? stage::TouchPhase::Ended
+                                                               : stage::TouchPhase::Moved;
         touch(id, phase, at);
     }
 
     void handleKey(bool down, const SDL_KeyboardEvent& key) {
-        if (key.repeat) return;
+        if (key.repeat)
+            return;
         if (key.keysym.sym == SDLK_SPACE) {
             const stage::Size canvas = stage::Engine::shared().designSize();
             touch(kSpaceBarFingerId, down ? stage::TouchPhase::Began : stage::TouchPhase::Ended,
@@ -189,11 +212,14 @@ private:
     // cannot be written.
     bool drawFrame(std::uint64_t tick) {
         m_renderer->beginFrame();
-        if (stage::Scene* scene = stage::Engine::shared().runningScene()) stage::drawTree(*m_renderer, scene);
+        if (stage::Scene* scene = stage::Engine::shared().runningScene())
+            stage::drawTree(*m_renderer, scene);
         for (const TickOutput& shot : m_options.windowScreenshots) {
-            if (shot.tick != tick) continue;
+            if (shot.tick != tick)
+                continue;
             if (!m_renderer->saveScreenshot(shot.path)) {
-                fail("--window-screenshot " + std::to_string(tick) + ":" + shot.path + ": cannot be written");
+                fail("--window-screenshot " + std::to_string(tick) + ":" + shot.path +
+                     ": cannot be written");
                 return false;
             }
         }
@@ -203,7 +229,8 @@ private:
 
     bool wantsWindowScreenshot(std::uint64_t tick) const {
         for (const TickOutput& shot : m_options.windowScreenshots) {
-            if (shot.tick == tick) return true;
+            if (shot.tick == tick)
+                return true;
         }
         return false;
     }
@@ -220,7 +247,8 @@ private:
             int ran = 0;
             bool ticked = false;
             while (owedSec >= kTickSec && ran < kMaxCatchUpTicks) {
-                if (const ExitCode code = player.deliverBefore(tick); code != kExitOk) return code;
+                if (const ExitCode code = player.deliverBefore(tick); code != kExitOk)
+                    return code;
                 stage::Engine::shared().tick();
                 stage::advanceWallClock(kTickSec);
                 owedSec -= kTickSec;
@@ -228,16 +256,22 @@ private:
                 ++tick;
                 ticked = true;
                 // A window screenshot shows the frame of its own tick, so draw before going on.
-                if (wantsWindowScreenshot(tick - 1) || (m_options.ticks && tick >= *m_options.ticks)) break;
+                if (wantsWindowScreenshot(tick - 1) ||
+                    (m_options.ticks && tick >= *m_options.ticks))
+                    break;
             }
             // Too far behind (a stall, a debugger): carry on from now rather than rushing.
-            if (ran == kMaxCatchUpTicks) owedSec = std::min(owedSec, kTickSec);
+            if (ran == kMaxCatchUpTicks)
+                owedSec = std::min(owedSec, kTickSec);
             if (ticked) {
-                if (!drawFrame(tick - 1)) return kExitBadInput;
+                if (!drawFrame(tick - 1))
+                    return kExitBadInput;
             }
-            if (m_options.ticks && tick >= *m_options.ticks) break;
+            if (m_options.ticks && tick >= *m_options.ticks)
+                break;
             const double waitSec = kTickSec - owedSec;
-            if (waitSec > 0.001) SDL_Delay(static_cast<Uint32>(waitSec * 1000));
+            if (waitSec > 0.001)
+                SDL_Delay(static_cast<Uint32>(waitSec * 1000));
         }
         m_session.finish();
         return kExitOk;

@@ -11,7 +11,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 class CommandsTest : public SceneObjectTest {
-protected:
+  protected:
     void SetUp() override {
         SceneObjectTest::SetUp();
         savedHooks = sceneCommandHooks();
@@ -37,7 +37,8 @@ protected:
     std::vector<ProbeLayer*> nestedFiles() const {
         std::vector<ProbeLayer*> found;
         for (stage::Node* child : panel->children()) {
-            if (auto* nested = dynamic_cast<ProbeLayer*>(child)) found.push_back(nested);
+            if (auto* nested = dynamic_cast<ProbeLayer*>(child))
+                found.push_back(nested);
         }
         return found;
     }

@@ -8,7 +8,7 @@
 namespace {
 
 class EffectsTest : public SceneObjectTest {
-protected:
+  protected:
     void SetUp() override {
         SceneObjectTest::SetUp();
         probe = ProbeLayer::create();

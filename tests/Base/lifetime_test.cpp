@@ -8,7 +8,7 @@ namespace {
 
 // A screen whose "UseItem@close" takes it out of the scene, as a closing dialog does.
 class LeavingLayer : public SpritebuilderBase {
-public:
+  public:
     static LeavingLayer* create(std::vector<std::string>* heard) {
         LeavingLayer* layer = stage::createNode<LeavingLayer>();
         layer->m_heard = heard;
@@ -16,11 +16,12 @@ public:
     }
     bool onResolveSelector(std::string command, std::string parameter) override {
         m_heard->push_back(command + "(" + parameter + ")");
-        if (parameter == "close") removeFromParent();
+        if (parameter == "close")
+            removeFromParent();
         return false;
     }
 
-private:
+  private:
     std::vector<std::string>* m_heard = nullptr;  // the test's, which outlives every layer
 };
 

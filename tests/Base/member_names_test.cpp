@@ -6,7 +6,7 @@
 namespace {
 
 class MemberNamesTest : public SceneObjectTest {
-protected:
+  protected:
     void SetUp() override {
         SceneObjectTest::SetUp();
         probe = ProbeLayer::create();

@@ -8,7 +8,7 @@
 namespace {
 
 class ModalShadeTest : public SceneObjectTest {
-protected:
+  protected:
     // A button over the whole canvas that records its touch-downs as `name`.
     stage::ControlButton* addRecordingButton(const char* name, stage::Vec2 position,
                                              stage::Size size) {

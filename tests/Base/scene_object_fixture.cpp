@@ -19,7 +19,8 @@ void SceneObjectTest::SetUpTestSuite() {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     s_resourceRoot = pattern;
     for (const auto& entry : fs::directory_iterator(WINGBEAT_BASE_FIXTURES)) {
-        if (entry.path().extension() != ".json") continue;
+        if (entry.path().extension() != ".json")
+            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string source((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());
@@ -65,7 +66,8 @@ void SceneObjectTest::TearDown() {
 int SceneObjectTest::logLinesWith(stage::LogLevel level, const std::string& text) const {
     int count = 0;
     for (const LogLine& line : logLines) {
-        if (line.level == level && line.text.find(text) != std::string::npos) ++count;
+        if (line.level == level && line.text.find(text) != std::string::npos)
+            ++count;
     }
     return count;
 }

@@ -15,7 +15,7 @@
 #include "tests/core/engine_fixture.h"
 
 class ProbeLayer : public SpritebuilderBase {
-public:
+  public:
     static ProbeLayer* create() { return stage::createNode<ProbeLayer>(); }
 
     bool onResolveSelector(std::string command) override {
@@ -34,7 +34,7 @@ public:
 using ProbeLayerLoader = SceneObjectLoader<ProbeLayer>;
 
 class SceneObjectTest : public stage::testing::EngineFixture {
-protected:
+  protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
@@ -43,7 +43,8 @@ protected:
     // Reads `fileName` as the game does and puts its root into the running scene.
     ProbeLayer* readProbe(const std::string& fileName, stage::Object* owner = nullptr) {
         ProbeLayer* probe = readSceneObject<ProbeLayer>("ProbeLayer", fileName, owner);
-        if (probe) scene->addChild(probe);
+        if (probe)
+            scene->addChild(probe);
         return probe;
     }
     // Ticks for `sec` seconds of game time (1/60 s each).
@@ -57,7 +58,7 @@ protected:
     };
     std::vector<LogLine> logLines;
 
-private:
+  private:
     static std::string s_resourceRoot;
     std::string m_savedRoot;
     std::vector<std::string> m_savedSearchPaths;

@@ -33,9 +33,12 @@ TEST_F(SelectorsTest, HandlersAreBoundOnlyForThisObjectAndTheirOwnNames) {
         SCOPED_TRACE(c.name);
         stage::Object* target = c.aimedAtItself ? probe : other;
         bool bound = false;
-        if (c.kind == Control) bound = probe->resolveControlSelector(target, c.name) != nullptr;
-        if (c.kind == Timeline) bound = probe->resolveTimelineCallback(target, c.name) != nullptr;
-        if (c.kind == MenuItem) bound = probe->resolveMenuItemSelector(target, c.name) != nullptr;
+        if (c.kind == Control)
+            bound = probe->resolveControlSelector(target, c.name) != nullptr;
+        if (c.kind == Timeline)
+            bound = probe->resolveTimelineCallback(target, c.name) != nullptr;
+        if (c.kind == MenuItem)
+            bound = probe->resolveMenuItemSelector(target, c.name) != nullptr;
         EXPECT_EQ(bound, c.bound);
     }
     EXPECT_FALSE(probe->assignSceneCustomProperty(probe, "anything", stage::SceneValue::ofInt(1)));

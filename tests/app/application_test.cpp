@@ -18,7 +18,7 @@ namespace stage {
 namespace {
 
 class CountingApp : public Application {
-public:
+  public:
     bool launch() override { return true; }
 };
 
@@ -55,9 +55,8 @@ TEST(WallClockTest, AScriptedClockMovesOnlyWhenTold) {
 TEST(PurchaseReportTest, AReportFromAHostThreadReachesTheMainThreadThroughTheReceiver) {
     markMainThread();
     std::string received;
-    setPurchaseReceiver([&received](std::string json) {
-        runOnMainThread([&received, json] { received = json; });
-    });
+    setPurchaseReceiver(
+        [&received](std::string json) { runOnMainThread([&received, json] { received = json; }); });
     bool reported = false;
     std::thread store([&reported] { reported = reportPurchase(R"({"itemCount":3})"); });
     store.join();

@@ -36,9 +36,9 @@ void writeToneWav(const fs::path& path, double durationSec) {
     out.write("RIFF", 4);
     putLittleEndian(out, 36 + samples * 2, 4);
     out.write("WAVEfmt ", 8);
-    putLittleEndian(out, 16, 4);           // format chunk size
-    putLittleEndian(out, 1, 2);            // PCM
-    putLittleEndian(out, 1, 2);            // mono
+    putLittleEndian(out, 16, 4);  // format chunk size
+    putLittleEndian(out, 1, 2);   // PCM
+    putLittleEndian(out, 1, 2);   // mono
     putLittleEndian(out, kRateHz, 4);
     putLittleEndian(out, kRateHz * 2, 4);  // bytes per second
     putLittleEndian(out, 2, 2);            // bytes per frame
@@ -54,7 +54,7 @@ void writeToneWav(const fs::path& path, double durationSec) {
 // A resource folder with two effects, a long and a short music track and a file that is not
 // audio at all, reached through a resolver the way the game's search path reaches them.
 class AudioEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         markMainThread();
         m_root = fs::temp_directory_path() /
@@ -67,11 +67,11 @@ protected:
         writeToneWav(m_root / "sounds/jingle.wav", 0.1);
         std::ofstream(m_root / "sounds/broken.ogg") << "this is not a sound";
         setLogSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error) m_errors.emplace_back(line);
+            if (level == LogLevel::Error)
+                m_errors.emplace_back(line);
         });
-        audio().setFileResolver([root = m_root](const std::string& name) {
-            return (root / name).string();
-        });
+        audio().setFileResolver(
+            [root = m_root](const std::string& name) { return (root / name).string(); });
         audio().useSilentBackend();
         audio().setEffectsVolume(1.0f);
         setEventRecording(true);
@@ -105,8 +105,8 @@ TEST_F(AudioEngineTest, EveryCallIsRecordedInCallOrderWithTheNameTheGameUsed) {
     audio().playMusic("sounds/bg.wav", true);
     audio().setEffectsVolume(0.5f);
     audio().stopMusic();
-    EXPECT_EQ(takeRecordedEvents(), (Events{"sound:sounds/sfx_wing.wav", "music:play",
-                                            "volume:0.5", "music:stop"}));
+    EXPECT_EQ(takeRecordedEvents(),
+              (Events{"sound:sounds/sfx_wing.wav", "music:play", "volume:0.5", "music:stop"}));
     EXPECT_TRUE(m_errors.empty());
 }
 
@@ -123,9 +123,12 @@ TEST_F(AudioEngineTest, EffectsVolumeIsClampedToZeroToOneAndTracedShort) {
         const char* event;
     };
     const Case cases[] = {
-        {0.5f, 0.5f, "volume:0.5"},   {1.0f, 1.0f, "volume:1"},
-        {0.0f, 0.0f, "volume:0"},     {0.25f, 0.25f, "volume:0.25"},
-        {1.7f, 1.0f, "volume:1"},     {-0.2f, 0.0f, "volume:0"},
+        {0.5f, 0.5f, "volume:0.5"},
+        {1.0f, 1.0f, "volume:1"},
+        {0.0f, 0.0f, "volume:0"},
+        {0.25f, 0.25f, "volume:0.25"},
+        {1.7f, 1.0f, "volume:1"},
+        {-0.2f, 0.0f, "volume:0"},
         {std::numeric_limits<float>::quiet_NaN(), 0.0f, "volume:0"},
     };
     for (const Case& c : cases) {
@@ -171,20 +174,20 @@ TEST_F(AudioEngineTest, NewResolverGivesAFailedNameAnotherChance) {
     audio().setFileResolver([](const std::string&) { return std::string(); });
     audio().playEffect("sounds/sfx_wing.wav");
     EXPECT_EQ(errorsMentioning("sounds/sfx_wing.wav"), 1);
-    audio().setFileResolver([root = m_root](const std::string& name) {
-        return (root / name).string();
-    });
+    audio().setFileResolver(
+        [root = m_root](const std::string& name) { return (root / name).string(); });
     audio().playEffect("sounds/sfx_wing.wav");
     EXPECT_EQ(m_errors.size(), 1u);
 }
 
 // The dummy driver of SDL mixes in real time without any sound hardware.
 class MixerAudioEngineTest : public AudioEngineTest {
-protected:
+  protected:
     void SetUp() override {
         AudioEngineTest::SetUp();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!audio().init()) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+        if (!audio().init())
+            GTEST_SKIP() << "SDL's dummy audio driver did not open";
     }
 
     // Drains main-thread tasks, as ticks would, until `done` or a generous safety limit.
@@ -192,7 +195,8 @@ protected:
     bool tickUntil(Done done) {
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
             drainMainThreadTasks();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -210,9 +214,8 @@ TEST_F(MixerAudioEngineTest, DeviceBackendRecordsTheSameTraceAsTheSilentOne) {
     EXPECT_TRUE(audio().isMusicPlaying());
     audio().stopMusic();
     EXPECT_FALSE(audio().isMusicPlaying());
-    EXPECT_EQ(takeRecordedEvents(),
-              (Events{"sound:sounds/sfx_wing.wav", "sound:sounds/sfx_eat.wav", "music:play",
-                      "volume:0.5", "music:stop"}));
+    EXPECT_EQ(takeRecordedEvents(), (Events{"sound:sounds/sfx_wing.wav", "sound:sounds/sfx_eat.wav",
+                                            "music:play", "volume:0.5", "music:stop"}));
     EXPECT_TRUE(m_errors.empty());
 }
 

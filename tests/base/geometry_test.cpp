@@ -16,11 +16,8 @@ TEST(GeometryTest, ClockwiseRotationTurnsUpTowardsRight) {
         Vec2 in, out;
     };
     const Case cases[] = {
-        {90, {0, 1}, {1, 0}},
-        {90, {1, 0}, {0, -1}},
-        {180, {1, 2}, {-1, -2}},
-        {-90, {0, 1}, {-1, 0}},
-        {0, {3, 4}, {3, 4}},
+        {90, {0, 1}, {1, 0}},   {90, {1, 0}, {0, -1}}, {180, {1, 2}, {-1, -2}},
+        {-90, {0, 1}, {-1, 0}}, {0, {3, 4}, {3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
@@ -36,7 +33,8 @@ TEST(GeometryTest, ComposedMapRunsRightOperandFirst) {
 }
 
 TEST(GeometryTest, InverseUndoesAMixedTransform) {
-    Affine m = Affine::translation(10, -4) * Affine::rotationClockwise(30) * Affine::scaling(2, 0.5f);
+    Affine m =
+        Affine::translation(10, -4) * Affine::rotationClockwise(30) * Affine::scaling(2, 0.5f);
     const Vec2 p{7, 9};
     expectNear(m.inverse().apply(m.apply(p)), p);
 }

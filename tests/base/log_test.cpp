@@ -11,7 +11,9 @@ namespace {
 struct CapturedLog {
     std::vector<std::pair<LogLevel, std::string>> lines;
     CapturedLog() {
-        setLogSink([this](LogLevel level, std::string_view line) { lines.emplace_back(level, std::string(line)); });
+        setLogSink([this](LogLevel level, std::string_view line) {
+            lines.emplace_back(level, std::string(line));
+        });
     }
     ~CapturedLog() { setLogSink({}); }
 };
@@ -22,7 +24,8 @@ TEST(LogTest, AssertLineNamesFileFunctionAndLine) {
     STAGE_LOG_ASSERT_LINE();
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].first, LogLevel::Error);
-    const std::string expected = std::string(__FILE__) + " function:TestBody line:" + std::to_string(line);
+    const std::string expected =
+        std::string(__FILE__) + " function:TestBody line:" + std::to_string(line);
     EXPECT_EQ(log.lines[0].second, expected);
 }
 
@@ -31,7 +34,8 @@ TEST(LogTest, LevelsAndFormattingReachTheSink) {
     logDebug("pMemberVariableName = %s", "Show@Title");
     logError("%d of %d", 3, 4);
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], std::make_pair(LogLevel::Debug, std::string("pMemberVariableName = Show@Title")));
+    EXPECT_EQ(log.lines[0],
+              std::make_pair(LogLevel::Debug, std::string("pMemberVariableName = Show@Title")));
     EXPECT_EQ(log.lines[1], std::make_pair(LogLevel::Error, std::string("3 of 4")));
 }
 

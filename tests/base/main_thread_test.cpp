@@ -20,7 +20,8 @@ TEST(MainThreadTest, TasksFromManyThreadsRunOnTheDrainingThreadInPostOrderPerThr
         workers.emplace_back([t, &seen, &wrongThread] {
             for (int i = 0; i < kPerThread; ++i) {
                 runOnMainThread([t, i, &seen, &wrongThread] {
-                    if (!isMainThread()) ++wrongThread;
+                    if (!isMainThread())
+                        ++wrongThread;
                     seen[t].push_back(i);
                 });
             }

@@ -9,11 +9,11 @@ namespace {
 
 // Counts its own destructions so tests can see exactly when the last reference goes.
 class Tracked : public Object {
-public:
+  public:
     explicit Tracked(int* destroyed) : m_destroyed(destroyed) {}
     ~Tracked() override { ++*m_destroyed; }
 
-private:
+  private:
     int* m_destroyed;
 };
 
@@ -66,14 +66,16 @@ TEST(ObjectTest, InnermostPoolTakesTheReference) {
 
 // A destructor that autoreleases another object: both go in one drain.
 class Chained : public Object {
-public:
-    Chained(int* destroyed, bool makesAnother) : m_destroyed(destroyed), m_makesAnother(makesAnother) {}
+  public:
+    Chained(int* destroyed, bool makesAnother)
+        : m_destroyed(destroyed), m_makesAnother(makesAnother) {}
     ~Chained() override {
         ++*m_destroyed;
-        if (m_makesAnother) autoreleased(new Chained(m_destroyed, false));
+        if (m_makesAnother)
+            autoreleased(new Chained(m_destroyed, false));
     }
 
-private:
+  private:
     int* m_destroyed;
     bool m_makesAnother;
 };

@@ -15,7 +15,8 @@ TEST_F(ActionsTest, SequenceOfTwoHalvesEndsOnTheTickThatCrossesTheirSum) {
     Node* node = addNode();
     int endedAtTick = 0;
     int tick = 0;
-    node->runAction(act::sequence({act::delay(0.15), act::delay(0.15), act::call([&] { endedAtTick = tick; })}));
+    node->runAction(act::sequence(
+        {act::delay(0.15), act::delay(0.15), act::call([&] { endedAtTick = tick; })}));
     for (tick = 1; tick <= 30; ++tick) Engine::shared().tick();
     EXPECT_EQ(endedAtTick, 18);
     EXPECT_EQ(node->actionCount(), 0);
@@ -64,7 +65,8 @@ TEST_F(ActionsTest, FadeInAndItsReverseMakeAFlashThatEndsTransparent) {
 TEST_F(ActionsTest, ForeverBobbingReturnsToItsStartEveryPeriod) {
     Node* node = addNode();
     node->setPosition(10, 10);
-    node->runAction(act::forever(act::sequence({act::moveBy(0.5, {0, 3}), act::moveBy(0.5, {0, -3})})));
+    node->runAction(
+        act::forever(act::sequence({act::moveBy(0.5, {0, 3}), act::moveBy(0.5, {0, -3})})));
     ticks(30);
     EXPECT_NEAR(node->position().y, 13.0f, 1e-3f);
     ticks(30 + 600);
@@ -110,8 +112,9 @@ TEST_F(ActionsTest, StopOnePauseAndResume) {
 TEST_F(ActionsTest, ActionRemovingItsOwnNodeMidSequenceStopsThere) {
     Node* node = addNode();
     bool laterStepRan = false;
-    node->runAction(act::sequence({act::delay(0.05), act::call([node] { node->removeFromParent(); }),
-                                   act::call([&] { laterStepRan = true; })}));
+    node->runAction(
+        act::sequence({act::delay(0.05), act::call([node] { node->removeFromParent(); }),
+                       act::call([&] { laterStepRan = true; })}));
     ticks(5);
     EXPECT_TRUE(scene->children().empty());
     EXPECT_FALSE(laterStepRan);
@@ -162,9 +165,12 @@ TEST_F(ActionsTest, RemovedTimerHoldingTheLastReferenceToANodeLeavesTheOthersRun
     RefPtr<Node> held(Node::create());
     int otherFired = 0;
     ticks(1);
-    node->schedule("other", [&](float) { ++otherFired; }, 0);
-    held->schedule("own", [](float) {}, 0);  // the node's own timer goes when it is destroyed
-    node->schedule("holder", [keep = held](float) {}, 0);
+    node->schedule(
+        "other", [&](float) { ++otherFired; }, 0);
+    held->schedule(
+        "own", [](float) {}, 0);  // the node's own timer goes when it is destroyed
+    node->schedule(
+        "holder", [keep = held](float) {}, 0);
     held.reset();
     node->unschedule("holder");
     ticks(2);
@@ -173,11 +179,11 @@ TEST_F(ActionsTest, RemovedTimerHoldingTheLastReferenceToANodeLeavesTheOthersRun
 }
 
 class Bar : public Node, public PercentDriven {
-public:
+  public:
     void setPercent(float p) override { m_percent = p; }
     float percent() const override { return m_percent; }
 
-private:
+  private:
     float m_percent = 0;
 };
 
@@ -202,8 +208,9 @@ TEST_F(ActionsTest, EasedMoveKeepsItsEndpointsAndBendsTheMiddle) {
 }
 
 TEST(EasingTest, CurvesStartAtZeroAndEndAtOne) {
-    for (Easing e : {Easing::Linear, Easing::QuadIn, Easing::QuadOut, Easing::QuadInOut, Easing::CubicIn,
-                     Easing::CubicOut, Easing::CubicInOut, Easing::BackOut, Easing::BounceOut, Easing::Hold}) {
+    for (Easing e :
+         {Easing::Linear, Easing::QuadIn, Easing::QuadOut, Easing::QuadInOut, Easing::CubicIn,
+          Easing::CubicOut, Easing::CubicInOut, Easing::BackOut, Easing::BounceOut, Easing::Hold}) {
         SCOPED_TRACE(static_cast<int>(e));
         EXPECT_NEAR(ease(e, 0), 0.0f, 1e-5f);
         EXPECT_NEAR(ease(e, 1), 1.0f, 1e-5f);

@@ -10,7 +10,7 @@
 namespace stage::testing {
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::shared().reset();
         scene = Scene::create();

@@ -13,7 +13,7 @@ namespace {
 using EngineTest = testing::EngineFixture;
 
 class Tracer : public Node {
-public:
+  public:
     explicit Tracer(std::vector<std::string>* log) : m_log(log) {}
     void update(float) override { m_log->push_back("update"); }
     void onEnterStage() override {
@@ -25,7 +25,7 @@ public:
         Node::onExitStage();
     }
 
-private:
+  private:
     std::vector<std::string>* m_log;
 };
 
@@ -36,7 +36,8 @@ TEST_F(EngineTest, OneTickRunsItsPhasesInOrder) {
     scene->addChild(tracer);
     log.clear();
     tracer->startUpdate();
-    tracer->schedule("timer", [&](float) { log.push_back("timer"); }, 0);
+    tracer->schedule(
+        "timer", [&](float) { log.push_back("timer"); }, 0);
     tracer->runAction(act::call([&] {
         log.push_back("action");
         Scene* next = Scene::create();
@@ -46,7 +47,8 @@ TEST_F(EngineTest, OneTickRunsItsPhasesInOrder) {
     engine.setDrawPhase([&](Scene*) { log.push_back("draw"); });
     runOnMainThread([&] { log.push_back("task"); });
     engine.tick();
-    EXPECT_EQ(log, (std::vector<std::string>{"task", "input", "update", "timer", "action", "exit", "draw"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"task", "input", "update", "timer", "action", "exit",
+                                             "draw"}));
 }
 
 TEST_F(EngineTest, ReplacementTakesEffectAtTheEndOfTheTick) {
@@ -54,7 +56,8 @@ TEST_F(EngineTest, ReplacementTakesEffectAtTheEndOfTheTick) {
     Scene* next = Scene::create();
     std::vector<Scene*> seen;
     engine.setSceneChangeObserver([&](Scene* s) { seen.push_back(s); });
-    scene->schedule("swap", [&](float) { engine.replaceScene(next); }, 0);
+    scene->schedule(
+        "swap", [&](float) { engine.replaceScene(next); }, 0);
     Scene* drawn = nullptr;
     engine.setDrawPhase([&](Scene* s) { drawn = s; });
     EXPECT_EQ(engine.runningScene(), scene);
@@ -69,7 +72,8 @@ TEST_F(EngineTest, StoppedLoopAdvancesNothingAndResumesAtTheSameTick) {
     Engine& engine = Engine::shared();
     Node* node = addNode();
     int fired = 0;
-    node->schedule("t", [&](float) { ++fired; }, 0);
+    node->schedule(
+        "t", [&](float) { ++fired; }, 0);
     node->runAction(act::moveBy(1, {60, 0}));
     int tasks = 0;
     engine.tick();
@@ -89,11 +93,11 @@ TEST_F(EngineTest, StoppedLoopAdvancesNothingAndResumesAtTheSameTick) {
 
 TEST_F(EngineTest, AutoreleasedObjectsGoAtTheEndOfTheTick) {
     class Counted : public Object {
-    public:
+      public:
         explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
         ~Counted() override { ++*m_destroyed; }
 
-    private:
+      private:
         int* m_destroyed;
     };
     int destroyed = 0;
@@ -107,7 +111,8 @@ TEST_F(EngineTest, FixedStepIsTheFrameInterval) {
     Engine& engine = Engine::shared();
     engine.setFrameIntervalSec(1.0 / 30);
     float seen = 0;
-    scene->schedule("dt", [&](float dt) { seen = dt; }, 0);
+    scene->schedule(
+        "dt", [&](float dt) { seen = dt; }, 0);
     engine.tick();
     EXPECT_FLOAT_EQ(seen, 1.0f / 30);
     engine.setFrameIntervalSec(0);  // refused

@@ -94,7 +94,8 @@ TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndTimersOfTheSubtree) {
     parent->addChild(child);
     child->runAction(act::moveBy(1, {10, 0}));
     int fired = 0;
-    child->schedule("t", [&](float) { ++fired; }, 0);
+    child->schedule(
+        "t", [&](float) { ++fired; }, 0);
     RefPtr<Node> kept(parent);
     parent->removeFromParent(Cleanup::Yes);
     EXPECT_EQ(child->actionCount(), 0);
@@ -109,7 +110,8 @@ TEST_F(NodeTest, RemovalWithoutCleanupKeepsThemForWhenTheNodeReturns) {
     Node* node = addNode();
     node->runAction(act::moveBy(1, {60, 0}));
     int fired = 0;
-    node->schedule("t", [&](float) { ++fired; }, 0);
+    node->schedule(
+        "t", [&](float) { ++fired; }, 0);
     RefPtr<Node> kept(node);
     node->removeFromParent(Cleanup::No);
     ticks(5);  // not running: frozen
@@ -122,7 +124,8 @@ TEST_F(NodeTest, RemovalWithoutCleanupKeepsThemForWhenTheNodeReturns) {
 
 TEST_F(NodeTest, DestroyedNodeLeavesNoTimerOrActionBehind) {
     Node* node = addNode();
-    node->schedule("t", [](float) {}, 0);
+    node->schedule(
+        "t", [](float) {}, 0);
     node->runAction(act::delay(5));
     ticks(1);                             // the creation reference leaves with the frame pool
     node->removeFromParent(Cleanup::No);  // last reference gone: destroyed

@@ -12,12 +12,13 @@ using SchedulerTest = testing::EngineFixture;
 
 // A node whose update call-back writes into a shared log.
 class Updating : public Node {
-public:
-    explicit Updating(std::vector<std::string>* log, std::string name) : m_log(log), m_name(std::move(name)) {}
+  public:
+    explicit Updating(std::vector<std::string>* log, std::string name)
+        : m_log(log), m_name(std::move(name)) {}
     void update(float) override { m_log->push_back("update " + m_name); }
     void tick(float) { m_log->push_back("member " + m_name); }
 
-private:
+  private:
     std::vector<std::string>* m_log;
     std::string m_name;
 };
@@ -27,10 +28,13 @@ TEST_F(SchedulerTest, UpdatesRunBeforeTimersAndTimersInFirstScheduledOrder) {
     Node* node = addNode();
     auto* updating = createNode<Updating>(&log, "u");
     scene->addChild(updating);
-    node->schedule("second", [&](float) { log.push_back("second"); }, 0);
-    node->schedule("first?", [&](float) { log.push_back("third"); }, 0);
+    node->schedule(
+        "second", [&](float) { log.push_back("second"); }, 0);
+    node->schedule(
+        "first?", [&](float) { log.push_back("third"); }, 0);
     updating->startUpdate();  // asked for after the timers, still runs first
-    node->schedule("second", [&](float) { log.push_back("second"); }, 0);  // rescheduled: keeps its place
+    node->schedule(
+        "second", [&](float) { log.push_back("second"); }, 0);  // rescheduled: keeps its place
     ticks(1);
     EXPECT_EQ(log, (std::vector<std::string>{"update u", "second", "third"}));
 }
@@ -61,12 +65,14 @@ TEST_F(SchedulerTest, IntervalTimerFiresOnTheTickThatReachesItsInterval) {
         {0.5, {30}},
     };
     for (const Case& c : cases) {
-        if (c.intervalSec == 0) continue;
+        if (c.intervalSec == 0)
+            continue;
         SCOPED_TRACE(c.intervalSec);
         Node* node = addNode();
         std::vector<int> fired;
         int tick = 0;
-        node->schedule("t", [&](float) { fired.push_back(tick); }, c.intervalSec);
+        node->schedule(
+            "t", [&](float) { fired.push_back(tick); }, c.intervalSec);
         for (tick = 1; tick <= 30; ++tick) Engine::shared().tick();
         EXPECT_EQ(fired, c.firingTicks);
         node->removeFromParent();
@@ -76,7 +82,8 @@ TEST_F(SchedulerTest, IntervalTimerFiresOnTheTickThatReachesItsInterval) {
 TEST_F(SchedulerTest, PausedNodeFreezesAndResumesWhereItStopped) {
     Node* node = addNode();
     int fired = 0;
-    node->schedule("t", [&](float) { ++fired; }, 0.05);
+    node->schedule(
+        "t", [&](float) { ++fired; }, 0.05);
     ticks(2);
     node->pause();
     ticks(10);
@@ -89,7 +96,8 @@ TEST_F(SchedulerTest, PausedNodeFreezesAndResumesWhereItStopped) {
 TEST_F(SchedulerTest, ScheduleOnceFiresOnceAfterItsDelay) {
     Node* node = addNode();
     int fired = 0;
-    node->scheduleOnce("once", [&](float) { ++fired; }, 0.3);
+    node->scheduleOnce(
+        "once", [&](float) { ++fired; }, 0.3);
     ticks(17);
     EXPECT_EQ(fired, 0);
     ticks(1);
@@ -104,15 +112,21 @@ TEST_F(SchedulerTest, CallbacksMayUnscheduleScheduleAndRemoveNodesSafely) {
     Node* a = addNode();
     Node* b = addNode();
     Node* c = addNode();
-    a->schedule("a", [&](float) {
-        log.push_back("a");
-        b->unschedule("b");                  // a later timer: must not run this tick
-        c->removeFromParent();               // destroys c and its timer
-        a->schedule("late", [&](float) { log.push_back("late"); }, 0);  // from the next tick
-        a->unschedule("a");                  // itself
-    }, 0);
-    b->schedule("b", [&](float) { log.push_back("b"); }, 0);
-    c->schedule("c", [&](float) { log.push_back("c"); }, 0);
+    a->schedule(
+        "a",
+        [&](float) {
+            log.push_back("a");
+            b->unschedule("b");     // a later timer: must not run this tick
+            c->removeFromParent();  // destroys c and its timer
+            a->schedule(
+                "late", [&](float) { log.push_back("late"); }, 0);  // from the next tick
+            a->unschedule("a");                                     // itself
+        },
+        0);
+    b->schedule(
+        "b", [&](float) { log.push_back("b"); }, 0);
+    c->schedule(
+        "c", [&](float) { log.push_back("c"); }, 0);
     ticks(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
     ticks(1);
@@ -121,7 +135,7 @@ TEST_F(SchedulerTest, CallbacksMayUnscheduleScheduleAndRemoveNodesSafely) {
 
 TEST_F(SchedulerTest, NodeRemovingItselfFromItsOwnUpdateIsSafe) {
     class SelfRemoving : public Node {
-    public:
+      public:
         void update(float) override { removeFromParent(); }
     };
     auto* node = createNode<SelfRemoving>();

@@ -42,7 +42,8 @@ TEST(ConfigNumbersTest, LeadingNumberOfTheTextOrZero) {
         {nullptr, 0.0, 0, 0},
         {"2e3", 2000.0, 2000, 2},
         {"1e30", 1e30, std::numeric_limits<uint32_t>::max(), 1},
-        {"99999999999", 99999999999.0, std::numeric_limits<uint32_t>::max(), std::numeric_limits<int32_t>::max()},
+        {"99999999999", 99999999999.0, std::numeric_limits<uint32_t>::max(),
+         std::numeric_limits<int32_t>::max()},
         {"-99999999999", -99999999999.0, 0, std::numeric_limits<int32_t>::min()},
     };
     for (const Case& c : cases) {
@@ -62,9 +63,10 @@ TEST(ConfigNumbersTest, FloatsBeyondSinglePrecisionBecomeInfinityAndNotANumberIs
 
 TEST(PipelineReaderTest, RowsFromTheFirstNamedRowOnAreNumberedByPosition) {
     PipelineTable table;
-    ASSERT_TRUE(readPipelineTable("<C><Intro/><Row><a/><b>A</b></Row><Row><a/><b>B</b></Row>"
-                                  "<Other><a/><b>C</b></Other></C>",
-                                  table));
+    ASSERT_TRUE(
+        readPipelineTable("<C><Intro/><Row><a/><b>A</b></Row><Row><a/><b>B</b></Row>"
+                          "<Other><a/><b>C</b></Other></C>",
+                          table));
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table.at(0).ccbName, "A");
     EXPECT_EQ(table.at(1).ccbName, "B");
@@ -79,11 +81,17 @@ TEST(PipelineReaderTest, FieldsByPositionWhateverTheirNames) {
         TPipelineInfo expected;  // id 0
     };
     const Case cases[] = {
-        {"whole row", {"x", "PillarPair", "Swing", "568", "400", "4"}, {0, 400, 4, "Swing", "PillarPair", 568}},
-        {"fractions truncate", {"", "P", "AutoPlay", "600.9", "140.9", "2.99"}, {0, 140, 2, "AutoPlay", "P", 600}},
+        {"whole row",
+         {"x", "PillarPair", "Swing", "568", "400", "4"},
+         {0, 400, 4, "Swing", "PillarPair", 568}},
+        {"fractions truncate",
+         {"", "P", "AutoPlay", "600.9", "140.9", "2.99"},
+         {0, 140, 2, "AutoPlay", "P", 600}},
         {"negatives read 0", {"", "P", "A", "-1", "-5", "-0.5"}, {0, 0, 0, "A", "P", 0}},
         {"non-numeric reads 0", {"", "P", "A", "high", "far", "some"}, {0, 0, 0, "A", "P", 0}},
-        {"texts kept as written", {"", " P q ", "a&amp;b", "1", "2", "3"}, {0, 2, 3, "a&b", " P q ", 1}},
+        {"texts kept as written",
+         {"", " P q ", "a&amp;b", "1", "2", "3"},
+         {0, 2, 3, "a&b", " P q ", 1}},
         {"short row keeps defaults", {"", "OnlyCcb"}, {0, 0, 0, "", "OnlyCcb", 0}},
         {"empty row", {}, {}},
     };
@@ -125,9 +133,13 @@ TEST(StoryReaderTest, EachRowAddsItsPagesAndTheirCount) {
     };
     const Case cases[] = {
         {"three pages", "<S><Row><t>a|b|c</t></Row></S>", {"a", "b", "c"}, {3}},
-        {"two chapters", "<S><Row><t>a|b</t></Row><Row><t>c|d|e</t></Row></S>", {"a", "b", "c", "d", "e"}, {2, 3}},
+        {"two chapters",
+         "<S><Row><t>a|b</t></Row><Row><t>c|d|e</t></Row></S>",
+         {"a", "b", "c", "d", "e"},
+         {2, 3}},
         {"only the first child", "<S><Row><t>a</t><t>not read</t></Row></S>", {"a"}, {1}},
-        {"before the first Row", "<S><Intro><t>x</t></Intro><Row><t>a</t></Row><Next><t>b</t></Next></S>",
+        {"before the first Row",
+         "<S><Intro><t>x</t></Intro><Row><t>a</t></Row><Next><t>b</t></Next></S>",
          {"a", "b"},
          {1, 1}},
         {"row without text", "<S><Row><t/></Row><Row/><Row><t>a</t></Row></S>", {"a"}, {0, 0, 1}},
@@ -150,19 +162,26 @@ TEST(NodeKeyPointReaderTest, PointsPerNodePerSceneFile) {
         NodeKeyPointTable expected;
     };
     const Case cases[] = {
-        {"point parts", "<K><ccb name='P'><n name='s'><p>12.5,-3</p><p>1,2,3</p><p> 4 , 5 </p></n></ccb></K>",
+        {"point parts",
+         "<K><ccb name='P'><n name='s'><p>12.5,-3</p><p>1,2,3</p><p> 4 , 5 </p></n></ccb></K>",
          {{"P", {{"s", {Vec2(12.5f, -3), Vec2(1, 2), Vec2(4, 5)}}}}}},
-        {"short points skipped", "<K><ccb name='P'><n name='s'><p>7</p><p></p><p>7,</p><p>,8</p></n></ccb></K>",
+        {"short points skipped",
+         "<K><ccb name='P'><n name='s'><p>7</p><p></p><p>7,</p><p>,8</p></n></ccb></K>",
          {{"P", {{"s", {Vec2(0, 8)}}}}}},
-        {"non-numeric reads 0", "<K><ccb name='P'><n name='s'><p>x,y</p></n></ccb></K>",
+        {"non-numeric reads 0",
+         "<K><ccb name='P'><n name='s'><p>x,y</p></n></ccb></K>",
          {{"P", {{"s", {Vec2(0, 0)}}}}}},
-        {"first node of a name wins", "<K><ccb name='P'><n name='s'><p>1,1</p></n><m name='s'><p>2,2</p></m></ccb></K>",
+        {"first node of a name wins",
+         "<K><ccb name='P'><n name='s'><p>1,1</p></n><m name='s'><p>2,2</p></m></ccb></K>",
          {{"P", {{"s", {Vec2(1, 1)}}}}}},
-        {"first ccb of a name wins", "<K><ccb name='P'><n name='a'/></ccb><ccb name='P'><n name='b'/></ccb></K>",
+        {"first ccb of a name wins",
+         "<K><ccb name='P'><n name='a'/></ccb><ccb name='P'><n name='b'/></ccb></K>",
          {{"P", {{"a", {}}}}}},
-        {"any name after the first ccb", "<K><x name='X'/><ccb name='P'/><scene name='Q'/></K>",
+        {"any name after the first ccb",
+         "<K><x name='X'/><ccb name='P'/><scene name='Q'/></K>",
          {{"P", {}}, {"Q", {}}}},
-        {"nameless entries skipped", "<K><ccb><n name='s'/></ccb><ccb name='P'><n><p>1,1</p></n></ccb></K>",
+        {"nameless entries skipped",
+         "<K><ccb><n name='s'/></ccb><ccb name='P'><n><p>1,1</p></n></ccb></K>",
          {{"P", {}}}},
     };
     for (const Case& c : cases) {
@@ -179,9 +198,12 @@ std::string settingsWith(int count, const std::string& afterSettings = "") {
     std::ostringstream xml;
     xml << "<T><Settings>";
     for (int position = 1; position <= count; ++position) {
-        if (position == 20) xml << "<v>700</v>";
-        else if (position >= 25) xml << "<v>medal" << position << "</v>";
-        else xml << "<v>" << position << "</v>";
+        if (position == 20)
+            xml << "<v>700</v>";
+        else if (position >= 25)
+            xml << "<v>medal" << position << "</v>";
+        else
+            xml << "<v>" << position << "</v>";
     }
     xml << "</Settings>" << afterSettings << "</T>";
     return xml.str();
@@ -196,10 +218,18 @@ TEST(GameSettingsReaderTest, PositionTwentyIsThePillarStartAndTwentyFiveOnTheMed
     };
     const Case cases[] = {
         {"all 28", settingsWith(28), 700.0f, {"medal25", "medal26", "medal27", "medal28"}},
-        {"more than 28 ignored", settingsWith(30), 700.0f, {"medal25", "medal26", "medal27", "medal28"}},
-        {"level elements pass", settingsWith(28, "<Level><a>1</a></Level><Level/>"), 700.0f,
+        {"more than 28 ignored",
+         settingsWith(30),
+         700.0f,
          {"medal25", "medal26", "medal27", "medal28"}},
-        {"short: only what is there", settingsWith(26), 700.0f, {"medal25", "medal26", "keep", "keep"}},
+        {"level elements pass",
+         settingsWith(28, "<Level><a>1</a></Level><Level/>"),
+         700.0f,
+         {"medal25", "medal26", "medal27", "medal28"}},
+        {"short: only what is there",
+         settingsWith(26),
+         700.0f,
+         {"medal25", "medal26", "keep", "keep"}},
         {"too short for the start x", settingsWith(19), -1.0f, {"keep", "keep", "keep", "keep"}},
         {"no settings element", "<T/>", -1.0f, {"keep", "keep", "keep", "keep"}},
     };
@@ -220,9 +250,11 @@ TEST(ResourceGroupReaderTest, KeyFromTheFirstChildSheetsFromTheListsAfterIt) {
         ResourceGroupTable expected;
     };
     const Case cases[] = {
-        {"lists concatenated", "<R><G><k>game</k><l><s>a</s><s>b</s></l><m><s>c</s></m></G></R>",
+        {"lists concatenated",
+         "<R><G><k>game</k><l><s>a</s><s>b</s></l><m><s>c</s></m></G></R>",
          {{"game", {"a", "b", "c"}}}},
-        {"first group of a key wins", "<R><G><k>g</k><l><s>a</s></l></G><H><k>g</k><l><s>b</s></l></H></R>",
+        {"first group of a key wins",
+         "<R><G><k>g</k><l><s>a</s></l></G><H><k>g</k><l><s>b</s></l></H></R>",
          {{"g", {"a"}}}},
         {"group without lists", "<R><G><k>home</k></G></R>", {{"home", {}}}},
         {"empty key or no child skipped", "<R><G/><G><k/><l><s>a</s></l></G></R>", {}},
@@ -238,9 +270,10 @@ TEST(ResourceGroupReaderTest, KeyFromTheFirstChildSheetsFromTheListsAfterIt) {
 
 TEST(DataConfigReaderTest, KeyAndTypeCodeByPositionShortItemsSkipped) {
     std::vector<DataConfigItem> items;
-    ASSERT_TRUE(readDataConfig("<D><i><k>gold</k><t>1</t><x/></i><i><k>name</k><t> 2</t></i><i><k>odd</k><t>x</t></i>"
-                               "<i><k>half</k></i><i><k/><t>1</t></i><i/></D>",
-                               items));
+    ASSERT_TRUE(readDataConfig(
+        "<D><i><k>gold</k><t>1</t><x/></i><i><k>name</k><t> 2</t></i><i><k>odd</k><t>x</t></i>"
+        "<i><k>half</k></i><i><k/><t>1</t></i><i/></D>",
+        items));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].key, "gold");
     EXPECT_EQ(items[0].typeCode, 1);
@@ -254,7 +287,8 @@ TEST(DataConfigReaderTest, KeyAndTypeCodeByPositionShortItemsSkipped) {
 // tables it was given exactly as they were.
 TEST(ConfigReadersTest, MalformedDocumentsAreRefusedAndChangeNoTable) {
     int documents = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(data_test::fixturePath("malformed"))) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(data_test::fixturePath("malformed"))) {
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream file(entry.path(), std::ios::binary);
         std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

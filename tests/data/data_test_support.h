@@ -19,13 +19,16 @@ namespace data_test {
 
 // A fixture tree under tests/fixtures/data: "course" (well-formed files), "broken" (every file
 // is not XML), "malformed" (a folder of broken documents).
-inline std::string fixturePath(const std::string& name) { return std::string(DATA_FIXTURES_DIR) + "/" + name; }
+inline std::string fixturePath(const std::string& name) {
+    return std::string(DATA_FIXTURES_DIR) + "/" + name;
+}
 
 // A fresh empty directory under the test's temporary folder, removed with everything in it.
 struct ScratchDirectory {
     std::filesystem::path path;
     ScratchDirectory() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "data-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / "data-XXXXXX").string();
         EXPECT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp " << pattern;
         path = pattern;
     }
@@ -37,7 +40,7 @@ struct ScratchDirectory {
 };
 
 class DataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(settings().open(m_settingsDir.str()));
         useResources("course");

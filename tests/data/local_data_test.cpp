@@ -14,7 +14,7 @@ namespace {
 using data_test::DataTest;
 
 class LocalDataTest : public DataTest {
-protected:
+  protected:
     static CLocalDataUtils& local() { return *CLocalDataUtils::getInstance(); }
 };
 

@@ -18,11 +18,11 @@ using data_test::DataTest;
 using Events = std::vector<std::string>;
 
 class MusicMannagerTest : public DataTest {
-protected:
+  protected:
     void SetUp() override {
         DataTest::SetUp();
-        for (const char* name : {"sfx_die", "sfx_hit", "sfx_point", "sfx_swooshing", "sfx_wing", "sfx_eat",
-                                 "sfx_turnPage", "bg"}) {
+        for (const char* name : {"sfx_die", "sfx_hit", "sfx_point", "sfx_swooshing", "sfx_wing",
+                                 "sfx_eat", "sfx_turnPage", "bg"}) {
             std::filesystem::create_directories(m_sounds.path / "sounds");
             std::ofstream(m_sounds.path / "sounds" / (std::string(name) + ".ogg")) << "silent";
         }
@@ -87,7 +87,8 @@ TEST_F(MusicMannagerTest, EffectsThatWereNotPreloadedPlay) {
     music().playSounds("sounds/sfx_eat.ogg");
     music().playSounds("sounds/sfx_turnPage.ogg");
     music().playSounds(nullptr);
-    EXPECT_EQ(stage::takeRecordedEvents(), (Events{"sound:sounds/sfx_eat.ogg", "sound:sounds/sfx_turnPage.ogg"}));
+    EXPECT_EQ(stage::takeRecordedEvents(),
+              (Events{"sound:sounds/sfx_eat.ogg", "sound:sounds/sfx_turnPage.ogg"}));
 }
 
 }  // namespace

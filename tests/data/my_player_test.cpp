@@ -21,7 +21,7 @@ constexpr int kHour = 3600;
 
 // The game clock is the base time plus the host's in-game seconds; the test is the host.
 class MyPlayerTest : public DataTest {
-protected:
+  protected:
     void SetUp() override {
         DataTest::SetUp();
         player().m_baseTime = kBaseTime;
@@ -31,7 +31,9 @@ protected:
     static MyPlayer& player() { return *MyPlayer::getInstance(); }
     // Moves the game clock to `secs` after the base time.
     void setGameClock(int64_t secs) { m_inGameSecs = secs; }
-    bool countdownRunning() { return settings().getBool("GAME_REMAINING_CD_START_TIME_SAVED", false); }
+    bool countdownRunning() {
+        return settings().getBool("GAME_REMAINING_CD_START_TIME_SAVED", false);
+    }
 
     int64_t m_inGameSecs = 0;
 };
@@ -87,7 +89,8 @@ TEST_F(MyPlayerTest, RefillEvaluation) {
         const int64_t now = 50 * kHour;
         player().saveGameRemaining(c.count);
         settings().setBool("GAME_REMAINING_CD_START_TIME_SAVED", true);
-        settings().setInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", static_cast<int32_t>(kBaseTime + now - c.elapsedSecs));
+        settings().setInt("GAME_REMAING_GET_COUNTDOWN_START_TIME",
+                          static_cast<int32_t>(kBaseTime + now - c.elapsedSecs));
         settings().flush();
         setGameClock(now);
 
@@ -97,7 +100,8 @@ TEST_F(MyPlayerTest, RefillEvaluation) {
         EXPECT_EQ(player().getGameRemaingCDStartTime(), kBaseTime + now - c.startAfterSecsAgo);
         auto onDisk = flushedSettings();
         EXPECT_EQ(onDisk->getInt("GAME_REMAING", -1), c.countAfter);
-        EXPECT_EQ(onDisk->getInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", 0), kBaseTime + now - c.startAfterSecsAgo);
+        EXPECT_EQ(onDisk->getInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", 0),
+                  kBaseTime + now - c.startAfterSecsAgo);
     }
 }
 
@@ -246,7 +250,8 @@ TEST_F(MyPlayerTest, CheckpointRollsBackByThePatternAhead) {
     }
 
     player().saveGameContinueData(-1);
-    EXPECT_EQ(settings().getInt("game_save_game_retry_lv_id", -1), 8) << "a negative score stores nothing";
+    EXPECT_EQ(settings().getInt("game_save_game_retry_lv_id", -1), 8)
+        << "a negative score stores nothing";
     player().resetGameData();
     EXPECT_EQ(flushedSettings()->getInt("game_save_game_retry_lv_id", -1), 0);
 }

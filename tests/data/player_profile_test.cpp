@@ -44,19 +44,20 @@ struct KeyCase {
 
 template <class T>
 KeyCase keyCase(const char* key, T (*load)(), T absent, void (*save)(T), T sample) {
-    return {key, [load] { return Value(load()); }, Value(absent), [save, sample] { save(sample); }, Value(sample)};
+    return {key, [load] { return Value(load()); }, Value(absent), [save, sample] { save(sample); },
+            Value(sample)};
 }
 template <class T>
 KeyCase saveOnly(const char* key, void (*save)(T), T sample) {
     return {key, nullptr, Value(), [save, sample] { save(sample); }, Value(sample)};
 }
 KeyCase textCase(const char* key, std::string (*load)(), void (*save)(const char*)) {
-    return {key, [load] { return Value(load()); }, Value(std::string()), [save] { save("sample text"); },
-            Value(std::string("sample text"))};
+    return {key, [load] { return Value(load()); }, Value(std::string()),
+            [save] { save("sample text"); }, Value(std::string("sample text"))};
 }
 KeyCase textObjectCase(const char* key, std::string (*load)(), void (*save)(const std::string&)) {
-    return {key, [load] { return Value(load()); }, Value(std::string()), [save] { save("sample text"); },
-            Value(std::string("sample text"))};
+    return {key, [load] { return Value(load()); }, Value(std::string()),
+            [save] { save("sample text"); }, Value(std::string("sample text"))};
 }
 // The "first time" flags: true when absent; their save takes no value and writes false.
 KeyCase firstTimeCase(const char* key, bool (*load)(), void (*save)()) {
@@ -83,17 +84,21 @@ std::vector<KeyCase> everyKey() {
         textCase("assess_url", P::loadAssessUrl, P::saveAssessUrl),
         textCase("assess_url_fb", P::loadFBShareUrl, P::saveFBShareUrl),
         firstTimeCase("first_time_play", P::loadFirstTimePlay, P::saveFirstTimePlay),
-        firstTimeCase("first_time_from_help_to_game", P::loadFirstTimeFromHelpToGame, P::saveFirstTimeFromHelpToGame),
-        firstTimeCase("first_time_login_fonzel_box", P::loadFirstTimeLoginFonzelBox, P::saveFirstTimeLoginFonzelBox),
+        firstTimeCase("first_time_from_help_to_game", P::loadFirstTimeFromHelpToGame,
+                      P::saveFirstTimeFromHelpToGame),
+        firstTimeCase("first_time_login_fonzel_box", P::loadFirstTimeLoginFonzelBox,
+                      P::saveFirstTimeLoginFonzelBox),
         saveOnly<int>("last_free_life_time", P::saveLastFreeLifeTime, 7),
         keyCase<int>("highest_socre", P::loadHighestScore, 0, P::saveHighestScore, 7),
         keyCase<bool>("sound_mute", P::loadSoundMute, false, P::saveSoundMute, true),
-        keyCase<bool>("enable_notification", P::loadEnableNotification, true, P::saveEnableNotification, false),
-        keyCase<bool>("post_highest_score_status", P::loadPostHighestScoreStatus, true, P::savePostHighestScoreStatus,
-                      false),
+        keyCase<bool>("enable_notification", P::loadEnableNotification, true,
+                      P::saveEnableNotification, false),
+        keyCase<bool>("post_highest_score_status", P::loadPostHighestScoreStatus, true,
+                      P::savePostHighestScoreStatus, false),
         keyCase<int>("last_award_ver", P::loadAwardVersion, 0, P::saveLastAwardVersion, 7),
         keyCase<int>("last_login_base_time", P::loadLoginBaseTime, 0, P::saveLastLoginBaseTime, 7),
-        keyCase<int>("login_succession_count", P::loadLoginSuccessionCount, 1, P::saveLoginiSuccessionCount, 7),
+        keyCase<int>("login_succession_count", P::loadLoginSuccessionCount, 1,
+                     P::saveLoginiSuccessionCount, 7),
         keyCase<int>("login_award_time", P::loadLoginAwardTime, 0, P::saveLoginAwardTime, 7),
         keyCase<int>("hadcoin", P::loadHadcoin, 0, P::SaveHadcoin, 7),
         keyCase<int>("playcount", P::loadPlaygameCount, 0, P::SavePlaygameCount, 7),
@@ -104,8 +109,10 @@ std::vector<KeyCase> everyKey() {
         keyCase<int>("unclock_item", P::loadUnclockItem, 0, P::SaveUnclockItem, 7),
         keyCase<int>("lockID", P::loadlockItemID, 0, P::SavelockItemID, 7),
         keyCase<int>("showID", P::loadShowItemID, 0, P::SaveShowItemID, 7),
-        keyCase<int>("small_changecolourpropcount", P::loadUseSmallColorPropCount, 0, P::saveUseSmallColorPropCount, 7),
-        keyCase<int>("big_changecolourpropcount", P::loadUseBigColorPropCount, 0, P::saveUseBigColorPropCount, 7),
+        keyCase<int>("small_changecolourpropcount", P::loadUseSmallColorPropCount, 0,
+                     P::saveUseSmallColorPropCount, 7),
+        keyCase<int>("big_changecolourpropcount", P::loadUseBigColorPropCount, 0,
+                     P::saveUseBigColorPropCount, 7),
         keyCase<int>("score_propcount", P::loadUseScorePropCount, 0, P::saveUseScorePropCount, 7),
         keyCase<int>("time_propcount", P::loadUseTimePropCount, 0, P::saveUseTimePropCount, 7),
         keyCase<bool>("unclockitem1", P::loadunclockItem2, false, P::saveunclockItem2, true),
@@ -219,17 +226,44 @@ TEST_F(PlayerProfileTest, ClearAllDataWritesTheResetValuesAndLeavesTheRest) {
         Value value;
     };
     const Reset resets[] = {
-        {"first_time_play", true}, {"first_time_from_help_to_game", true}, {"first_time_login_fonzel_box", true},
-        {"last_free_life_time", 0}, {"highest_socre", 0}, {"sound_mute", false}, {"enable_notification", false},
-        {"post_highest_score_status", false}, {"last_login_base_time", 0}, {"login_succession_count", 1},
-        {"login_award_time", 0}, {"hadcoin", 0}, {"playcount", 0}, {"time_items", 3}, {"doubleScore", 0},
-        {"small_changeColour", 3}, {"big_changeColour", 3}, {"unclock_item", 0}, {"lockID", 0}, {"showID", 0},
-        {"small_changecolourpropcount", 0}, {"big_changecolourpropcount", 0}, {"score_propcount", 0},
-        {"time_propcount", 0}, {"unclockitem1", false}, {"unclockitem2", false}, {"unclockitem3", false},
-        {"level", 1}, {"exp", 0}, {"lifes", 0},
+        {"first_time_play", true},
+        {"first_time_from_help_to_game", true},
+        {"first_time_login_fonzel_box", true},
+        {"last_free_life_time", 0},
+        {"highest_socre", 0},
+        {"sound_mute", false},
+        {"enable_notification", false},
+        {"post_highest_score_status", false},
+        {"last_login_base_time", 0},
+        {"login_succession_count", 1},
+        {"login_award_time", 0},
+        {"hadcoin", 0},
+        {"playcount", 0},
+        {"time_items", 3},
+        {"doubleScore", 0},
+        {"small_changeColour", 3},
+        {"big_changeColour", 3},
+        {"unclock_item", 0},
+        {"lockID", 0},
+        {"showID", 0},
+        {"small_changecolourpropcount", 0},
+        {"big_changecolourpropcount", 0},
+        {"score_propcount", 0},
+        {"time_propcount", 0},
+        {"unclockitem1", false},
+        {"unclockitem2", false},
+        {"unclockitem3", false},
+        {"level", 1},
+        {"exp", 0},
+        {"lifes", 0},
         // Keys without a reset value keep theirs.
-        {"last_award_ver", 7}, {"post_time", 7}, {"myself_rank", 7}, {"score", 7}, {"facebook_award", 7},
-        {"Facebook_Id", std::string("sample text")}, {"ad_start", true},
+        {"last_award_ver", 7},
+        {"post_time", 7},
+        {"myself_rank", 7},
+        {"score", 7},
+        {"facebook_award", 7},
+        {"Facebook_Id", std::string("sample text")},
+        {"ad_start", true},
     };
     auto onDisk = flushedSettings();
     for (const Reset& reset : resets) {

@@ -15,7 +15,7 @@ using data_test::DataTest;
 using stage::Vec2;
 
 class ResourceManagerTest : public DataTest {
-protected:
+  protected:
     ResourceManager& resources() { return *ResourceManager::getInstance(); }
 };
 
@@ -35,18 +35,21 @@ TEST_F(ResourceManagerTest, CourseFilesFillEveryTable) {
     EXPECT_EQ(resources().m_pipelines.at(2).ccbName, "PillarNarrow & Low");
 
     EXPECT_EQ(resources().m_storyPages,
-              (std::vector<std::string>{"The egg hatched.", "The bird looked up.", "It flapped.", "It fell.", "It flew."}));
+              (std::vector<std::string>{"The egg hatched.", "The bird looked up.", "It flapped.",
+                                        "It fell.", "It flew."}));
     EXPECT_EQ(resources().m_storyRowPageCounts, (std::vector<int32_t>{2, 3}));
 
     NodeKeyPointTable expectedPoints = {
-        {"PillarPair", {{"ChildSpr1", {Vec2(12.5f, -3), Vec2(1, 2)}}, {"ChildSpr2", {Vec2(-40, 0)}}}},
+        {"PillarPair",
+         {{"ChildSpr1", {Vec2(12.5f, -3), Vec2(1, 2)}}, {"ChildSpr2", {Vec2(-40, 0)}}}},
         {"PillarMoving", {{"ChildSpr1", {Vec2(0, 100)}}}},
     };
     EXPECT_EQ(resources().m_nodeKeyPoints, expectedPoints);
 
     EXPECT_EQ(resources().m_pillarStartX, 700.0f);
-    EXPECT_EQ(resources().m_medalNames, (MedalNames{"img/medal/medal_1.png", "img/medal/medal_2.png",
-                                                    "img/medal/medal_3.png", "img/medal/medal_4.png"}));
+    EXPECT_EQ(resources().m_medalNames,
+              (MedalNames{"img/medal/medal_1.png", "img/medal/medal_2.png", "img/medal/medal_3.png",
+                          "img/medal/medal_4.png"}));
 
     ResourceGroupTable expectedGroups = {
         {"game", {"img/game1", "img/game2", "img/game3"}},

@@ -22,11 +22,12 @@ using testing::readFile;
 using testing::readLines;
 
 class HeadlessRunnerTest : public testing::HostProcessTest {
-protected:
+  protected:
     // Runs `ticks` ticks with `script`, tracing; returns the run and parses the trace.
     HostRun runScript(const std::string& script, int ticks, std::vector<std::string> extra = {}) {
-        extra.insert(extra.end(), {"--ticks", std::to_string(ticks), "--input", write("in.txt", script).string(),
-                                   "--trace", path("trace.jsonl").string(), "--clock", "1700000000"});
+        extra.insert(extra.end(),
+                     {"--ticks", std::to_string(ticks), "--input", write("in.txt", script).string(),
+                      "--trace", path("trace.jsonl").string(), "--clock", "1700000000"});
         const HostRun run = runHeadless(extra);
         trace.clear();
         for (const std::string& line : readLines(path("trace.jsonl"))) {
@@ -40,14 +41,16 @@ protected:
     // The events of trace line `tick`.
     std::vector<std::string> eventsOf(int tick) const {
         std::vector<std::string> events;
-        for (const auto& event : trace.at(tick)["events"].GetArray()) events.push_back(event.GetString());
+        for (const auto& event : trace.at(tick)["events"].GetArray())
+            events.push_back(event.GetString());
         return events;
     }
     // The first tick whose events hold `event`, or none.
     std::optional<int> tickOf(const std::string& event) const {
         for (int tick = 0; tick < static_cast<int>(trace.size()); ++tick) {
             for (const std::string& seen : eventsOf(tick)) {
-                if (seen == event) return tick;
+                if (seen == event)
+                    return tick;
             }
         }
         return std::nullopt;
@@ -81,22 +84,25 @@ TEST_F(HeadlessRunnerTest, DeliversTapsPressesAndPurchasesBeforeTheirTick) {
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(eventsOf(3), std::vector<std::string>{"demo:flap"});
     EXPECT_TRUE(eventsOf(5).empty());
-    EXPECT_EQ(eventsOf(8), (std::vector<std::string>{"demo:purchase({\"itemCount\":2})", "demo:flap"}));
+    EXPECT_EQ(eventsOf(8),
+              (std::vector<std::string>{"demo:purchase({\"itemCount\":2})", "demo:flap"}));
 }
 
 TEST_F(HeadlessRunnerTest, DownMoveAndUpAreSeparatePhases) {
     // Pressed at 2, dragged off at 3 and back at 4: one touch down only.
-    const HostRun run = runScript("2 down 320 284\n3 move 320 900\n4 move 320 284\n6 up 320 284\n7 down 320 284\n", 9);
+    const HostRun run = runScript(
+        "2 down 320 284\n3 move 320 900\n4 move 320 284\n6 up 320 284\n7 down 320 284\n", 9);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(tickOf("demo:flap"), 2);
     EXPECT_EQ(eventsOf(7), std::vector<std::string>{"demo:flap"});
 }
 
 TEST_F(HeadlessRunnerTest, TheBackgroundFreezesTheGameButNotTheClock) {
-    const HostRun run = runScript("4 background\n5 press demo@flap\n10 foreground\n20 clock +3600\n", 22);
+    const HostRun run =
+        runScript("4 background\n5 press demo@flap\n10 foreground\n20 clock +3600\n", 22);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(trace[3]["demo"]["ticks"].GetInt(), 4);
-    EXPECT_EQ(trace[9]["demo"]["ticks"].GetInt(), 4);   // no tick ran from 4 to 9
+    EXPECT_EQ(trace[9]["demo"]["ticks"].GetInt(), 4);  // no tick ran from 4 to 9
     EXPECT_EQ(trace[10]["demo"]["ticks"].GetInt(), 5);
     EXPECT_EQ(tickOf("demo:flap"), 10);  // the press waited for the loop to run again
     EXPECT_DOUBLE_EQ(trace[9]["demo"]["clock"].GetDouble(), kClockSec + 9 / 60.0);
@@ -121,20 +127,24 @@ TEST_F(HeadlessRunnerTest, AHiddenButtonCannotBePressed) {
 struct BadRunCase {
     const char* what;
     std::vector<std::string> args;  // "DIR" stands for the test's folder
-    const char* script;              // written to DIR/in.txt
+    const char* script;             // written to DIR/in.txt
     const char* messagePart;
 };
 
-void PrintTo(const BadRunCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadRunCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
-class BadHeadlessRunTest : public HeadlessRunnerTest, public ::testing::WithParamInterface<BadRunCase> {};
+class BadHeadlessRunTest : public HeadlessRunnerTest,
+                           public ::testing::WithParamInterface<BadRunCase> {};
 
 TEST_P(BadHeadlessRunTest, ExitsWithCode2AndOneLine) {
     write("in.txt", GetParam().script);
     write("file", "");
     std::vector<std::string> args;
     for (std::string arg : GetParam().args) {
-        if (auto at = arg.find("DIR"); at != std::string::npos) arg.replace(at, 3, dir.string());
+        if (auto at = arg.find("DIR"); at != std::string::npos)
+            arg.replace(at, 3, dir.string());
         args.push_back(arg);
     }
     const HostRun run = runHeadless(args);
@@ -148,14 +158,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRunCase{"an unknown option", {"--tick", "5"}, "", "--tick: unknown option"},
         BadRunCase{"ticks that are no number", {"--ticks", "5x"}, "", "--ticks 5x"},
-        BadRunCase{"a bad script line", {"--input", "DIR/in.txt"}, "1 tap 1 1\n2 hop 3 4\n", "in.txt:2: 'hop'"},
+        BadRunCase{"a bad script line",
+                   {"--input", "DIR/in.txt"},
+                   "1 tap 1 1\n2 hop 3 4\n",
+                   "in.txt:2: 'hop'"},
         BadRunCase{"a missing script", {"--input", "DIR/none.txt"}, "", "--input"},
-        BadRunCase{"a trace in a missing folder", {"--trace", "DIR/none/t.jsonl"}, "", "does not exist"},
+        BadRunCase{
+            "a trace in a missing folder", {"--trace", "DIR/none/t.jsonl"}, "", "does not exist"},
         BadRunCase{"a screenshot tick that is never reached",
                    {"--ticks", "5", "--screenshot", "5:DIR/a.png"},
                    "",
                    "never reached"},
-        BadRunCase{"a data folder that cannot be made", {"--data-dir", "DIR/file/data"}, "", "--data-dir"},
+        BadRunCase{
+            "a data folder that cannot be made", {"--data-dir", "DIR/file/data"}, "", "--data-dir"},
         BadRunCase{"a missing resource root", {"--resources", "DIR/none"}, "", "--resources"}));
 
 TEST_F(HeadlessRunnerTest, WritesTheScreenshotOfTheFrameDrawnAtItsTick) {
@@ -170,8 +185,9 @@ TEST_F(HeadlessRunnerTest, WritesTheScreenshotOfTheFrameDrawnAtItsTick) {
         ASSERT_EQ(image->heightPx, 1136);
         // The button's middle: design (320, 284) is pixel (320, 1136 - 284).
         const stage::Color4 button = image->pixel(320, 1136 - 284);
-        const stage::Color4 expected = std::string(name) == "up.png" ? stage::Color4{250, 200, 60, 255}
-                                                                     : stage::Color4{230, 120, 40, 255};
+        const stage::Color4 expected = std::string(name) == "up.png"
+                                           ? stage::Color4{250, 200, 60, 255}
+                                           : stage::Color4{230, 120, 40, 255};
         EXPECT_EQ(button.r, expected.r) << name;
         EXPECT_EQ(button.g, expected.g) << name;
         EXPECT_EQ(button.b, expected.b) << name;
@@ -192,7 +208,8 @@ TEST_F(HeadlessRunnerTest, DumpsTheSceneTreeWithEveryNodesLook) {
     EXPECT_STREQ(layer["class"].GetString(), "DemoLayer");
     const rapidjson::Value* button = nullptr;
     for (const auto& child : layer["children"].GetArray()) {
-        if (std::string(child["name"].GetString()) == "demo@flap") button = &child;
+        if (std::string(child["name"].GetString()) == "demo@flap")
+            button = &child;
     }
     ASSERT_NE(button, nullptr);
     EXPECT_STREQ((*button)["class"].GetString(), "ControlButton");

@@ -10,11 +10,12 @@ namespace {
 namespace fs = std::filesystem;
 
 class HostOptionsTest : public testing::HostProcessTest {
-protected:
+  protected:
     ParsedOptions parse(std::vector<std::string> args) const {
         std::vector<const char*> argv{"wingbeat"};
         for (const std::string& arg : args) argv.push_back(arg.c_str());
-        return parseHostOptions(static_cast<int>(argv.size()), argv.data(), (dir / "resources").string());
+        return parseHostOptions(static_cast<int>(argv.size()), argv.data(),
+                                (dir / "resources").string());
     }
 };
 
@@ -22,8 +23,8 @@ TEST_F(HostOptionsTest, ReadsEveryOptionOfAHeadlessRun) {
     const ParsedOptions parsed =
         parse({"--headless", "--data-dir", path("data").string(), "--ticks", "120", "--input",
                write("in.txt", "").string(), "--trace", path("t.jsonl").string(), "--screenshot",
-               "10:" + path("a.png").string(), "--screenshot", "20:" + path("b.png").string(), "--dump-scene",
-               "30:" + path("d.json").string(), "--clock", "1700000000.5"});
+               "10:" + path("a.png").string(), "--screenshot", "20:" + path("b.png").string(),
+               "--dump-scene", "30:" + path("d.json").string(), "--clock", "1700000000.5"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const HostOptions& options = *parsed.options;
     EXPECT_TRUE(options.headless);
@@ -39,8 +40,9 @@ TEST_F(HostOptionsTest, ReadsEveryOptionOfAHeadlessRun) {
 }
 
 TEST_F(HostOptionsTest, ReadsTheWindowOptions) {
-    const ParsedOptions parsed = parse({"--window-size", "320x568", "--renderer", "accelerated", "--fullscreen",
-                                        "--window-screenshot", "5:" + path("w.png").string()});
+    const ParsedOptions parsed =
+        parse({"--window-size", "320x568", "--renderer", "accelerated", "--fullscreen",
+               "--window-screenshot", "5:" + path("w.png").string()});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_FALSE(parsed.options->headless);
     EXPECT_EQ(parsed.options->windowSizePx, stage::Size(320, 568));
@@ -54,15 +56,19 @@ struct BadOptionCase {
     const char* messagePart;
 };
 
-void PrintTo(const BadOptionCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadOptionCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
-class BadHostOptionTest : public HostOptionsTest, public ::testing::WithParamInterface<BadOptionCase> {};
+class BadHostOptionTest : public HostOptionsTest,
+                          public ::testing::WithParamInterface<BadOptionCase> {};
 
 TEST_P(BadHostOptionTest, IsRefusedWithALineNamingIt) {
     write("file", "");
     std::vector<std::string> args;
     for (std::string arg : GetParam().args) {
-        if (auto at = arg.find("DIR"); at != std::string::npos) arg.replace(at, 3, dir.string());
+        if (auto at = arg.find("DIR"); at != std::string::npos)
+            arg.replace(at, 3, dir.string());
         args.push_back(arg);
     }
     const ParsedOptions parsed = parse(args);
@@ -78,9 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionCase{"a missing value", {"--headless", "--ticks"}, "--ticks: a value is missing"},
         BadOptionCase{"ticks that are no number", {"--ticks", "ten"}, "--ticks ten"},
         BadOptionCase{"negative ticks", {"--ticks", "-5"}, "--ticks -5"},
-        BadOptionCase{"a screenshot without its tick", {"--screenshot", "DIR/a.png"}, "expected TICK:FILE"},
-        BadOptionCase{"a screenshot tick that is no number", {"--screenshot", "x:DIR/a.png"}, "'x' is not a tick"},
-        BadOptionCase{"a screenshot into a missing folder", {"--screenshot", "1:DIR/none/a.png"}, "does not exist"},
+        BadOptionCase{
+            "a screenshot without its tick", {"--screenshot", "DIR/a.png"}, "expected TICK:FILE"},
+        BadOptionCase{"a screenshot tick that is no number",
+                      {"--screenshot", "x:DIR/a.png"},
+                      "'x' is not a tick"},
+        BadOptionCase{"a screenshot into a missing folder",
+                      {"--screenshot", "1:DIR/none/a.png"},
+                      "does not exist"},
         BadOptionCase{"a dump past the last tick",
                       {"--headless", "--ticks", "10", "--dump-scene", "10:DIR/d.json"},
                       "never reached"},
@@ -89,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionCase{"a missing resource folder", {"--resources", "DIR/none"}, "--resources"},
         BadOptionCase{"an unreadable script", {"--input", "DIR/none.txt"}, "--input"},
         BadOptionCase{"a data folder that is a file", {"--data-dir", "DIR/file"}, "--data-dir"},
-        BadOptionCase{"a window size with no height", {"--window-size", "640"}, "--window-size 640"},
+        BadOptionCase{
+            "a window size with no height", {"--window-size", "640"}, "--window-size 640"},
         BadOptionCase{"an unknown renderer", {"--renderer", "magic"}, "--renderer magic"},
         BadOptionCase{"a window screenshot without a window",
                       {"--headless", "--window-screenshot", "1:DIR/w.png"},

@@ -43,19 +43,22 @@ inline std::vector<std::string> readLines(const fs::path& path) {
 }
 
 class HostProcessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(test->test_suite_name()) + "_" + test->name();
         for (char& c : name) {
-            if (c == '/') c = '_';  // parameterised tests carry slashes in their names
+            if (c == '/')
+                c = '_';  // parameterised tests carry slashes in their names
         }
-        dir = fs::temp_directory_path() / ("wingbeat_host_" + name + "_" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("wingbeat_host_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "resources");
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        if (!HasFailure())
+            fs::remove_all(dir);
     }
 
     fs::path path(const std::string& name) const { return dir / name; }
@@ -66,7 +69,8 @@ protected:
 
     // `prefix` goes in front of the host (xvfb-run ...); the host runs in `dir`.
     HostRun runHost(const std::vector<std::string>& args, const std::string& prefix = {}) const {
-        std::string command = "cd " + quoted(dir.string()) + " && " + prefix + " " + quoted(WINGBEAT_DEMO_HOST);
+        std::string command =
+            "cd " + quoted(dir.string()) + " && " + prefix + " " + quoted(WINGBEAT_DEMO_HOST);
         for (const std::string& arg : args) command += " " + quoted(arg);
         command += " >stdout.txt 2>stderr.txt";
         const int status = std::system(command.c_str());
@@ -77,8 +81,8 @@ protected:
     }
     // A headless run of the demo with its own data and resource folders, plus `args`.
     HostRun runHeadless(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--headless", "--data-dir", (dir / "data").string(), "--resources",
-                                   (dir / "resources").string()});
+        args.insert(args.begin(), {"--headless", "--data-dir", (dir / "data").string(),
+                                   "--resources", (dir / "resources").string()});
         return runHost(args);
     }
 

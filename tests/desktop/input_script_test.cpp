@@ -51,32 +51,35 @@ struct BadLineCase {
     const char* messagePart;
 };
 
-void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.line; }
+void PrintTo(const BadLineCase& c, std::ostream* os) {
+    *os << c.line;
+}
 
 class BadScriptLineTest : public ::testing::TestWithParam<BadLineCase> {};
 
 TEST_P(BadScriptLineTest, IsRefusedNamingTheFileAndLine) {
-    const ParsedScript parsed = parseInputScript(std::string("1 tap 1 1\n# fine so far\n") + GetParam().line + "\n",
-                                                 "run.txt");
+    const ParsedScript parsed = parseInputScript(
+        std::string("1 tap 1 1\n# fine so far\n") + GetParam().line + "\n", "run.txt");
     EXPECT_FALSE(parsed.events);
     EXPECT_EQ(parsed.error.rfind("run.txt:3: ", 0), 0u) << parsed.error;
     EXPECT_NE(parsed.error.find(GetParam().messagePart), std::string::npos) << parsed.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadScriptLineTest,
-                         ::testing::Values(BadLineCase{"tap 1 1", "'tap' is not a tick number"},
-                                           BadLineCase{"-1 tap 1 1", "'-1' is not a tick number"},
-                                           BadLineCase{"5 jump 1 1", "'jump' is not an event"},
-                                           BadLineCase{"5", "an event is missing"},
-                                           BadLineCase{"5 tap 1", "tap needs X and Y"},
-                                           BadLineCase{"5 down one 2", "must be numbers"},
-                                           BadLineCase{"5 move 1 2 3", "move needs X and Y"},
-                                           BadLineCase{"5 press", "press needs one button name"},
-                                           BadLineCase{"5 press two words", "press needs one button name"},
-                                           BadLineCase{"5 purchase", "purchase needs the result text"},
-                                           BadLineCase{"5 background now", "background takes nothing"},
-                                           BadLineCase{"5 clock soon", "clock needs one jump"},
-                                           BadLineCase{"5 clock", "clock needs one jump"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadScriptLineTest,
+    ::testing::Values(BadLineCase{"tap 1 1", "'tap' is not a tick number"},
+                      BadLineCase{"-1 tap 1 1", "'-1' is not a tick number"},
+                      BadLineCase{"5 jump 1 1", "'jump' is not an event"},
+                      BadLineCase{"5", "an event is missing"},
+                      BadLineCase{"5 tap 1", "tap needs X and Y"},
+                      BadLineCase{"5 down one 2", "must be numbers"},
+                      BadLineCase{"5 move 1 2 3", "move needs X and Y"},
+                      BadLineCase{"5 press", "press needs one button name"},
+                      BadLineCase{"5 press two words", "press needs one button name"},
+                      BadLineCase{"5 purchase", "purchase needs the result text"},
+                      BadLineCase{"5 background now", "background takes nothing"},
+                      BadLineCase{"5 clock soon", "clock needs one jump"},
+                      BadLineCase{"5 clock", "clock needs one jump"}));
 
 }  // namespace
 }  // namespace wingbeat

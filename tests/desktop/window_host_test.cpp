@@ -22,16 +22,21 @@ constexpr double kMaxDifferingShare = 0.002;
 class WindowHostTest : public testing::HostProcessTest {};
 
 TEST_F(WindowHostTest, TheWindowShowsTheSameFrameAsTheOffscreenTarget) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
     // The same scripted press in both: the pressed button's colour must show in both frames.
-    const std::vector<std::string> common{"--data-dir", path("data").string(), "--resources",
-                                          path("resources").string(), "--ticks", "12", "--clock", "1700000000",
-                                          "--input", write("in.txt", "5 down 320 284\n").string()};
+    const std::vector<std::string> common{
+        "--data-dir",  path("data").string(),
+        "--resources", path("resources").string(),
+        "--ticks",     "12",
+        "--clock",     "1700000000",
+        "--input",     write("in.txt", "5 down 320 284\n").string()};
     std::vector<std::string> window = common;
-    window.insert(window.end(), {"--window-size", "640x1136", "--renderer", "software", "--window-screenshot",
-                                 "8:" + path("window.png").string()});
-    const HostRun shown = runHost(window, "LSAN_OPTIONS=suppressions=" + testing::quoted(WINGBEAT_LSAN_SUPPRESSIONS) +
-                                              " xvfb-run -a -s '-screen 0 1280x1600x24'");
+    window.insert(window.end(), {"--window-size", "640x1136", "--renderer", "software",
+                                 "--window-screenshot", "8:" + path("window.png").string()});
+    const HostRun shown =
+        runHost(window, "LSAN_OPTIONS=suppressions=" + testing::quoted(WINGBEAT_LSAN_SUPPRESSIONS) +
+                            " xvfb-run -a -s '-screen 0 1280x1600x24'");
     ASSERT_EQ(shown.exitCode, 0) << shown.errors;
 
     std::vector<std::string> headless = common;
@@ -40,8 +45,10 @@ TEST_F(WindowHostTest, TheWindowShowsTheSameFrameAsTheOffscreenTarget) {
     const HostRun drawn = runHost(headless);
     ASSERT_EQ(drawn.exitCode, 0) << drawn.errors;
 
-    const std::optional<stage::Image> a = stage::decodeImage(readFile(path("window.png")), "window.png");
-    const std::optional<stage::Image> b = stage::decodeImage(readFile(path("offscreen.png")), "offscreen.png");
+    const std::optional<stage::Image> a =
+        stage::decodeImage(readFile(path("window.png")), "window.png");
+    const std::optional<stage::Image> b =
+        stage::decodeImage(readFile(path("offscreen.png")), "offscreen.png");
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->widthPx, b->widthPx);
     ASSERT_EQ(a->heightPx, b->heightPx);
@@ -53,7 +60,8 @@ TEST_F(WindowHostTest, TheWindowShowsTheSameFrameAsTheOffscreenTarget) {
         for (int x = 0; x < a->widthPx; ++x) {
             const stage::Color4 p = a->pixel(x, y);
             const stage::Color4 q = b->pixel(x, y);
-            if (std::abs(p.r - q.r) > kChannelTolerance || std::abs(p.g - q.g) > kChannelTolerance ||
+            if (std::abs(p.r - q.r) > kChannelTolerance ||
+                std::abs(p.g - q.g) > kChannelTolerance ||
                 std::abs(p.b - q.b) > kChannelTolerance) {
                 ++differing;
             }

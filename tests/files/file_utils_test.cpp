@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("wingbeat-files-" + std::to_string(::getpid()));
         fs::remove_all(root);

@@ -30,7 +30,7 @@ using stage::kHttpUtilsClass;
 
 // A fresh folder per test, removed afterwards.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         m_path = fs::temp_directory_path() / ("wingbeat-desktop-" + std::to_string(::getpid()) +
@@ -41,12 +41,12 @@ public:
     ~ScratchDir() { fs::remove_all(m_path); }
     const fs::path& path() const { return m_path; }
 
-private:
+  private:
     fs::path m_path;
 };
 
 class DesktopServicesTest : public ::testing::Test {
-protected:
+  protected:
     DesktopHostOptions options() {
         DesktopHostOptions chosen;
         chosen.dataDir = scratch.path() / "data";
@@ -130,7 +130,8 @@ TEST_F(DesktopServicesTest, RequestUrlRefusesOtherLinksAndSaysSo) {
     auto services = DesktopHostServices::install(options());
     std::vector<std::string> errors;
     stage::setLogSink([&errors](stage::LogLevel level, std::string_view line) {
-        if (level == stage::LogLevel::Error) errors.emplace_back(line);
+        if (level == stage::LogLevel::Error)
+            errors.emplace_back(line);
     });
     for (const char* url :
          {"file:///etc/passwd", "https://example.org/`id`", "https://example.org/\x1b[2J"}) {

@@ -16,7 +16,7 @@ namespace {
 constexpr char kHost[] = "org/example/Host";
 
 class HostBridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         markMainThread();
         NativeHostTable::shared().clear();

@@ -44,7 +44,7 @@ int closedPort() {
 
 // Holds stalled handlers until the test lets them go, so the server can always stop.
 class Gate {
-public:
+  public:
     void waitOpen() {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_opened.wait_for(lock, std::chrono::seconds(30), [this] { return m_open; });
@@ -57,7 +57,7 @@ public:
         m_opened.notify_all();
     }
 
-private:
+  private:
     std::mutex m_mutex;
     std::condition_variable m_opened;
     bool m_open = false;
@@ -65,7 +65,7 @@ private:
 
 // A loopback server on a free port with one route per kind of answer.
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         m_server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello wingbeat", "text/plain");
@@ -120,7 +120,7 @@ public:
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
 
-private:
+  private:
     httplib::Server m_server;
     Gate m_gate;
     int m_port = 0;
@@ -135,20 +135,21 @@ struct Outcome {
 };
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { markMainThread(); }
 
     std::shared_ptr<Outcome> send(HttpClient& client, const std::string& url,
                                   HttpOptions options = {},
                                   std::vector<std::string> headerLines = {}) {
         auto outcome = std::make_shared<Outcome>();
-        client.get(url, std::move(headerLines),
-                   [outcome](const HttpResponse& response) {
-                       ++outcome->completions;
-                       outcome->allOnMainThread &= isMainThread();
-                       outcome->response = response;
-                   },
-                   options);
+        client.get(
+            url, std::move(headerLines),
+            [outcome](const HttpResponse& response) {
+                ++outcome->completions;
+                outcome->allOnMainThread &= isMainThread();
+                outcome->response = response;
+            },
+            options);
         m_sent.push_back(outcome);
         return outcome;
     }
@@ -161,8 +162,10 @@ protected:
             drainMainThreadTasks();
             bool all = true;
             for (const auto& outcome : m_sent) all &= outcome->completions > 0;
-            if (all) return true;
-            if (std::chrono::steady_clock::now() > giveUp) return false;
+            if (all)
+                return true;
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -190,17 +193,27 @@ TEST_F(HttpClientTest, EveryKindOfOutcomeCompletesExactlyOnceOnTheMainThread) {
     const std::vector<Case> cases = {
         {"200 with a body", m_server.url("/hello"), {}, true, 200, "hello wingbeat", ""},
         {"404", m_server.url("/missing"), {}, false, 404, "no such page", "HTTP status 404"},
-        {"refused connection", "http://127.0.0.1:" + std::to_string(refusedPort) + "/", {},
-         false, 0, "", "onnect"},
+        {"refused connection",
+         "http://127.0.0.1:" + std::to_string(refusedPort) + "/",
+         {},
+         false,
+         0,
+         "",
+         "onnect"},
         {"server stalls past the time-out", m_server.url("/stall"), stallOptions, false, 0, "",
          "timed out"},
         {"connection closed mid-body", m_server.url("/cut"), {}, false, 200, "", "transfer"},
         {"body of several MB", m_server.url("/big"), {}, true, 200, bigBody(), ""},
         {"announced body over the limit", m_server.url("/big"), oneMegabyte, false, 200, "",
          tooLarge.c_str()},
-        {"chunked body over the limit", m_server.url("/big-chunked"), oneMegabyte, false, 200,
-         "", tooLarge.c_str()},
-        {"ftp scheme", "ftp://127.0.0.1:" + std::to_string(refusedPort) + "/", {}, false, 0, "",
+        {"chunked body over the limit", m_server.url("/big-chunked"), oneMegabyte, false, 200, "",
+         tooLarge.c_str()},
+        {"ftp scheme",
+         "ftp://127.0.0.1:" + std::to_string(refusedPort) + "/",
+         {},
+         false,
+         0,
+         "",
          "ftp"},
         {"file scheme", "file:///etc/passwd", {}, false, 0, "", "file"},
     };
@@ -275,7 +288,8 @@ TEST_F(HttpClientTest, CompletionIsReleasedOnTheMainThread) {
     struct Witness {
         std::shared_ptr<bool> releasedOnMainThread;
         ~Witness() {
-            if (releasedOnMainThread) *releasedOnMainThread = isMainThread();
+            if (releasedOnMainThread)
+                *releasedOnMainThread = isMainThread();
         }
     };
     auto releasedOnMain = std::make_shared<bool>(false);

@@ -15,12 +15,18 @@ namespace {
 
 constexpr Vec2 kAnywhere{320, 568};
 
-Touch began(Vec2 at, int id = 1) { return {id, TouchPhase::Began, at}; }
-Touch moved(Vec2 at, int id = 1) { return {id, TouchPhase::Moved, at}; }
-Touch ended(Vec2 at, int id = 1) { return {id, TouchPhase::Ended, at}; }
+Touch began(Vec2 at, int id = 1) {
+    return {id, TouchPhase::Began, at};
+}
+Touch moved(Vec2 at, int id = 1) {
+    return {id, TouchPhase::Moved, at};
+}
+Touch ended(Vec2 at, int id = 1) {
+    return {id, TouchPhase::Ended, at};
+}
 
 class TouchDispatcherTest : public testing::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         TouchDispatcher::shared().reset();
@@ -41,7 +47,9 @@ protected:
         };
         listener->onMoved = [this, name](const Touch&) { heard.push_back(name + ":moved"); };
         listener->onEnded = [this, name](const Touch&) { heard.push_back(name + ":ended"); };
-        listener->onCancelled = [this, name](const Touch&) { heard.push_back(name + ":cancelled"); };
+        listener->onCancelled = [this, name](const Touch&) {
+            heard.push_back(name + ":cancelled");
+        };
         TouchDispatcher::shared().addListener(listener, node);
         return listener;
     }
@@ -65,9 +73,12 @@ struct PriorityCase {
     std::vector<std::string> heard;  // began calls, in the order the listeners were asked
 };
 
-void PrintTo(const PriorityCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PriorityCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
-class TouchPriorityTest : public TouchDispatcherTest, public ::testing::WithParamInterface<PriorityCase> {};
+class TouchPriorityTest : public TouchDispatcherTest,
+                          public ::testing::WithParamInterface<PriorityCase> {};
 
 TEST_P(TouchPriorityTest, AsksTheTopmostListenerFirstAndStopsAtASwallowingClaim) {
     std::map<std::string, Node*> made;
@@ -92,12 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
         PriorityCase{"equal z: the later sibling is drawn on top",
                      {{"first", "", 0, true, false, false}, {"second", "", 0, true, false, false}},
                      {"second:began", "first:began"}},
-        PriorityCase{"a child is drawn over its parent",
-                     {{"parent", "", 0, true, false, false}, {"child", "parent", 0, true, false, false}},
-                     {"child:began", "parent:began"}},
-        PriorityCase{"a child with a negative z is drawn behind its parent",
-                     {{"parent", "", 0, true, false, false}, {"child", "parent", -3, true, false, false}},
-                     {"parent:began", "child:began"}},
+        PriorityCase{
+            "a child is drawn over its parent",
+            {{"parent", "", 0, true, false, false}, {"child", "parent", 0, true, false, false}},
+            {"child:began", "parent:began"}},
+        PriorityCase{
+            "a child with a negative z is drawn behind its parent",
+            {{"parent", "", 0, true, false, false}, {"child", "parent", -3, true, false, false}},
+            {"parent:began", "child:began"}},
         PriorityCase{"a parent's z outranks its children against the parent's siblings",
                      {{"front", "", 2, true, false, false},
                       {"back", "", 1, true, false, false},
@@ -137,7 +150,8 @@ TEST_F(TouchDispatcherTest, LaterPhasesGoOnlyToTheClaimers) {
     dispatcher.dispatch(moved(kAnywhere));
     dispatcher.dispatch(ended(kAnywhere));
     dispatcher.dispatch(moved(kAnywhere));  // after the end: nobody's touch
-    EXPECT_EQ(heard, (std::vector<std::string>{"claims:began", "declines:began", "claims:moved", "claims:ended"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"claims:began", "declines:began", "claims:moved",
+                                               "claims:ended"}));
 }
 
 TEST_F(TouchDispatcherTest, TwoFingersAreClaimedSeparately) {
@@ -190,11 +204,11 @@ TEST_F(TouchDispatcherTest, ANodeRemovedDuringDispatchIsSkipped) {
 
 // Counts its destructions, to see when the dispatcher lets a node go.
 class CountedNode : public Node {
-public:
+  public:
     explicit CountedNode(int& destroyed) : m_destroyed(destroyed) {}
     ~CountedNode() override { ++m_destroyed; }
 
-private:
+  private:
     int& m_destroyed;
 };
 
@@ -242,7 +256,7 @@ TEST_F(TouchDispatcherTest, ANodeKeptOutOfTheSceneKeepsItsListenerButHearsNothin
 TEST_F(TouchDispatcherTest, QueuedTouchesArriveInTheInputPhaseBeforeTheUpdates) {
     // Records the tick's order of events: the touch must come before the node's update.
     class UpdatingNode : public Node {
-    public:
+      public:
         std::vector<std::string>* log = nullptr;
         void update(float) override { log->push_back("update"); }
     };

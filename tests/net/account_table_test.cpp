@@ -15,7 +15,7 @@ using nettest::NetTest;
 
 // A table loaded from the packaged "xml/data_config.xml" fixture.
 class AccountTable : public NetTest {
-protected:
+  protected:
     void SetUp() override {
         NetTest::SetUp();
         copyFixture("xml/data_config.xml");
@@ -33,9 +33,9 @@ TEST_F(AccountTable, KeysAndTypesComeFromTheFileWithTheirCodesMapped) {
         const char* key;
         int type;
     };
-    const Case cases[] = {{"UID", Db_Info::kTypeInteger},  {"gold", Db_Info::kTypeInteger},
-                          {"name", Db_Info::kTypeText},    {"game_score", Db_Info::kTypeText},
-                          {"speed", Db_Info::kTypeFloat},  {"odd_code", Db_Info::kTypeInteger}};
+    const Case cases[] = {{"UID", Db_Info::kTypeInteger}, {"gold", Db_Info::kTypeInteger},
+                          {"name", Db_Info::kTypeText},   {"game_score", Db_Info::kTypeText},
+                          {"speed", Db_Info::kTypeFloat}, {"odd_code", Db_Info::kTypeInteger}};
     for (const Case& c : cases) {
         const DbInfo* entry = table->getDbInfoToDbInfo_(c.key);
         ASSERT_NE(entry, nullptr) << c.key;
@@ -64,13 +64,19 @@ TEST_F(AccountTable, TypedSettersOnlyChangeEntriesOfTheirType) {
         const char* value;
     };
     const Case cases[] = {
-        {"int into an integer", [](Db_Info& t) { return t.setDbInfo("gold", 120); }, "gold", true, "120"},
-        {"float into an integer", [](Db_Info& t) { return t.setDbInfo("gold", 1.5f); }, "gold", false, ""},
-        {"int into a float", [](Db_Info& t) { return t.setDbInfo("speed", 3); }, "speed", false, ""},
-        {"float into a float", [](Db_Info& t) { return t.setDbInfo("speed", 2.0f / 3.0f); }, "speed", true, "0.666667"},
+        {"int into an integer", [](Db_Info& t) { return t.setDbInfo("gold", 120); }, "gold", true,
+         "120"},
+        {"float into an integer", [](Db_Info& t) { return t.setDbInfo("gold", 1.5f); }, "gold",
+         false, ""},
+        {"int into a float", [](Db_Info& t) { return t.setDbInfo("speed", 3); }, "speed", false,
+         ""},
+        {"float into a float", [](Db_Info& t) { return t.setDbInfo("speed", 2.0f / 3.0f); },
+         "speed", true, "0.666667"},
         {"int into a text", [](Db_Info& t) { return t.setDbInfo("name", 4); }, "name", false, ""},
-        {"text into an integer", [](Db_Info& t) { return t.setDbInfo("gold", std::string("lots")); }, "gold", true, "lots"},
-        {"text into a text", [](Db_Info& t) { return t.setDbInfo("name", std::string("Robin")); }, "name", true, "Robin"},
+        {"text into an integer",
+         [](Db_Info& t) { return t.setDbInfo("gold", std::string("lots")); }, "gold", true, "lots"},
+        {"text into a text", [](Db_Info& t) { return t.setDbInfo("name", std::string("Robin")); },
+         "name", true, "Robin"},
     };
     for (const Case& c : cases) {
         stage::RefPtr<Db_Info> fresh = Db_Info::create();
@@ -139,12 +145,8 @@ TEST_F(AccountTable, PerfectResultsCountUpToThreePerLevel) {
         const char* after;
     };
     const Case cases[] = {
-        {"", 4, "4@1;"},
-        {"4@1;", 4, "4@2;"},
-        {"4@2;", 4, "4@3;"},
-        {"4@3;", 4, "4@3;"},
-        {"2@1;4@1;", 4, "2@1;4@2;"},
-        {"2@3;", 4, "2@3;4@1;"},
+        {"", 4, "4@1;"},     {"4@1;", 4, "4@2;"},         {"4@2;", 4, "4@3;"},
+        {"4@3;", 4, "4@3;"}, {"2@1;4@1;", 4, "2@1;4@2;"}, {"2@3;", 4, "2@3;4@1;"},
         {";;", 7, "7@1;"},
     };
     for (const Case& c : cases) {
@@ -185,14 +187,14 @@ TEST_F(AccountTable, SaveDataWritesEveryEntryByItsType) {
 
 // A target that notes what EvCallBack gave it.
 class CallbackTarget : public stage::Object {
-public:
+  public:
     void onStep(int step) { steps.push_back(step); }
     std::vector<int> steps;
 };
 
 // The launched EvManager, with the fixture's command ids and account keys.
 class CommandAnswers : public NetTest {
-protected:
+  protected:
     void SetUp() override {
         NetTest::SetUp();
         copyFixture("xml/cmd_config.xml");
@@ -292,7 +294,8 @@ TEST_F(CommandAnswers, CommandsWithoutAHandlerChangeNothing) {
 TEST_F(CommandAnswers, ARegistrationNeedsBothTargetAndSelector) {
     auto other = stage::makeRef<CallbackTarget>();
     ev->registerEvCallBack(other.get(), nullptr);
-    ev->registerEvCallBack(nullptr, static_cast<EvManager::EvCallbackSelector>(&CallbackTarget::onStep));
+    ev->registerEvCallBack(nullptr,
+                           static_cast<EvManager::EvCallbackSelector>(&CallbackTarget::onStep));
     ev->EvCallBack(3);
     EXPECT_EQ(target->steps, std::vector<int>{3});
     EXPECT_TRUE(other->steps.empty());

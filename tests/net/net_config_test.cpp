@@ -23,9 +23,9 @@ std::string serverEntry(const std::string& host, const std::string& suffix,
 
 TEST(ServerConfigXml, TheLastEntryWinsAndAnEmptySuffixKeepsTheEarlierOne) {
     TServerConfigInfo server;
-    ASSERT_TRUE(readServerConfigXml(
-        "<servers>" + serverEntry("one.test", ":81", "5", "6") + serverEntry("two.test", "") + "</servers>",
-        server));
+    ASSERT_TRUE(readServerConfigXml("<servers>" + serverEntry("one.test", ":81", "5", "6") +
+                                        serverEntry("two.test", "") + "</servers>",
+                                    server));
     EXPECT_EQ(server.serverHost, "two.test");
     EXPECT_EQ(server.reservedText, "x");
     EXPECT_EQ(server.hostSuffix, ":81");
@@ -39,11 +39,12 @@ TEST(ServerConfigXml, NumbersReadTheirLeadingDigits) {
         const char* text;
         int value;
     };
-    const Case cases[] = {{"42", 42}, {"12abc", 12}, {"abc", 0}, {"", 0}, {" -7", -7},
-                          {"99999999999", 2147483647}};
+    const Case cases[] = {{"42", 42}, {"12abc", 12}, {"abc", 0},
+                          {"", 0},    {" -7", -7},   {"99999999999", 2147483647}};
     for (const Case& c : cases) {
         TServerConfigInfo server;
-        ASSERT_TRUE(readServerConfigXml("<r>" + serverEntry("h", "", c.text, c.text) + "</r>", server));
+        ASSERT_TRUE(
+            readServerConfigXml("<r>" + serverEntry("h", "", c.text, c.text) + "</r>", server));
         EXPECT_EQ(server.reservedNumber1, c.value) << c.text;
         EXPECT_EQ(server.reservedNumber2, c.value) << c.text;
     }
@@ -58,9 +59,9 @@ TEST(ServerConfigXml, AnEmptySuffixOnTheOnlyEntryLeavesTheDefault) {
 
 TEST(ServerConfigXml, AnEntryOfFewerThanSevenElementsIsSkippedWhole) {
     TServerConfigInfo server;
-    ASSERT_TRUE(readServerConfigXml("<r>" + serverEntry("good.test", ":1") +
-                                        "<s><h>cut.test</h><r/><x>:2</x></s></r>",
-                                    server));
+    ASSERT_TRUE(readServerConfigXml(
+        "<r>" + serverEntry("good.test", ":1") + "<s><h>cut.test</h><r/><x>:2</x></s></r>",
+        server));
     EXPECT_EQ(server.serverHost, "good.test");
     EXPECT_EQ(server.hostSuffix, ":1");
 }
@@ -76,24 +77,27 @@ TEST(ServerConfigXml, EmptyElementsOtherThanTheSuffixReadEmptyOrZero) {
 
 TEST(CmdConfigXml, TheFirstIdOfANameStaysAndIncompleteEntriesAreSkipped) {
     std::map<std::string, std::uint32_t> ids;
-    ASSERT_TRUE(readCmdConfigXml("<c>"
-                                 "<e><n>buy</n><i>2</i></e>"
-                                 "<e><n>buy</n><i>8</i></e>"
-                                 "<e><n>alone</n></e>"
-                                 "<e><n/><i>4</i></e>"
-                                 "<e><n>noId</n><i/></e>"
-                                 "<e><n>negative</n><i>-3</i></e>"
-                                 "<e><n>farm</n><i>3x</i><extra>1</extra></e>"
-                                 "</c>",
-                                 ids));
-    const std::map<std::string, std::uint32_t> expected = {{"buy", 2}, {"negative", 0}, {"farm", 3}};
+    ASSERT_TRUE(
+        readCmdConfigXml("<c>"
+                         "<e><n>buy</n><i>2</i></e>"
+                         "<e><n>buy</n><i>8</i></e>"
+                         "<e><n>alone</n></e>"
+                         "<e><n/><i>4</i></e>"
+                         "<e><n>noId</n><i/></e>"
+                         "<e><n>negative</n><i>-3</i></e>"
+                         "<e><n>farm</n><i>3x</i><extra>1</extra></e>"
+                         "</c>",
+                         ids));
+    const std::map<std::string, std::uint32_t> expected = {
+        {"buy", 2}, {"negative", 0}, {"farm", 3}};
     EXPECT_EQ(ids, expected);
 }
 
 // Every file of the malformed folder is refused by both readers, which then change nothing.
 TEST(NetConfigXml, MalformedFilesChangeNothing) {
     int files = 0;
-    for (const auto& file : std::filesystem::directory_iterator(nettest::fixtures() / "malformed")) {
+    for (const auto& file :
+         std::filesystem::directory_iterator(nettest::fixtures() / "malformed")) {
         const std::string text = nettest::readFile(file.path());
         TServerConfigInfo server;
         server.serverHost = "kept.test";
@@ -141,10 +145,12 @@ TEST_F(NetLaunchConfig, CommandIdsComeFromThePackagedFile) {
         const char* name;
         std::uint32_t id;
     };
-    const Case cases[] = {{"getUserInfo", 1}, {"buyItem", 2},  {"getFarmInfo", 3}, {"collectFarm", 4},
-                          {"refreshFarm", 5}, {"getMissionInfo", 6}, {"getNews", 77}, {"notListed", 0},
-                          {"getuserinfo", 0}, {nullptr, 0}};
-    for (const Case& c : cases) EXPECT_EQ(net->getCmdId(c.name), c.id) << (c.name ? c.name : "null");
+    const Case cases[] = {{"getUserInfo", 1}, {"buyItem", 2},     {"getFarmInfo", 3},
+                          {"collectFarm", 4}, {"refreshFarm", 5}, {"getMissionInfo", 6},
+                          {"getNews", 77},    {"notListed", 0},   {"getuserinfo", 0},
+                          {nullptr, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(net->getCmdId(c.name), c.id) << (c.name ? c.name : "null");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ constexpr std::int32_t kUntouchedBaseTime = 12345;
 
 // One canned answer per path, and the requests that arrived.
 class GameServer {
-public:
+  public:
     struct Answer {
         int status = 200;
         std::string body;
@@ -45,7 +45,8 @@ public:
     GameServer() {
         auto handle = [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_arrivals.push_back({request.path, request.target, request.get_header_value("Content-Type")});
+            m_arrivals.push_back(
+                {request.path, request.target, request.get_header_value("Content-Type")});
             const Answer& answer = m_answers[request.path];
             response.status = answer.status;
             response.set_content(answer.body, "application/json");
@@ -72,7 +73,7 @@ public:
     }
     int port() const { return m_port; }
 
-private:
+  private:
     httplib::Server m_server;
     std::mutex m_mutex;
     std::map<std::string, Answer> m_answers;
@@ -83,15 +84,15 @@ private:
 
 // A launched net layer whose "xml/server.xml" points at the loopback server.
 class NetRequests : public nettest::NetTest {
-protected:
+  protected:
     void SetUp() override {
         NetTest::SetUp();
         stage::useScriptedWallClock(static_cast<double>(kDeviceClockSec));
         const std::string origin = "http://127.0.0.1:" + std::to_string(m_server.port());
         writeResource("xml/server.xml",
                       "<servers><server><host>127.0.0.1</host><note/><suffix>:" +
-                          std::to_string(m_server.port()) + "</suffix><n>0</n><n>0</n><ad>" + origin +
-                          "/ad</ad><time>" + origin + "/time</time></server></servers>");
+                          std::to_string(m_server.port()) + "</suffix><n>0</n><n>0</n><ad>" +
+                          origin + "/ad</ad><time>" + origin + "/time</time></server></servers>");
         copyFixture("xml/cmd_config.xml");
         copyFixture("xml/data_config.xml");
         FileManager::getInstance()->initServerConfig();
@@ -154,12 +155,14 @@ TEST_F(NetRequests, ServerTimeIsTakenUpToAnHourLessASecondAhead) {
     const std::int64_t nowMs = kDeviceClockSec * 1000;
     const Case cases[] = {
         {"30 minutes ahead", timestampBody(nowMs + 1800 * 1000), kDeviceClockSec + 1800},
-        {"3599 s ahead, milliseconds truncated", timestampBody(nowMs + 3599 * 1000 + 999), kDeviceClockSec + 3599},
+        {"3599 s ahead, milliseconds truncated", timestampBody(nowMs + 3599 * 1000 + 999),
+         kDeviceClockSec + 3599},
         {"3600 s ahead", timestampBody(nowMs + 3600 * 1000), kUntouchedBaseTime},
         {"two hours ahead", timestampBody(nowMs + 7200 * 1000), kUntouchedBaseTime},
         {"a day behind", timestampBody(nowMs - 86400 * 1000), kDeviceClockSec - 86400},
         {"negative", timestampBody(-5000), kUntouchedBaseTime},
-        {"far future that would wrap to 32 bits", timestampBody((std::int64_t{1} << 32) * 1000 + 5000), kUntouchedBaseTime},
+        {"far future that would wrap to 32 bits",
+         timestampBody((std::int64_t{1} << 32) * 1000 + 5000), kUntouchedBaseTime},
         {"a text", R"({"timestamp": "1700000000000"})", kUntouchedBaseTime},
         {"a fraction", R"({"timestamp": 1700000000000.5})", kUntouchedBaseTime},
         {"no timestamp", R"({"time": 1700000000000})", kUntouchedBaseTime},
@@ -183,12 +186,18 @@ TEST_F(NetRequests, FailedOrUnusableAnswersStoreNothingAndSayWhy) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"404", 404, timestampBody(kDeviceClockSec * 1000),
-         {"response code: 404", "response failed", "error buffer: HTTP status 404", "请求错误。。。"}},
+        {"404",
+         404,
+         timestampBody(kDeviceClockSec * 1000),
+         {"response code: 404", "response failed", "error buffer: HTTP status 404",
+          "请求错误。。。"}},
         {"500", 500, "", {"response code: 500", "response failed", "请求错误。。。"}},
         {"empty body", 200, "", {"response code: 200", "请求错误。。。"}},
         {"not JSON", 200, "<html>busy</html>", {"GetParseError Invalid value.\n"}},
-        {"cut JSON", 200, "{\"timestamp\": 17", {"GetParseError Missing a comma or '}' after an object member.\n"}},
+        {"cut JSON",
+         200,
+         "{\"timestamp\": 17",
+         {"GetParseError Missing a comma or '}' after an object member.\n"}},
         {"an array", 200, "[" + timestampBody(kDeviceClockSec * 1000) + "]", {}},
     };
     for (const Case& c : cases) {
@@ -222,8 +231,10 @@ std::string paddedTimestampBody(std::size_t bytes) {
 }
 
 TEST_F(NetRequests, ABodyMustLeaveRoomInItsBufferForTheTerminator) {
-    EXPECT_EQ(askServerTime(paddedTimestampBody(NetManager::kServerTimeBufferBytes - 1)), kDeviceClockSec);
-    EXPECT_EQ(askServerTime(paddedTimestampBody(NetManager::kServerTimeBufferBytes)), kUntouchedBaseTime);
+    EXPECT_EQ(askServerTime(paddedTimestampBody(NetManager::kServerTimeBufferBytes - 1)),
+              kDeviceClockSec);
+    EXPECT_EQ(askServerTime(paddedTimestampBody(NetManager::kServerTimeBufferBytes)),
+              kUntouchedBaseTime);
     EXPECT_EQ(askServerTime(paddedTimestampBody(100000)), kUntouchedBaseTime);
 }
 
@@ -235,14 +246,15 @@ std::string adAnswer(const std::string& settings) {
             quoted += "\\n";
             continue;
         }
-        if (c == '"' || c == '\\') quoted += '\\';
+        if (c == '"' || c == '\\')
+            quoted += '\\';
         quoted += c;
     }
     return R"({"method": "getAdConfig", "status": 3, "data": ")" + quoted + "\"}";
 }
 
 class AdSettings : public NetRequests {
-protected:
+  protected:
     void receive(const std::string& body) {
         m_server.answer("/ad", body);
         net->sendCmdGetAdString();
@@ -321,7 +333,7 @@ TEST_F(AdSettings, TheBufferHoldsFiveThousandBytesLessTheTerminator) {
 }
 
 class CommandRequests : public NetRequests {
-protected:
+  protected:
     void SetUp() override {
         NetRequests::SetUp();
         target = stage::makeRef<StepCounter>();
@@ -331,7 +343,7 @@ protected:
     }
 
     class StepCounter : public stage::Object {
-    public:
+      public:
         void onStep(int step) { steps.push_back(step); }
         std::vector<int> steps;
     };
@@ -341,7 +353,8 @@ protected:
 };
 
 TEST_F(CommandRequests, ACommandGoesToTheApiPathAndItsAnswerToTheTable) {
-    m_server.answer("/Web/Api.php", R"({"method": "getUserInfo", "data": "{\"uid\": 7, \"gold\": 42}"})");
+    m_server.answer("/Web/Api.php",
+                    R"({"method": "getUserInfo", "data": "{\"uid\": 7, \"gold\": 42}"})");
     EXPECT_EQ(net->sendCmd("getUserInfo", "&device=a1"), 1);
     completeRequests(1);
     auto arrivals = m_server.arrivals();
@@ -354,7 +367,8 @@ TEST_F(CommandRequests, ACommandGoesToTheApiPathAndItsAnswerToTheTable) {
 }
 
 TEST_F(CommandRequests, SendByUidAppendsTheUserId) {
-    m_server.answer("/Web/Api.php", R"({"method": "buyItem", "data": "{\"uid\": 1, \"gold\": 8}"})");
+    m_server.answer("/Web/Api.php",
+                    R"({"method": "buyItem", "data": "{\"uid\": 1, \"gold\": 8}"})");
     EXPECT_EQ(EvManager::getInstance()->sendCmdByUid("buyItem", "&item=3"), 1);
     completeRequests(1);
     auto arrivals = m_server.arrivals();
@@ -406,7 +420,7 @@ TEST_F(CommandRequests, UnusableCommandAnswersAreDroppedQuietly) {
 
 // Hosts shut the HTTP client down before exit; so does this test program.
 class HttpShutdown : public ::testing::Environment {
-public:
+  public:
     void TearDown() override {
         stage::HttpClient::shared().shutdown();
         stage::drainMainThreadTasks();

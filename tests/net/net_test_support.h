@@ -19,7 +19,9 @@
 namespace nettest {
 
 // The checked-in fixtures: a resource root ("xml/...") and a folder of malformed files.
-inline std::filesystem::path fixtures() { return WINGBEAT_NET_FIXTURES; }
+inline std::filesystem::path fixtures() {
+    return WINGBEAT_NET_FIXTURES;
+}
 
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -29,10 +31,11 @@ inline std::string readFile(const std::filesystem::path& path) {
 // A fresh scratch folder per test: the resource root (resources()) and the settings store's
 // directory; the store and the file utilities are pointed back at nothing useful afterwards.
 class NetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         stage::markMainThread();
-        std::string pattern = (std::filesystem::temp_directory_path() / "wingbeat-net-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "wingbeat-net-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_scratch = pattern;
         std::filesystem::create_directories(resources() / "xml");
@@ -43,7 +46,8 @@ protected:
         stage::setLogSink([this](stage::LogLevel, std::string_view line) {
             std::lock_guard<std::mutex> lock(m_logMutex);
             m_logLines.emplace_back(line);
-            if (line.rfind("response code: ", 0) == 0 && !stage::isMainThread()) ++m_answersOffMainThread;
+            if (line.rfind("response code: ", 0) == 0 && !stage::isMainThread())
+                ++m_answersOffMainThread;
         });
     }
 
@@ -64,7 +68,8 @@ protected:
     bool logged(const std::string& line) {
         std::lock_guard<std::mutex> lock(m_logMutex);
         for (const auto& seen : m_logLines) {
-            if (seen == line) return true;
+            if (seen == line)
+                return true;
         }
         return false;
     }

@@ -13,7 +13,7 @@ namespace {
 
 // The host's share data, as its "loadConfig" method hands it over.
 class ShareData : public nettest::NetTest {
-protected:
+  protected:
     void TearDown() override {
         stage::NativeHostTable::shared().clear();
         NetTest::TearDown();
@@ -77,7 +77,8 @@ TEST_F(ShareData, AMillionNestedArraysAreParsedWithoutRecursion) {
     const std::size_t depth = 1'000'000;
     std::string nested = std::string(depth, '[') + std::string(depth, ']');
     EXPECT_EQ(linksAfter(nested).first, "old");
-    std::string inObject = R"({"share_1": "deep", "x": )" + nested + R"(, "strings": {"top_url": "t"}})";
+    std::string inObject =
+        R"({"share_1": "deep", "x": )" + nested + R"(, "strings": {"top_url": "t"}})";
     auto [assessUrl, shareUrl] = linksAfter(inObject);
     EXPECT_EQ(assessUrl, "t");
     EXPECT_EQ(shareUrl, "deep");

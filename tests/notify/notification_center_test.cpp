@@ -23,7 +23,10 @@ struct NotificationCenterTest : ::testing::Test {
 TEST_F(NotificationCenterTest, PostReachesObserversOfThatNameInRegistrationOrderWithThePayload) {
     auto payload = makeRef<Listener>();
     Object* seen = nullptr;
-    centre.addObserver(b.get(), "BUY_ITEM_SUCCESS", [&](Object* p) { heard.push_back("b"); seen = p; });
+    centre.addObserver(b.get(), "BUY_ITEM_SUCCESS", [&](Object* p) {
+        heard.push_back("b");
+        seen = p;
+    });
     centre.addObserver(a.get(), "BUY_ITEM_SUCCESS", [&](Object*) { heard.push_back("a"); });
     centre.addObserver(a.get(), "OTHER", [&](Object*) { heard.push_back("other"); });
     centre.post("BUY_ITEM_SUCCESS", payload.get());
@@ -34,7 +37,8 @@ TEST_F(NotificationCenterTest, PostReachesObserversOfThatNameInRegistrationOrder
 TEST_F(NotificationCenterTest, SenderFilterLetsOnlyThatSenderThrough) {
     auto sender = makeRef<Listener>();
     auto stranger = makeRef<Listener>();
-    centre.addObserver(a.get(), "N", [&](Object*) { heard.push_back("filtered"); }, sender.get());
+    centre.addObserver(
+        a.get(), "N", [&](Object*) { heard.push_back("filtered"); }, sender.get());
     centre.addObserver(b.get(), "N", [&](Object*) { heard.push_back("open"); });
     centre.post("N", stranger.get());
     centre.post("N", sender.get());

@@ -19,7 +19,7 @@ namespace {
 using stage::NativeHostTable;
 
 class PlatformWrappersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         stage::markMainThread();
         table().clear();

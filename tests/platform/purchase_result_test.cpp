@@ -20,13 +20,14 @@ namespace {
 // Stands in for the gameplay layer: hears "BUY_ITEM_SUCCESS" and notes each payload text and
 // whether it arrived on the main thread.
 class PurchaseListener : public stage::Object {
-public:
+  public:
     PurchaseListener() {
         stage::NotificationCenter::shared().addObserver(
             this, "BUY_ITEM_SUCCESS", [this](stage::Object* payload) {
                 auto* text = dynamic_cast<stage::BoxedString*>(payload);
                 posts.push_back(text ? text->value() : "<no text object>");
-                if (!stage::isMainThread()) ++postsOffMainThread;
+                if (!stage::isMainThread())
+                    ++postsOffMainThread;
             });
     }
     ~PurchaseListener() override { stage::NotificationCenter::shared().removeAllObservers(this); }
@@ -36,7 +37,7 @@ public:
 };
 
 class PurchaseResultTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         stage::markMainThread();
         stage::drainMainThreadTasks();
@@ -81,7 +82,8 @@ TEST_F(PurchaseResultTest, ResultsAreCreditedOnlyForAWholeCountOfZeroOrMore) {
         EXPECT_TRUE(listener.posts.empty()) << c.name << ": posted before the main thread took it";
         stage::drainMainThreadTasks();
         std::vector<std::string> expected;
-        if (c.posted) expected.push_back(*c.posted);
+        if (c.posted)
+            expected.push_back(*c.posted);
         EXPECT_EQ(listener.posts, expected) << c.name;
     }
 }

@@ -8,7 +8,7 @@
 namespace stage::testing {
 
 class RecordingRenderer : public Renderer {
-public:
+  public:
     struct Fill {
         Affine toCanvas;
         Size size;
@@ -24,7 +24,8 @@ public:
         fills.push_back({toCanvas, size, color});
         order.push_back(color);
     }
-    void drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) override {
+    void drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad,
+                          float opacity) override {
         quads.push_back({toCanvas, quad, opacity});
     }
 

@@ -55,17 +55,28 @@ inline Image makeSheetImage() {
 constexpr const char* kFontCharacters = "0123456789%";
 inline const char* glyphPattern(char c) {
     switch (c) {
-        case '0': return "111101101101111";
-        case '1': return "010110010010111";
-        case '2': return "111001111100111";
-        case '3': return "111001111001111";
-        case '4': return "101101111001001";
-        case '5': return "111100111001111";
-        case '6': return "111100111101111";
-        case '7': return "111001001001001";
-        case '8': return "111101111101111";
-        case '9': return "111101111001111";
-        default: return "101001010100101";  // '%'
+        case '0':
+            return "111101101101111";
+        case '1':
+            return "010110010010111";
+        case '2':
+            return "111001111100111";
+        case '3':
+            return "111001111001111";
+        case '4':
+            return "101101111001001";
+        case '5':
+            return "111100111001111";
+        case '6':
+            return "111100111101111";
+        case '7':
+            return "111001001001001";
+        case '8':
+            return "111101111101111";
+        case '9':
+            return "111101111001111";
+        default:
+            return "101001010100101";  // '%'
     }
 }
 
@@ -76,7 +87,8 @@ inline Image makeFontPage() {
         const char* pattern = glyphPattern(characters[i]);
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 12; ++x) {
-                if (pattern[(y / 4) * 3 + x / 4] == '1') image.setPixel(static_cast<int>(16 * i) + x, y, {255, 255, 255, 255});
+                if (pattern[(y / 4) * 3 + x / 4] == '1')
+                    image.setPixel(static_cast<int>(16 * i) + x, y, {255, 255, 255, 255});
             }
         }
     }
@@ -86,7 +98,7 @@ inline Image makeFontPage() {
 // A resource root in a temporary folder: the committed fixtures of tests/fixtures/render copied
 // in, the generated images written next to them. FileUtils points at it for the test.
 class ResourceTreeFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         namespace fs = std::filesystem;
         root = fs::temp_directory_path() /

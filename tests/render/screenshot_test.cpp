@@ -22,12 +22,13 @@ constexpr int kChannelTolerance = 24;
 constexpr double kAllowedDifferingShare = 0.002;
 
 class ScreenshotTest : public testing::ResourceTreeFixture {
-protected:
+  protected:
     void SetUp() override {
         ResourceTreeFixture::SetUp();
         Image bar(Image::filled(100, 16, {0, 0, 0, 255}));
         for (int x = 0; x < 100; ++x) {
-            for (int y = 2; y < 14; ++y) bar.setPixel(x, y, {static_cast<std::uint8_t>(60 + 2 * x), 200, 80, 255});
+            for (int y = 2; y < 14; ++y)
+                bar.setPixel(x, y, {static_cast<std::uint8_t>(60 + 2 * x), 200, 80, 255});
         }
         ASSERT_TRUE(writePng(bar, path("bar.png")));
         ASSERT_TRUE(SpriteFrameCache::shared().addSheet("sheets/sheet.plist"));
@@ -125,14 +126,16 @@ TEST_F(ScreenshotTest, ASmallSceneMatchesItsReferenceImage) {
     for (int y = 0; y < frame->heightPx; ++y) {
         for (int x = 0; x < frame->widthPx; ++x) {
             const Color4 a = frame->pixel(x, y), b = expected->pixel(x, y);
-            if (std::abs(a.r - b.r) > kChannelTolerance || std::abs(a.g - b.g) > kChannelTolerance ||
+            if (std::abs(a.r - b.r) > kChannelTolerance ||
+                std::abs(a.g - b.g) > kChannelTolerance ||
                 std::abs(a.b - b.b) > kChannelTolerance) {
                 ++differing;
             }
         }
     }
     const int allowed = static_cast<int>(kAllowedDifferingShare * frame->widthPx * frame->heightPx);
-    if (differing > allowed) writePng(*frame, "scene_actual.png");  // next to the test, for a look
+    if (differing > allowed)
+        writePng(*frame, "scene_actual.png");  // next to the test, for a look
     EXPECT_LE(differing, allowed) << "the frame was written to scene_actual.png";
     EXPECT_TRUE(logLines.empty());
 }

@@ -26,16 +26,18 @@ using testing::kRed;
 using testing::kYellow;
 
 ::testing::AssertionResult near(Color4 actual, Color4 expected, int tolerance = 3) {
-    const int d = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g), std::abs(actual.b - expected.b)});
-    if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
-                                         << ") wanted (" << int(expected.r) << "," << int(expected.g) << ","
-                                         << int(expected.b) << ")";
+    const int d = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
+                            std::abs(actual.b - expected.b)});
+    if (d <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << "," << int(actual.g) << ","
+                                         << int(actual.b) << ") wanted (" << int(expected.r) << ","
+                                         << int(expected.g) << "," << int(expected.b) << ")";
 }
 
 // A 64×64 target showing a 64×64 canvas, so one design point is one pixel (y flipped).
 class OffscreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         renderer = SdlRenderer::createOffscreen(64, 64);
         ASSERT_TRUE(renderer);
@@ -92,7 +94,8 @@ TEST_F(OffscreenTest, SpritesShowTheirPictureUprightTurnedMirroredAndRotated) {
         {"mirrored left-right", false, true, false, 0, kGreen, kRed, kYellow, kBlue},
         {"turned and mirrored top-bottom", true, false, true, 0, kBlue, kYellow, kRed, kGreen},
         {"a quarter turn clockwise", false, false, false, 90, kBlue, kRed, kYellow, kGreen},
-        {"turned in the sheet, a quarter turn back", true, false, false, -90, kGreen, kYellow, kRed, kBlue},
+        {"turned in the sheet, a quarter turn back", true, false, false, -90, kGreen, kYellow, kRed,
+         kBlue},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +170,9 @@ TEST_F(OffscreenTest, ATextureOutlivesTheRendererThatDrewIt) {
 TEST_F(OffscreenTest, AScreenshotIsAPngOfTheFrame) {
     addSprite(upright(), {32, 32}, 4);
     drawn();
-    const std::string file = (std::filesystem::temp_directory_path() / ("wingbeat-shot-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("wingbeat-shot-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     ASSERT_TRUE(renderer->saveScreenshot(file));
     std::optional<std::string> bytes = FileUtils::readPath(file);
     std::filesystem::remove(file);
@@ -186,7 +191,8 @@ TEST(ExactFit, TheCanvasStretchesToAnyOutputOnBothAxes) {
     const FitCase cases[] = {{640, 1136}, {320, 284}, {1000, 500}, {90, 1600}};
     AutoreleasePool pool;
     Node* root = Node::create();
-    root->addChild(ColorLayer::create({255, 0, 0, 255}, Size(320, 568)));  // the canvas's lower-left quarter
+    root->addChild(
+        ColorLayer::create({255, 0, 0, 255}, Size(320, 568)));  // the canvas's lower-left quarter
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.widthPx) + "x" + std::to_string(c.heightPx));
         auto renderer = SdlRenderer::createOffscreen(c.widthPx, c.heightPx);
@@ -219,7 +225,7 @@ TEST(RenderBackendChoice, SoftwareUnlessThePlayerAsksOtherwise) {
 
 // SDL's dummy video driver gives a real window surface without a display.
 class DummyWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -227,7 +233,8 @@ protected:
         ASSERT_NE(window, nullptr) << SDL_GetError();
     }
     void TearDown() override {
-        if (window) SDL_DestroyWindow(window);
+        if (window)
+            SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     SDL_Window* window = nullptr;

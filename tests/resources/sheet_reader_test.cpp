@@ -11,7 +11,7 @@ namespace stage {
 namespace {
 
 class SheetTest : public testing::ResourceTreeFixture {
-protected:
+  protected:
     void TearDown() override {
         SpriteFrameCache::shared().removeAll();
         TextureCache::shared().removeAll();
@@ -47,7 +47,8 @@ TEST_F(SheetTest, BothKeyLayoutsGiveRectsTurnsTrimsAndAliases) {
         EXPECT_EQ(frame->layout().offsetPx, e.offsetPx);
         EXPECT_EQ(frame->originalSizePx(), e.originalSizePx);
         ASSERT_NE(frame->texture(), nullptr);
-        EXPECT_EQ(frame->texture(), TextureCache::shared().find("sheets/sheet.png"));  // from the metadata
+        EXPECT_EQ(frame->texture(),
+                  TextureCache::shared().find("sheets/sheet.png"));  // from the metadata
     }
     EXPECT_TRUE(logLines.empty());
 }
@@ -70,10 +71,12 @@ TEST_F(SheetTest, EveryMalformedSheetLoadsNothingAndLogsOneLine) {
         const std::string name = "sheets/malformed/" + entry.path().filename().string();
         SCOPED_TRACE(name);
         logLines.clear();
-        EXPECT_FALSE(SpriteFrameCache::shared().addSheet(name, TextureCache::shared().load("sheets/sheet.png")));
+        EXPECT_FALSE(SpriteFrameCache::shared().addSheet(
+            name, TextureCache::shared().load("sheets/sheet.png")));
         EXPECT_EQ(logLines.size(), 1u);
         EXPECT_TRUE(SpriteFrameCache::shared().framesOfSheet(name).empty());
-        EXPECT_EQ(SpriteFrameCache::shared().frame("ok.png"), nullptr);  // the good frame before the bad one
+        EXPECT_EQ(SpriteFrameCache::shared().frame("ok.png"),
+                  nullptr);  // the good frame before the bad one
         ++checked;
     }
     EXPECT_GE(checked, 15);

@@ -31,14 +31,44 @@ TEST(SpriteFrameQuad, TrimTurnClipAndMirrorPickTheRightPixels) {
     const QuadCase cases[] = {
         {"upright whole", upright, {0, 0, 12, 8}, false, {0, 0, 12, 8}, {0, 0, 12, 8}},
         {"upright left quarter", upright, {0, 0, 3, 8}, false, {0, 0, 3, 8}, {0, 0, 3, 8}},
-        {"upright bottom half is the lower rows", upright, {0, 0, 12, 4}, false, {0, 0, 12, 4}, {0, 4, 12, 4}},
-        {"turned whole is stored 8 wide", turned, {0, 0, 12, 8}, false, {0, 0, 12, 8}, {16, 0, 8, 12}},
-        {"turned left quarter runs down the texture", turned, {0, 0, 3, 8}, false, {0, 0, 3, 8}, {16, 0, 8, 3}},
-        {"turned bottom half runs along the texture", turned, {0, 0, 12, 4}, false, {0, 0, 12, 4}, {16, 0, 4, 12}},
+        {"upright bottom half is the lower rows",
+         upright,
+         {0, 0, 12, 4},
+         false,
+         {0, 0, 12, 4},
+         {0, 4, 12, 4}},
+        {"turned whole is stored 8 wide",
+         turned,
+         {0, 0, 12, 8},
+         false,
+         {0, 0, 12, 8},
+         {16, 0, 8, 12}},
+        {"turned left quarter runs down the texture",
+         turned,
+         {0, 0, 3, 8},
+         false,
+         {0, 0, 3, 8},
+         {16, 0, 8, 3}},
+        {"turned bottom half runs along the texture",
+         turned,
+         {0, 0, 12, 4},
+         false,
+         {0, 0, 12, 4},
+         {16, 0, 4, 12}},
         {"trimmed sits at its offset", trimmed, {0, 0, 16, 16}, false, {6, 6, 8, 8}, {32, 0, 8, 8}},
         {"trimmed left half", trimmed, {0, 0, 8, 16}, false, {6, 6, 2, 8}, {32, 0, 2, 8}},
-        {"trimmed mirrored moves across the centre", trimmed, {0, 0, 16, 16}, true, {2, 6, 8, 8}, {32, 0, 8, 8}},
-        {"trimmed mirrored left half shows its right part", trimmed, {0, 0, 8, 16}, true, {2, 6, 6, 8}, {34, 0, 6, 8}},
+        {"trimmed mirrored moves across the centre",
+         trimmed,
+         {0, 0, 16, 16},
+         true,
+         {2, 6, 8, 8},
+         {32, 0, 8, 8}},
+        {"trimmed mirrored left half shows its right part",
+         trimmed,
+         {0, 0, 8, 16},
+         true,
+         {2, 6, 6, 8},
+         {34, 0, 6, 8}},
     };
     AutoreleasePool pool;
     for (const auto& c : cases) {
@@ -54,7 +84,8 @@ TEST(SpriteFrameQuad, TrimTurnClipAndMirrorPickTheRightPixels) {
 
 TEST(SpriteFrameQuad, AClipOutsideThePictureHasNoArea) {
     AutoreleasePool pool;
-    SpriteFrame* frame = SpriteFrame::create(nullptr, layout({32, 0, 8, 8}, false, {2, 2}, {16, 16}));
+    SpriteFrame* frame =
+        SpriteFrame::create(nullptr, layout({32, 0, 8, 8}, false, {2, 2}, {16, 16}));
     const TexturedQuad quad = frame->quadFor({0, 0, 5, 16}, false, false);
     EXPECT_EQ(quad.quad.size, Size(0, 0));
 }

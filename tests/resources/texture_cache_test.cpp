@@ -12,7 +12,7 @@ namespace stage {
 namespace {
 
 class TextureCacheTest : public testing::ResourceTreeFixture {
-protected:
+  protected:
     void SetUp() override {
         ResourceTreeFixture::SetUp();
         std::ofstream(path("garbage.png")) << "not an image at all";
@@ -26,7 +26,8 @@ protected:
     // completion fails the test instead of hanging it).
     void waitForLoads() {
         for (int i = 0; i < 10000 && TextureCache::shared().pendingLoads() > 0; ++i) {
-            if (drainMainThreadTasks() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (drainMainThreadTasks() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_EQ(TextureCache::shared().pendingLoads(), 0);
     }
@@ -37,7 +38,9 @@ protected:
         std::thread::id thread;
     };
     std::function<void(Texture*)> record(int request) {
-        return [this, request](Texture* texture) { completions.push_back({request, texture, std::this_thread::get_id()}); };
+        return [this, request](Texture* texture) {
+            completions.push_back({request, texture, std::this_thread::get_id()});
+        };
     }
     std::vector<Completion> completions;
 };
@@ -55,7 +58,8 @@ TEST_F(TextureCacheTest, ASyncLoadIsCachedAndKnowsItsSizeWithoutARenderer) {
 
 TEST_F(TextureCacheTest, MissingAndUndecodableImagesGiveNullAndOneLogLine) {
     // A refused name also gets the file utilities' own line.
-    const std::pair<const char*, std::size_t> cases[] = {{"missing.png", 1}, {"garbage.png", 1}, {"../escape.png", 2}};
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"missing.png", 1}, {"garbage.png", 1}, {"../escape.png", 2}};
     for (const auto& [name, lines] : cases) {
         SCOPED_TRACE(name);
         logLines.clear();
@@ -65,7 +69,8 @@ TEST_F(TextureCacheTest, MissingAndUndecodableImagesGiveNullAndOneLogLine) {
 }
 
 TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheMainThreadInRequestOrderFailuresIncluded) {
-    const char* names[] = {"sheets/sheet.png", "missing.png", "garbage.png", "fonts/digits.png", "sheets/sheet.png"};
+    const char* names[] = {"sheets/sheet.png", "missing.png", "garbage.png", "fonts/digits.png",
+                           "sheets/sheet.png"};
     for (int i = 0; i < 5; ++i) TextureCache::shared().loadAsync(names[i], record(i));
     EXPECT_TRUE(completions.empty());  // nothing completes outside the main-thread queue
     waitForLoads();
@@ -80,7 +85,8 @@ TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheMainThreadInRequestOrderFailures
     EXPECT_EQ(completions[2].texture, nullptr);
     ASSERT_NE(completions[3].texture, nullptr);
     EXPECT_EQ(completions[3].texture->widthPx(), 256);
-    EXPECT_EQ(completions[4].texture, completions[0].texture);  // the second request finds it cached
+    EXPECT_EQ(completions[4].texture,
+              completions[0].texture);  // the second request finds it cached
     EXPECT_EQ(TextureCache::shared().find("sheets/sheet.png"), completions[0].texture);
 }
 
@@ -108,15 +114,18 @@ TEST_F(TextureCacheTest, ATextureRemovedWhileItsRequestWaitsIsLoadedAgain) {
 
 TEST_F(TextureCacheTest, OneAtATimeLoadsChainFromTheirCompletions) {
     // The loading screen's pattern: each completion asks for the next sheet image.
-    const std::vector<std::string> sheets = {"sheets/sheet.png", "missing.png", "fonts/digits.png", "garbage.png"};
+    const std::vector<std::string> sheets = {"sheets/sheet.png", "missing.png", "fonts/digits.png",
+                                             "garbage.png"};
     std::vector<std::string> completed;
     std::function<void(Texture*)> next = [&](Texture*) {
         completed.push_back(sheets[completed.size()]);
-        if (completed.size() < sheets.size()) TextureCache::shared().loadAsync(sheets[completed.size()], next);
+        if (completed.size() < sheets.size())
+            TextureCache::shared().loadAsync(sheets[completed.size()], next);
     };
     TextureCache::shared().loadAsync(sheets[0], next);
     for (int i = 0; i < 10000 && completed.size() < sheets.size(); ++i) {
-        if (drainMainThreadTasks() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (drainMainThreadTasks() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(completed, sheets);
 }

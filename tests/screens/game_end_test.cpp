@@ -14,7 +14,7 @@ namespace screens_test {
 namespace {
 
 class GameEndTest : public ScreensTest {
-protected:
+  protected:
     // A gameplay layer whose run ended at `score` with `continues` left; the panel is open and
     // its "GameStart" key has run. Unless a test stored one, the refill hour started just now
     // (with none stored the panel's refill would count every hour since the epoch).
@@ -141,7 +141,8 @@ TEST_F(GameEndTest, CloseAndRestartStartsTheNextAttemptAndClearsTheRunsBrains) {
     panel->runAnimation("Close");
     seconds(0.25);
     EXPECT_EQ(layer->m_gameEndLayer, nullptr);
-    for (stage::Node* child : layer->children()) EXPECT_EQ(dynamic_cast<GameEndLayer*>(child), nullptr);
+    for (stage::Node* child : layer->children())
+        EXPECT_EQ(dynamic_cast<GameEndLayer*>(child), nullptr);
     EXPECT_EQ(MyPlayer::getInstance()->m_brainsThisRun, 0);
     EXPECT_EQ(layer->m_gameState, GAME_STATE_READY) << "a retry at score 0 goes straight to ready";
 }
@@ -153,7 +154,8 @@ TEST_F(GameEndTest, ContinueSpendsAContinueAndStartsTheRefillCountdown) {
     EXPECT_TRUE(layer->m_isContinue);
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 2);
     EXPECT_TRUE(settings().getBool("GAME_REMAINING_CD_START_TIME_SAVED", false));
-    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaingCDStartTime(), MyPlayer::getInstance()->getCurTimeStamp());
+    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaingCDStartTime(),
+              MyPlayer::getInstance()->getCurTimeStamp());
 }
 
 TEST_F(GameEndTest, GameZeroAndStoryOpenTheirDialogsOverThePanel) {
@@ -174,7 +176,8 @@ TEST_F(GameEndTest, BackToTitleBuildsAFreshGameplaySceneAndTheOldLayerStopsListe
     GameLayer* old = layer;
     const stage::RefPtr<GameLayer> keep(old);
     press(buttonNamed(panel, "UseItem@backToTitle"));
-    EXPECT_EQ(stage::NotificationCenter::shared().observerCount("BUY_ITEM_SUCCESS"), 1) << "only the new layer";
+    EXPECT_EQ(stage::NotificationCenter::shared().observerCount("BUY_ITEM_SUCCESS"), 1)
+        << "only the new layer";
     ticks(1);
     GameLayer* fresh = runningMain<GameLayer>();
     ASSERT_NE(fresh, nullptr);

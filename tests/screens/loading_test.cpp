@@ -18,7 +18,7 @@ namespace screens_test {
 namespace {
 
 class LoadingTest : public ScreensTest {
-protected:
+  protected:
     // A receiver registered for the progress reports.
     PercentProbe* listen() {
         probe = PercentProbe::create();
@@ -26,14 +26,16 @@ protected:
         return probe;
     }
     static ResourceManager* resources() { return ResourceManager::getInstance(); }
-    static bool hasFrame(const std::string& name) { return stage::SpriteFrameCache::shared().frame(name) != nullptr; }
+    static bool hasFrame(const std::string& name) {
+        return stage::SpriteFrameCache::shared().frame(name) != nullptr;
+    }
 
     PercentProbe* probe = nullptr;
 };
 
 // A counter of completions, for the bar's receiver.
 class FullProbe : public stage::Object {
-public:
+  public:
     static FullProbe* create() { return stage::autoreleased(new FullProbe); }
     void full() { ++calls; }
     int calls = 0;
@@ -46,7 +48,8 @@ TEST_F(LoadingTest, FourSheetsReportEachShareThenOneHundredOnceMore) {
     EXPECT_TRUE(probe->heard.empty()) << "the images decode off the main thread";
     tickThroughImageLoads();
     EXPECT_EQ(probe->heard, (std::vector<int32_t>{25, 50, 75, 100, 100}));
-    for (const char* frame : {"s1.png", "s2.png", "s3.png", "s4.png"}) EXPECT_TRUE(hasFrame(frame)) << frame;
+    for (const char* frame : {"s1.png", "s2.png", "s3.png", "s4.png"})
+        EXPECT_TRUE(hasFrame(frame)) << frame;
     EXPECT_NE(stage::TextureCache::shared().find("sheets/s4.png"), nullptr);
 }
 
@@ -73,7 +76,8 @@ TEST_F(LoadingTest, ProgressIsTheFractionTimesOneHundredTruncated) {
 TEST_F(LoadingTest, ANullReceiverKeepsTheLastOne) {
     listen();
     resources()->registerNotifyLoading(nullptr, &PercentProbe::hear);
-    resources()->registerNotifyLoading(PercentProbe::create(), static_cast<ResourceManager::LoadingPercentCallback>(nullptr));
+    resources()->registerNotifyLoading(
+        PercentProbe::create(), static_cast<ResourceManager::LoadingPercentCallback>(nullptr));
     resources()->loadingCallBack(0.5f);
     EXPECT_EQ(probe->heard, std::vector<int32_t>{50});
 }
@@ -136,7 +140,8 @@ TEST_F(LoadingTest, ASheetWhosePictureFailsStillAddsItsFramesAndCounts) {
 
 TEST_F(LoadingTest, OnlyTheLoadingContentIsEverUnloaded) {
     stage::SpriteFrameCache::shared().addSheet("common/loadtps.plist", "common/loadtps.png");
-    for (LoadingContent other : {LOADING_CONTENT_GAME, LOADING_CONTENT_HOME, LOADING_CONTENT_MENU}) {
+    for (LoadingContent other :
+         {LOADING_CONTENT_GAME, LOADING_CONTENT_HOME, LOADING_CONTENT_MENU}) {
         EXPECT_TRUE(resources()->preRemove(other));
         EXPECT_TRUE(hasFrame("loadtps.png")) << other;
     }
@@ -161,7 +166,8 @@ TEST_F(LoadingTest, TheBarTellsItsReceiverOnce0_3SecondsAfterTheLastChangeTo100)
     while (full->calls == 0 && ticksToFull < 120) {
         ticks(1);
         ++ticksToFull;
-        if (ticksToFull == 1) bar->setPercent(100);
+        if (ticksToFull == 1)
+            bar->setPercent(100);
     }
     EXPECT_EQ(ticksToFull, 18) << "0.3 s of ticks after the change to 100, the repeat ignored";
     EXPECT_FLOAT_EQ(bar->m_progress->percent(), 100);
@@ -231,11 +237,14 @@ struct HandOverCase {
     bool gameplayFollows;  // otherwise the start screen
 };
 
-class LoadingHandOverTest : public LoadingTest, public ::testing::WithParamInterface<HandOverCase> {};
+class LoadingHandOverTest : public LoadingTest,
+                            public ::testing::WithParamInterface<HandOverCase> {};
 
 TEST_P(LoadingHandOverTest, TheNextSceneStartsOnceTheBarIsFull) {
     const HandOverCase& c = GetParam();
-    if (c.groupListed) resources()->m_resourceGroups[c.content == LOADING_CONTENT_HOME ? "home" : "game"] = c.sheets;
+    if (c.groupListed)
+        resources()->m_resourceGroups[c.content == LOADING_CONTENT_HOME ? "home" : "game"] =
+            c.sheets;
     stage::SpriteFrameCache::shared().addSheet("common/loadtps.plist", "common/loadtps.png");
     GameLoading::StartLoadingScene(c.content);
     ticks(1);
@@ -256,12 +265,15 @@ TEST_P(LoadingHandOverTest, TheNextSceneStartsOnceTheBarIsFull) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, LoadingHandOverTest,
-    ::testing::Values(HandOverCase{"GameOfOneSheet", LOADING_CONTENT_GAME, {"sheets/s1"}, true, true},
-                      HandOverCase{"GameOfFourSheets", LOADING_CONTENT_GAME, sheetNames(4), true, true},
-                      HandOverCase{"GameGroupMissing", LOADING_CONTENT_GAME, {}, false, true},
-                      HandOverCase{"Home", LOADING_CONTENT_HOME, sheetNames(2), true, false},
-                      HandOverCase{"HomeGroupMissing", LOADING_CONTENT_HOME, {}, false, false}),
-    [](const ::testing::TestParamInfo<HandOverCase>& param) { return std::string(param.param.name); });
+    ::testing::Values(
+        HandOverCase{"GameOfOneSheet", LOADING_CONTENT_GAME, {"sheets/s1"}, true, true},
+        HandOverCase{"GameOfFourSheets", LOADING_CONTENT_GAME, sheetNames(4), true, true},
+        HandOverCase{"GameGroupMissing", LOADING_CONTENT_GAME, {}, false, true},
+        HandOverCase{"Home", LOADING_CONTENT_HOME, sheetNames(2), true, false},
+        HandOverCase{"HomeGroupMissing", LOADING_CONTENT_HOME, {}, false, false}),
+    [](const ::testing::TestParamInfo<HandOverCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace screens_test

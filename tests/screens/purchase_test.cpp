@@ -17,13 +17,16 @@ namespace screens_test {
 namespace {
 
 class PurchaseTest : public ScreensTest {
-protected:
+  protected:
     // The game clock runs `skewSec` ahead of the device's wall clock: the host's in-game seconds
     // count the wall clock's seconds since the test began.
     void setGameClockSkew(int skewSec) {
-        stage::NativeHostTable::shared().setLong(stage::kHostActivityClass, "getInGameTimeSecs", [skewSec] {
-            return static_cast<std::int64_t>(std::floor(stage::wallClockSec() - kWallStartSec)) + skewSec;
-        });
+        stage::NativeHostTable::shared().setLong(
+            stage::kHostActivityClass, "getInGameTimeSecs", [skewSec] {
+                return static_cast<std::int64_t>(
+                           std::floor(stage::wallClockSec() - kWallStartSec)) +
+                       skewSec;
+            });
     }
     // A gameplay layer whose run is over with `continues` left, its panel open, and the purchase
     // dialog opened over it. Unless a test stored one, the refill hour started just now.
@@ -76,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CountdownCase{"TenSecondsInTheFuture", 0, -10, "60 : 09"},
                       CountdownCase{"GameClockAheadOfTheDevice", 100, 10, "61 : 29"},
                       CountdownCase{"GameClockBehindTheDevice", -100, 10, "58 : 09"}),
-    [](const ::testing::TestParamInfo<CountdownCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<CountdownCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST_F(PurchaseTest, PastZeroTheCountdownStartsTheNextHourAndThePanelShowsTheEarnedContinue) {
     setGameClockSkew(0);
@@ -90,7 +95,8 @@ TEST_F(PurchaseTest, PastZeroTheCountdownStartsTheNextHourAndThePanelShowsTheEar
     ASSERT_NE(dialog, nullptr);
     GameEndLayer* panel = layer->m_gameEndLayer;
     ASSERT_NE(panel, nullptr);
-    for (int tick = 0; tick < 9; ++tick) tickWithClock();  // the panel's "GameStart" finds its labels
+    for (int tick = 0; tick < 9; ++tick)
+        tickWithClock();  // the panel's "GameStart" finds its labels
 
     std::string previous;
     std::string panelBefore;
@@ -119,12 +125,14 @@ TEST_F(PurchaseTest, BeforeAPurchaseOnlyTheOrdinaryCloseButtonShowsAfterItOnlyTh
     EXPECT_EQ(textOf(dialog->m_libCurGameRemaining), "X3");
     EXPECT_EQ(dialog->animationManager()->lastTimeline(), "BuySuccess");
     tickWithClock();
-    EXPECT_TRUE(layer->m_gameEndLayer->m_btnContinueChanceX->isVisible()) << "the panel follows within a frame";
+    EXPECT_TRUE(layer->m_gameEndLayer->m_btnContinueChanceX->isVisible())
+        << "the panel follows within a frame";
 }
 
 TEST_F(PurchaseTest, TheBuyButtonAsksTheHostForAnOrder) {
     int orders = 0;
-    stage::NativeHostTable::shared().setVoid(stage::kHostActivityClass, "createProductOrder", [&] { ++orders; });
+    stage::NativeHostTable::shared().setVoid(stage::kHostActivityClass, "createProductOrder",
+                                             [&] { ++orders; });
     GamingPurchaseLayer* dialog = openDialog(0);
     ASSERT_NE(dialog, nullptr);
     press(buttonNamed(dialog, "BuyItem@GameContinue"));

@@ -40,12 +40,14 @@ void compileScene(const fs::path& source, const fs::path& outputFolder) {
     const auto bytes = stage::encodeSceneDocument(*document, &error);
     ASSERT_TRUE(bytes) << source << ": " << error;
     fs::create_directories(outputFolder);
-    std::ofstream(outputFolder / source.filename().replace_extension(".ccbi"), std::ios::binary) << *bytes;
+    std::ofstream(outputFolder / source.filename().replace_extension(".ccbi"), std::ios::binary)
+        << *bytes;
 }
 
 void writePicture(const fs::path& path, int widthPx, int heightPx) {
     fs::create_directories(path.parent_path());
-    ASSERT_TRUE(stage::writePng(stage::Image::filled(widthPx, heightPx, {200, 120, 40, 255}), path.string()));
+    ASSERT_TRUE(stage::writePng(stage::Image::filled(widthPx, heightPx, {200, 120, 40, 255}),
+                                path.string()));
 }
 
 // A frame list of one frame `frameName` covering a 4×4 picture.
@@ -75,20 +77,27 @@ std::vector<std::string> sheetNames(int count) {
     return names;
 }
 
-const std::string& ScreensTest::resourceRoot() { return rootStorage(); }
+const std::string& ScreensTest::resourceRoot() {
+    return rootStorage();
+}
 
-std::string ScreensTest::ownerWelcomeRoot() { return rootStorage() + "/owner"; }
+std::string ScreensTest::ownerWelcomeRoot() {
+    return rootStorage() + "/owner";
+}
 
 void ScreensTest::SetUpTestSuite() {
-    if (!rootStorage().empty()) return;
+    if (!rootStorage().empty())
+        return;
     std::string pattern = (fs::temp_directory_path() / "wingbeat_screens_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     rootStorage() = pattern;
     const fs::path tree = fs::path(pattern) / "spriteBuilder";
     for (const auto& entry : fs::directory_iterator(SCREENS_FIXTURES)) {
-        if (entry.path().extension() == ".json") compileScene(entry.path(), tree);
+        if (entry.path().extension() == ".json")
+            compileScene(entry.path(), tree);
     }
-    compileScene(fs::path(SCREENS_FIXTURES) / "owner" / "Welcome.json", fs::path(pattern) / "owner" / "spriteBuilder");
+    compileScene(fs::path(SCREENS_FIXTURES) / "owner" / "Welcome.json",
+                 fs::path(pattern) / "owner" / "spriteBuilder");
     for (const char* gameScene : {"GameView.json", "Animation_Bg.json", "Bird.json"}) {
         compileScene(fs::path(GAME_FIXTURES) / gameScene, tree);
     }
@@ -97,7 +106,8 @@ void ScreensTest::SetUpTestSuite() {
     writePicture(tree / "img/bg/Bg_Loading.png", 64, 114);
     // Medals of different sizes, so that the one shown can be told apart.
     for (int tier = 1; tier <= 4; ++tier) {
-        writePicture(tree / ("img/medal/medal_" + std::to_string(tier) + ".png"), 10 + 2 * tier, 10 + 2 * tier);
+        writePicture(tree / ("img/medal/medal_" + std::to_string(tier) + ".png"), 10 + 2 * tier,
+                     10 + 2 * tier);
     }
     for (const std::string& sheet : sheetNames(4)) {
         writePicture(tree / (sheet + ".png"), 4, 4);
@@ -133,8 +143,8 @@ void ScreensTest::SetUp() {
     resources->m_storyRowPageCounts.clear();
     resources->m_resourceGroups.clear();
     resources->m_pillarStartX = 700;
-    resources->m_medalNames = {"img/medal/medal_1.png", "img/medal/medal_2.png", "img/medal/medal_3.png",
-                               "img/medal/medal_4.png"};
+    resources->m_medalNames = {"img/medal/medal_1.png", "img/medal/medal_2.png",
+                               "img/medal/medal_3.png", "img/medal/medal_4.png"};
     resources->m_loadingTarget = nullptr;
     resources->m_loadingCallback = nullptr;
     resources->m_homeLoaded = false;
@@ -147,13 +157,16 @@ void ScreensTest::SetUp() {
     player->m_baseTime = static_cast<int32_t>(kWallStartSec);
     stage::setEventRecording(true);
     stage::takeRecordedEvents();
-    stage::setLogSink([this](stage::LogLevel level, std::string_view line) { logLines.emplace_back(level, std::string(line)); });
+    stage::setLogSink([this](stage::LogLevel level, std::string_view line) {
+        logLines.emplace_back(level, std::string(line));
+    });
 }
 
 void ScreensTest::TearDown() {
     // Completions still queued would call into the next test.
     for (int i = 0; i < 10000 && stage::TextureCache::shared().pendingLoads() > 0; ++i) {
-        if (stage::drainMainThreadTasks() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (stage::drainMainThreadTasks() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ResourceManager::getInstance()->m_loadingTarget = nullptr;
     stage::setEventRecording(false);
@@ -175,7 +188,9 @@ GameLayer* ScreensTest::makeGameLayer() {
     return layer;
 }
 
-void ScreensTest::seconds(double sec) { ticks(static_cast<int>(std::lround(sec * 60))); }
+void ScreensTest::seconds(double sec) {
+    ticks(static_cast<int>(std::lround(sec * 60)));
+}
 
 std::vector<std::string> ScreensTest::eventsOfTicks(int count) {
     stage::takeRecordedEvents();
@@ -184,11 +199,14 @@ std::vector<std::string> ScreensTest::eventsOfTicks(int count) {
 }
 
 stage::ControlButton* ScreensTest::buttonNamed(stage::Node* root, const std::string& name) {
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     auto* button = dynamic_cast<stage::ControlButton*>(root);
-    if (button && button->name() == name) return button;
+    if (button && button->name() == name)
+        return button;
     for (stage::Node* child : root->children()) {
-        if (stage::ControlButton* found = buttonNamed(child, name)) return found;
+        if (stage::ControlButton* found = buttonNamed(child, name))
+            return found;
     }
     return nullptr;
 }

@@ -33,14 +33,14 @@ std::vector<std::string> sheetNames(int count);
 
 // A progress receiver that keeps every percent it hears.
 class PercentProbe : public stage::Object {
-public:
+  public:
     static PercentProbe* create() { return stage::autoreleased(new PercentProbe); }
     void hear(int32_t percent) { heard.push_back(percent); }
     std::vector<int32_t> heard;
 };
 
 class ScreensTest : public stage::testing::EngineFixture {
-protected:
+  protected:
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
@@ -64,7 +64,8 @@ protected:
     template <class T>
     static T* runningMain() {
         stage::Scene* running = stage::Engine::shared().runningScene();
-        if (!running || running->children().empty()) return nullptr;
+        if (!running || running->children().empty())
+            return nullptr;
         return dynamic_cast<T*>(running->children().front());
     }
 
@@ -84,7 +85,7 @@ protected:
     // Every log line of the test, by level: kept here rather than printed.
     std::vector<std::pair<stage::LogLevel, std::string>> logLines;
 
-private:
+  private:
     std::string m_settingsDir;
 };
 

@@ -24,7 +24,8 @@ StartScene* showStartScreen() {
     stage::Engine::shared().replaceScene(StartScene::createScene());
     stage::Engine::shared().tick();
     auto* running = stage::Engine::shared().runningScene();
-    return running->children().empty() ? nullptr : dynamic_cast<StartScene*>(running->children().front());
+    return running->children().empty() ? nullptr
+                                       : dynamic_cast<StartScene*>(running->children().front());
 }
 
 TEST_F(StartTest, TheAppOpensOnTheStartScreenAndChangeSceneReachesTheLoadingScreen) {
@@ -74,7 +75,8 @@ class WelcomeEndTest : public StartTest, public ::testing::WithParamInterface<We
 
 TEST_P(WelcomeEndTest, TheWelcomesEndLeadsToTheGamesLoadingScreen) {
     const WelcomeEndCase& c = GetParam();
-    if (c.storedVersion > 0) settings().setFloat("Version", c.storedVersion);
+    if (c.storedVersion > 0)
+        settings().setFloat("Version", c.storedVersion);
     settings().setInt("game_level", c.storedLevel);
     ASSERT_NE(showStartScreen(), nullptr);
     seconds(0.45);
@@ -119,12 +121,14 @@ TEST_F(StartTest, OnlyWelcomeEndAimedAtTheLayerBindsAHandler) {
 
 // A start-screen dialog read after the start screen registered its loader.
 class DialogLayerTest : public StartTest {
-protected:
+  protected:
     DialogLayer* readDialog() {
         StartScene::create();
-        stage::SceneReader* reader = stage::SceneReader::create(stage::NodeLoaderRegistry::shared());
+        stage::SceneReader* reader =
+            stage::SceneReader::create(stage::NodeLoaderRegistry::shared());
         auto* dialog = dynamic_cast<DialogLayer*>(reader->readFile("Dialog.ccbi"));
-        if (dialog) scene->addChild(dialog, 300);
+        if (dialog)
+            scene->addChild(dialog, 300);
         return dialog;
     }
 };

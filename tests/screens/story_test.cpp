@@ -15,14 +15,15 @@ namespace {
 constexpr char kPageSound[] = "sound:sounds/sfx_turnPage.ogg";
 
 class StoryTest : public ScreensTest {
-protected:
+  protected:
     // Chapters of `pagesPerChapter` pages, named "c<chapter>p<page>", and `brains` collected.
     static void setStory(const std::vector<int32_t>& pagesPerChapter, int brains) {
         ResourceManager* resources = ResourceManager::getInstance();
         resources->m_storyRowPageCounts = pagesPerChapter;
         for (std::size_t chapter = 0; chapter < pagesPerChapter.size(); ++chapter) {
             for (int page = 0; page < pagesPerChapter[chapter]; ++page) {
-                resources->m_storyPages.push_back("c" + std::to_string(chapter) + "p" + std::to_string(page));
+                resources->m_storyPages.push_back("c" + std::to_string(chapter) + "p" +
+                                                  std::to_string(page));
             }
         }
         settings().setInt("game_save_brain_count", brains);
@@ -96,15 +97,17 @@ TEST_F(StoryTest, NextStopsAtTheLastOpenPageAndEveryTurnPlaysTheSound) {
         bool hasNextShown;
     };
     const Step steps[] = {
-        {"nextPage", "c0p1", true},  {"nextPage", "c0p2", false}, {"nextPage", "c0p2", false},
-        {"prePage", "c0p1", true},   {"prePage", "c0p0", true},   {"prePage", "c0p0", true},
+        {"nextPage", "c0p1", true}, {"nextPage", "c0p2", false}, {"nextPage", "c0p2", false},
+        {"prePage", "c0p1", true},  {"prePage", "c0p0", true},   {"prePage", "c0p0", true},
     };
     for (const Step& step : steps) {
         const std::vector<std::string> events = turn(story, step.command);
         EXPECT_EQ(count(events, kPageSound), 1) << step.command << " to " << step.page;
         EXPECT_EQ(pageOf(story), step.page) << step.command;
-        EXPECT_EQ(story->m_btnHasNext->isVisible(), step.hasNextShown) << step.command << " to " << step.page;
-        EXPECT_EQ(story->m_btnNoNext->isVisible(), !step.hasNextShown) << step.command << " to " << step.page;
+        EXPECT_EQ(story->m_btnHasNext->isVisible(), step.hasNextShown)
+            << step.command << " to " << step.page;
+        EXPECT_EQ(story->m_btnNoNext->isVisible(), !step.hasNextShown)
+            << step.command << " to " << step.page;
     }
 }
 
@@ -135,7 +138,8 @@ TEST_F(StoryTest, CloseMakesTheGameplayLayerRemoveTheStory) {
     ASSERT_NE(story, nullptr);
     press(buttonNamed(story, "UseItem@close"));
     EXPECT_EQ(layer->m_storyLayer, nullptr);
-    for (stage::Node* child : layer->children()) EXPECT_EQ(dynamic_cast<GameStory*>(child), nullptr);
+    for (stage::Node* child : layer->children())
+        EXPECT_EQ(dynamic_cast<GameStory*>(child), nullptr);
     layer->closeStoryLayer();
     EXPECT_EQ(layer->m_storyLayer, nullptr) << "a second close finds nothing";
 }

@@ -4,8 +4,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +46,7 @@ rapidjson::Document parseJson(const std::string& text) {
 
 // The routes on a free loopback port, answering from `answers` with a clock fixed at kClockMs.
 class GameServer {
-public:
+  public:
     explicit GameServer(const std::string& answersJson) {
         std::string error;
         auto parsed = AnswerBook::parse(answersJson, error);
@@ -74,7 +74,7 @@ public:
     httplib::Server& http() { return m_http; }
     int port() const { return m_port; }
 
-private:
+  private:
     std::optional<AnswerBook> m_answers;
     httplib::Server m_http;
     int m_port = 0;
@@ -252,9 +252,9 @@ TEST(AnswerBookTest, CommittedAnswersServeEveryCommandTheGameHandles) {
         EXPECT_TRUE(parseJson(outer["data"].GetString()).IsObject());
     }
     auto ads = parseJson(parseJson(book->adSettingsAnswer())["data"].GetString());
-    for (const char* key : {"ad_start", "ad_pause", "ad_exit", "assess_url", "more_url",
-                            "visit_url", "is_show_admob", "is_show_cb", "show_admob_per",
-                            "show_cb_per"}) {
+    for (const char* key :
+         {"ad_start", "ad_pause", "ad_exit", "assess_url", "more_url", "visit_url", "is_show_admob",
+          "is_show_cb", "show_admob_per", "show_cb_per"}) {
         EXPECT_TRUE(ads.HasMember(key)) << key;
     }
 }
@@ -276,7 +276,10 @@ TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
     const Case cases[] = {
         {{}, true, kDefaultPort, "127.0.0.1", ""},
         {{"--port", "0"}, true, 0, "127.0.0.1", ""},
-        {{"--port", "9000", "--bind", "0.0.0.0", "--answers", "a.json"}, true, 9000, "0.0.0.0",
+        {{"--port", "9000", "--bind", "0.0.0.0", "--answers", "a.json"},
+         true,
+         9000,
+         "0.0.0.0",
          "a.json"},
         {{"--port", "65536"}, false, 0, "", ""},
         {{"--port", "-1"}, false, 0, "", ""},
@@ -325,7 +328,8 @@ TEST(ServerExecutableTest, AnnouncesItsPortAndAnswers) {
     char line[512] = {};
     bool announced = std::fgets(line, sizeof line, announcements) != nullptr;
     int port = 0;
-    if (announced) std::sscanf(line, "wingbeat-server: listening on http://127.0.0.1:%d", &port);
+    if (announced)
+        std::sscanf(line, "wingbeat-server: listening on http://127.0.0.1:%d", &port);
     int status = 0;
     std::string body;
     if (port > 0) {

@@ -30,21 +30,28 @@ constexpr int kMaxLifeMicroseconds = 40000;
 const char* const kSequenceKey = "burst_sequence";
 
 // What burst number `sequence` writes under key number `index`, one value of each type.
-int32_t burstInt(int sequence, int index) { return sequence * 1000 + index; }
+int32_t burstInt(int sequence, int index) {
+    return sequence * 1000 + index;
+}
 float burstFloat(int sequence, int index) {
     return static_cast<float>(sequence) + static_cast<float>(index) / 64.0f;
 }
-bool burstBool(int sequence, int index) { return (sequence + index) % 2 == 1; }
+bool burstBool(int sequence, int index) {
+    return (sequence + index) % 2 == 1;
+}
 std::string burstText(int sequence, int index) {
     return std::string(kTextBytes, static_cast<char>('a' + index % 26)) + std::to_string(sequence);
 }
-std::string keyFor(const char* kind, int index) { return std::string(kind) + std::to_string(index); }
+std::string keyFor(const char* kind, int index) {
+    return std::string(kind) + std::to_string(index);
+}
 
 // The child: writes and flushes bursts until it is killed, reporting each completed flush's
 // sequence number on `reportFd`. Never returns.
 [[noreturn]] void writeBurstsUntilKilled(const std::string& directory, int reportFd) {
     SettingsStore store;
-    if (!store.open(directory)) _exit(2);
+    if (!store.open(directory))
+        _exit(2);
     for (int sequence = store.getInt(kSequenceKey) + 1;; ++sequence) {
         for (int index = 0; index < kKeysPerBurst; ++index) {
             store.setInt(keyFor("int", index), burstInt(sequence, index));
@@ -53,8 +60,10 @@ std::string keyFor(const char* kind, int index) { return std::string(kind) + std
             store.setString(keyFor("text", index), burstText(sequence, index));
         }
         store.setInt(kSequenceKey, sequence);
-        if (!store.flush()) _exit(3);
-        if (write(reportFd, &sequence, sizeof sequence) != static_cast<ssize_t>(sizeof sequence)) _exit(4);
+        if (!store.flush())
+            _exit(3);
+        if (write(reportFd, &sequence, sizeof sequence) != static_cast<ssize_t>(sizeof sequence))
+            _exit(4);
     }
 }
 
@@ -62,16 +71,20 @@ std::string keyFor(const char* kind, int index) { return std::string(kind) + std
 int lastReportedFlush(int readFd) {
     int last = 0;
     int sequence = 0;
-    while (read(readFd, &sequence, sizeof sequence) == static_cast<ssize_t>(sizeof sequence)) last = sequence;
+    while (read(readFd, &sequence, sizeof sequence) == static_cast<ssize_t>(sizeof sequence))
+        last = sequence;
     return last;
 }
 
 std::string integrityCheck(const std::string& path) {
     int result = SQLITE_OK;
     SqliteConnection connection = openSqliteConnection(path, result);
-    if (result != SQLITE_OK) return "cannot open: " + std::to_string(result);
-    SqliteStatement check = prepareSqliteStatement(connection.get(), "PRAGMA integrity_check", false, result);
-    if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return "cannot check: " + std::to_string(result);
+    if (result != SQLITE_OK)
+        return "cannot open: " + std::to_string(result);
+    SqliteStatement check =
+        prepareSqliteStatement(connection.get(), "PRAGMA integrity_check", false, result);
+    if (!check || sqlite3_step(check.get()) != SQLITE_ROW)
+        return "cannot check: " + std::to_string(result);
     return reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
 }
 
@@ -114,9 +127,11 @@ TEST(SettingsCrashTest, WriterKilledAtRandomMomentsNeverCorruptsTheFileOrLosesAF
             flushesSeen = stored;
             for (int index = 0; stored > 0 && index < kKeysPerBurst; ++index) {
                 ASSERT_EQ(store.getInt(keyFor("int", index)), burstInt(stored, index)) << index;
-                ASSERT_EQ(store.getFloat(keyFor("float", index)), burstFloat(stored, index)) << index;
+                ASSERT_EQ(store.getFloat(keyFor("float", index)), burstFloat(stored, index))
+                    << index;
                 ASSERT_EQ(store.getBool(keyFor("bool", index)), burstBool(stored, index)) << index;
-                ASSERT_EQ(store.getString(keyFor("text", index)), burstText(stored, index)) << index;
+                ASSERT_EQ(store.getString(keyFor("text", index)), burstText(stored, index))
+                    << index;
             }
         }
         EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();

@@ -35,16 +35,18 @@ std::vector<fs::path> setAsideFiles(const fs::path& directory) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("settings.db.corrupt-", 0) == 0) found.push_back(entry.path());
+        if (name.rfind("settings.db.corrupt-", 0) == 0)
+            found.push_back(entry.path());
     }
     return found;
 }
 
 // Sets an environment variable for the life of the object and restores it afterwards.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = getenv(name)) m_old = old;
+        if (const char* old = getenv(name))
+            m_old = old;
         if (value) {
             setenv(name, value->c_str(), 1);
         } else {
@@ -59,7 +61,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* m_name;
     std::optional<std::string> m_old;
 };
@@ -67,7 +69,8 @@ private:
 TEST(SettingsStoreTest, ValuesOfEveryTypeSurviveCloseAndReopen) {
     ScratchDirectory dir;
     const std::string hostileKey = "k'); DROP TABLE settings; --";
-    const std::string awkwardText = std::string("line\nquote' \"double\" \xe8\x84\x91 nul\0end", 30);
+    const std::string awkwardText =
+        std::string("line\nquote' \"double\" \xe8\x84\x91 nul\0end", 30);
     {
         SettingsStore store;
         ASSERT_TRUE(store.open(dir.str()));
@@ -112,12 +115,15 @@ TEST(SettingsStoreTest, UnflushedValuesAreReadAtOnceButAProcessKillLosesOnlyThem
     ASSERT_NE(child, -1);
     if (child == 0) {
         SettingsStore store;
-        if (!store.open(dir.str())) _exit(2);
+        if (!store.open(dir.str()))
+            _exit(2);
         store.setInt("m_BestScore", 42);
-        if (!store.flush()) _exit(3);
+        if (!store.flush())
+            _exit(3);
         store.setInt("m_BestScore", 43);
         store.setString("assess_url", "unflushed");
-        if (store.getInt("m_BestScore") != 43 || store.getString("assess_url") != "unflushed") _exit(4);
+        if (store.getInt("m_BestScore") != 43 || store.getString("assess_url") != "unflushed")
+            _exit(4);
         kill(getpid(), SIGKILL);
         _exit(5);
     }
@@ -136,20 +142,32 @@ constexpr Kind kKinds[] = {Kind::Bool, Kind::Int, Kind::Float, Kind::String};
 
 void setAs(SettingsStore& store, Kind kind, const std::string& key) {
     switch (kind) {
-        case Kind::Bool: store.setBool(key, true); break;
-        case Kind::Int: store.setInt(key, 7); break;
-        case Kind::Float: store.setFloat(key, 7.5f); break;
-        case Kind::String: store.setString(key, "7"); break;
+        case Kind::Bool:
+            store.setBool(key, true);
+            break;
+        case Kind::Int:
+            store.setInt(key, 7);
+            break;
+        case Kind::Float:
+            store.setFloat(key, 7.5f);
+            break;
+        case Kind::String:
+            store.setString(key, "7");
+            break;
     }
 }
 
 // Whether reading `key` as `kind` yields the stored value (true) or the default (false).
 bool readsStoredValue(SettingsStore& store, Kind kind, const std::string& key) {
     switch (kind) {
-        case Kind::Bool: return store.getBool(key, false);
-        case Kind::Int: return store.getInt(key, -1) == 7;
-        case Kind::Float: return store.getFloat(key, -1.0f) == 7.5f;
-        case Kind::String: return store.getString(key, "default") == "7";
+        case Kind::Bool:
+            return store.getBool(key, false);
+        case Kind::Int:
+            return store.getInt(key, -1) == 7;
+        case Kind::Float:
+            return store.getFloat(key, -1.0f) == 7.5f;
+        case Kind::String:
+            return store.getString(key, "default") == "7";
     }
     return false;
 }
@@ -163,9 +181,9 @@ TEST(SettingsStoreTest, AValueReadAsAnotherTypeYieldsTheDefaultBeforeAndAfterReo
     for (int pass = 0; pass < 2; ++pass) {
         for (Kind written : kKinds) {
             for (Kind asked : kKinds) {
-                SCOPED_TRACE(::testing::Message() << "pass " << pass << ", written as "
-                                                  << static_cast<int>(written) << ", read as "
-                                                  << static_cast<int>(asked));
+                SCOPED_TRACE(::testing::Message()
+                             << "pass " << pass << ", written as " << static_cast<int>(written)
+                             << ", read as " << static_cast<int>(asked));
                 EXPECT_EQ(readsStoredValue(store, asked, keyFor(written)), written == asked);
             }
         }
@@ -218,7 +236,8 @@ TEST(SettingsStoreTest, DefaultDirectoryFollowsXdgDataHomeThenHome) {
         ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(SettingsStore::defaultDirectory(), c.expected)
-            << "XDG_DATA_HOME=" << c.dataHome.value_or("(unset)") << " HOME=" << c.home.value_or("(unset)");
+            << "XDG_DATA_HOME=" << c.dataHome.value_or("(unset)")
+            << " HOME=" << c.home.value_or("(unset)");
     }
 }
 
@@ -239,10 +258,12 @@ TEST(SettingsStoreTest, DamagedFileIsSetAsideLoggedAndReplacedByAFreshStore) {
     };
     // A store file is a header page followed by the settings table's pages (4096 bytes each).
     const Case cases[] = {
-        {"text file", [](const fs::path& db) { writeFile(db, "SE_SWITCH=true\nm_BestScore=12\n"); }},
+        {"text file",
+         [](const fs::path& db) { writeFile(db, "SE_SWITCH=true\nm_BestScore=12\n"); }},
         {"header wiped", [](const fs::path& db) { overwriteFrom(db, 0, '\0'); }},
         {"table pages overwritten", [](const fs::path& db) { overwriteFrom(db, 4096, '\xa5'); }},
-        {"b-tree header scrambled", [](const fs::path& db) { overwriteFrom(db, 4096 + 3, '\x7f'); }},
+        {"b-tree header scrambled",
+         [](const fs::path& db) { overwriteFrom(db, 4096 + 3, '\x7f'); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +271,8 @@ TEST(SettingsStoreTest, DamagedFileIsSetAsideLoggedAndReplacedByAFreshStore) {
         {
             SettingsStore store;
             ASSERT_TRUE(store.open(dir.str()));
-            for (int i = 0; i < 50; ++i) store.setString("filler" + std::to_string(i), std::string(100, 'x'));
+            for (int i = 0; i < 50; ++i)
+                store.setString("filler" + std::to_string(i), std::string(100, 'x'));
             store.setInt("m_BestScore", 12);
         }
         c.damage(dir.database());
@@ -263,7 +285,8 @@ TEST(SettingsStoreTest, DamagedFileIsSetAsideLoggedAndReplacedByAFreshStore) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readFile(aside[0]), damagedBytes);
         ASSERT_EQ(errors.lines.size(), 1u);
-        EXPECT_NE(errors.lines[0].find(dir.database().string()), std::string::npos) << errors.lines[0];
+        EXPECT_NE(errors.lines[0].find(dir.database().string()), std::string::npos)
+            << errors.lines[0];
         EXPECT_NE(errors.lines[0].find(aside[0].string()), std::string::npos) << errors.lines[0];
 
         EXPECT_EQ(store.getInt("m_BestScore", -1), -1);
@@ -281,7 +304,8 @@ TEST(SettingsStoreTest, DamagedFileTakesItsWriteAheadLogAsideWithIt) {
     {
         SettingsStore writer;
         ASSERT_TRUE(writer.open(source.str()));
-        for (int i = 0; i < 200; ++i) writer.setString("filler" + std::to_string(i), std::string(100, 'x'));
+        for (int i = 0; i < 200; ++i)
+            writer.setString("filler" + std::to_string(i), std::string(100, 'x'));
     }
     {
         SettingsStore writer;

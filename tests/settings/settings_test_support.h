@@ -16,7 +16,8 @@ namespace stage {
 struct ScratchDirectory {
     std::filesystem::path path;
     ScratchDirectory() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "settings-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / "settings-XXXXXX").string();
         const char* made = mkdtemp(pattern.data());
         EXPECT_NE(made, nullptr) << "mkdtemp " << pattern;
         path = pattern;
@@ -34,7 +35,8 @@ struct CapturedErrors {
     std::vector<std::string> lines;
     CapturedErrors() {
         setLogSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error) lines.emplace_back(line);
+            if (level == LogLevel::Error)
+                lines.emplace_back(line);
         });
     }
     ~CapturedErrors() { setLogSink({}); }

@@ -14,7 +14,8 @@ Sprite* barSprite(Size size) {
     SpriteFrameLayout layout;
     layout.rectPx = Rect({0, 0}, size);
     layout.originalSizePx = size;
-    return Sprite::fromFrame(SpriteFrame::create(Texture::create(Image::filled(200, 20, {255, 255, 255, 255})), layout));
+    return Sprite::fromFrame(
+        SpriteFrame::create(Texture::create(Image::filled(200, 20, {255, 255, 255, 255})), layout));
 }
 
 struct ShownCase {

@@ -11,7 +11,7 @@ namespace stage {
 namespace {
 
 class SpriteTest : public testing::ResourceTreeFixture {
-protected:
+  protected:
     void SetUp() override {
         ResourceTreeFixture::SetUp();
         ASSERT_TRUE(SpriteFrameCache::shared().addSheet("sheets/sheet.plist"));

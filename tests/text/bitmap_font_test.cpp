@@ -11,7 +11,7 @@ namespace stage {
 namespace {
 
 class BitmapFontTest : public testing::ResourceTreeFixture {
-protected:
+  protected:
     void TearDown() override {
         forgetBitmapFonts();
         TextureCache::shared().removeAll();
@@ -66,8 +66,9 @@ TEST_F(BitmapFontTest, AMissingFontLogsOnce) {
 }
 
 TEST_F(BitmapFontTest, APageThatDoesNotLoadKeepsTheGlyphsButNoImage) {
-    std::ofstream(path("fonts/lost.fnt")) << "common lineHeight=24 base=20 pages=1\npage id=0 file=\"gone.png\"\n"
-                                             "char id=48 x=0 y=0 width=12 height=20 xoffset=1 yoffset=2 xadvance=14 page=0\n";
+    std::ofstream(path("fonts/lost.fnt"))
+        << "common lineHeight=24 base=20 pages=1\npage id=0 file=\"gone.png\"\n"
+           "char id=48 x=0 y=0 width=12 height=20 xoffset=1 yoffset=2 xadvance=14 page=0\n";
     RefPtr<BitmapFont> font = loadBitmapFont("fonts/lost.fnt");
     ASSERT_TRUE(font);
     EXPECT_NE(font->glyph(U'0'), nullptr);
@@ -79,8 +80,9 @@ TEST_F(BitmapFontTest, APageNameThatClimbsOutOfTheTreeIsRefused) {
     // The page exists just outside the resource root; the font must not reach it.
     const std::string outside = "wingbeat-outside-" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(writePng(testing::makeFontPage(), (root.parent_path() / outside).string()));
-    std::ofstream(path("fonts/climb.fnt")) << "common lineHeight=24 base=20 pages=1\npage id=0 file=\"../../" << outside
-                                           << "\"\nchar id=48 x=0 y=0 width=12 height=20 xoffset=1 yoffset=2 xadvance=14\n";
+    std::ofstream(path("fonts/climb.fnt"))
+        << "common lineHeight=24 base=20 pages=1\npage id=0 file=\"../../" << outside
+        << "\"\nchar id=48 x=0 y=0 width=12 height=20 xoffset=1 yoffset=2 xadvance=14\n";
     RefPtr<BitmapFont> font = loadBitmapFont("fonts/climb.fnt");
     std::filesystem::remove(root.parent_path() / outside);
     ASSERT_TRUE(font);

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kFont = "fonts/digits.fnt";
 
 class LabelTest : public testing::ResourceTreeFixture {
-protected:
+  protected:
     void TearDown() override {
         forgetBitmapFonts();
         TextureCache::shared().removeAll();
@@ -43,7 +43,8 @@ struct AlignCase {
 };
 
 TEST_F(LabelTest, LinesAlignLeftCentredOrRightWithinTheWidestLine) {
-    const AlignCase cases[] = {{TextAlignment::Left, 1}, {TextAlignment::Center, 15}, {TextAlignment::Right, 29}};
+    const AlignCase cases[] = {
+        {TextAlignment::Left, 1}, {TextAlignment::Center, 15}, {TextAlignment::Right, 29}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.alignment));
         Label* label = Label::create(kFont, "2\n203", c.alignment);
@@ -63,9 +64,7 @@ struct WrapCase {
 
 TEST_F(LabelTest, WordsWrapAtSpacesToFitTheLineWidth) {
     const WrapCase cases[] = {
-        {"10 10 10", 40, {40, 72}},
-        {"10 10 10", 80, {80, 48}},
-        {"10 10 10", 0, {100, 24}},
+        {"10 10 10", 40, {40, 72}},  {"10 10 10", 80, {80, 48}}, {"10 10 10", 0, {100, 24}},
         {"100 1", 10, {10, 48}},  // a word wider than the line gets its own line
         {"10\n10 10", 80, {80, 48}},
     };
@@ -77,7 +76,14 @@ TEST_F(LabelTest, WordsWrapAtSpacesToFitTheLineWidth) {
 }
 
 TEST_F(LabelTest, CharactersWithoutGlyphsAndBrokenUtf8AreSkipped) {
-    const std::pair<const char*, int> cases[] = {{"1x0", 2}, {"1\xC3\xA9" "0", 2}, {"\xFF" "12\xE2\x82", 2}, {"", 0}};
+    const std::pair<const char*, int> cases[] = {{"1x0", 2},
+                                                 {"1\xC3\xA9"
+                                                  "0",
+                                                  2},
+                                                 {"\xFF"
+                                                  "12\xE2\x82",
+                                                  2},
+                                                 {"", 0}};
     for (const auto& [text, glyphs] : cases) {
         SCOPED_TRACE(text);
         Label* label = Label::create(kFont, text);

@@ -19,21 +19,30 @@ constexpr Vec2 kOutside{500, 900};
 
 const char* nameOf(ControlEvent event) {
     switch (event) {
-        case ControlEvent::TouchDown: return "down";
-        case ControlEvent::DragInside: return "dragInside";
-        case ControlEvent::DragOutside: return "dragOutside";
-        case ControlEvent::DragEnter: return "dragEnter";
-        case ControlEvent::DragExit: return "dragExit";
-        case ControlEvent::TouchUpInside: return "upInside";
-        case ControlEvent::TouchUpOutside: return "upOutside";
-        case ControlEvent::TouchCancel: return "cancel";
-        case ControlEvent::ValueChanged: return "valueChanged";
+        case ControlEvent::TouchDown:
+            return "down";
+        case ControlEvent::DragInside:
+            return "dragInside";
+        case ControlEvent::DragOutside:
+            return "dragOutside";
+        case ControlEvent::DragEnter:
+            return "dragEnter";
+        case ControlEvent::DragExit:
+            return "dragExit";
+        case ControlEvent::TouchUpInside:
+            return "upInside";
+        case ControlEvent::TouchUpOutside:
+            return "upOutside";
+        case ControlEvent::TouchCancel:
+            return "cancel";
+        case ControlEvent::ValueChanged:
+            return "valueChanged";
     }
     return "?";
 }
 
 class ControlButtonTest : public testing::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         TouchDispatcher::shared().reset();
@@ -63,9 +72,12 @@ struct GestureCase {
     std::vector<std::string> sent;
 };
 
-void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const GestureCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
-class ControlButtonGestureTest : public ControlButtonTest, public ::testing::WithParamInterface<GestureCase> {};
+class ControlButtonGestureTest : public ControlButtonTest,
+                                 public ::testing::WithParamInterface<GestureCase> {};
 
 TEST_P(ControlButtonGestureTest, SendsTheEventsOfTheGesture) {
     for (const auto& [phase, at] : GetParam().touches) touch(phase, at);
@@ -78,19 +90,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ControlButtonGestureTest,
     ::testing::Values(
         GestureCase{"a tap", {{P::Began, kInside}, {P::Ended, kInside}}, {"down", "upInside"}},
-        GestureCase{"a drag inside", {{P::Began, kInside}, {P::Moved, kInside2}, {P::Ended, kInside2}},
+        GestureCase{"a drag inside",
+                    {{P::Began, kInside}, {P::Moved, kInside2}, {P::Ended, kInside2}},
                     {"down", "dragInside", "upInside"}},
-        GestureCase{"leaving and releasing outside",
-                    {{P::Began, kInside}, {P::Moved, kOutside}, {P::Moved, kOutside}, {P::Ended, kOutside}},
-                    {"down", "dragExit", "dragOutside", "upOutside"}},
-        GestureCase{"leaving and coming back",
-                    {{P::Began, kInside}, {P::Moved, kOutside}, {P::Moved, kInside}, {P::Ended, kInside}},
-                    {"down", "dragExit", "dragEnter", "upInside"}},
-        GestureCase{"released outside without a move", {{P::Began, kInside}, {P::Ended, kOutside}},
+        GestureCase{
+            "leaving and releasing outside",
+            {{P::Began, kInside}, {P::Moved, kOutside}, {P::Moved, kOutside}, {P::Ended, kOutside}},
+            {"down", "dragExit", "dragOutside", "upOutside"}},
+        GestureCase{
+            "leaving and coming back",
+            {{P::Began, kInside}, {P::Moved, kOutside}, {P::Moved, kInside}, {P::Ended, kInside}},
+            {"down", "dragExit", "dragEnter", "upInside"}},
+        GestureCase{"released outside without a move",
+                    {{P::Began, kInside}, {P::Ended, kOutside}},
                     {"down", "upOutside"}},
-        GestureCase{"cancelled", {{P::Began, kInside}, {P::Cancelled, kInside}}, {"down", "cancel"}},
+        GestureCase{
+            "cancelled", {{P::Began, kInside}, {P::Cancelled, kInside}}, {"down", "cancel"}},
         GestureCase{"a touch that starts outside is not the button's",
-                    {{P::Began, kOutside}, {P::Moved, kInside}, {P::Ended, kInside}}, {}}));
+                    {{P::Began, kOutside}, {P::Moved, kInside}, {P::Ended, kInside}},
+                    {}}));
 
 TEST_F(ControlButtonTest, IsHighlightedWhileTheFingerIsInside) {
     touch(P::Began, kInside);
@@ -165,7 +183,8 @@ TEST_F(ControlButtonTest, AHandlerMayRemoveTheButtonAndItsHandlers) {
         button->removeHandlers();
         button->removeFromParent();
     });
-    button->addHandler(ControlEvent::TouchDown, [&laterCalls](Object*, ControlEvent) { ++laterCalls; });
+    button->addHandler(ControlEvent::TouchDown,
+                       [&laterCalls](Object*, ControlEvent) { ++laterCalls; });
     touch(P::Began, kInside);
     touch(P::Ended, kInside);
     EXPECT_EQ(laterCalls, 0);

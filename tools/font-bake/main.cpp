@@ -41,8 +41,10 @@ struct Rgb {
 
 bool parseColor(const char* text, Rgb& out) {
     unsigned value = 0;
-    if (std::strlen(text) != 6 || std::sscanf(text, "%6x", &value) != 1) return false;
-    out = {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    if (std::strlen(text) != 6 || std::sscanf(text, "%6x", &value) != 1)
+        return false;
+    out = {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+           static_cast<std::uint8_t>(value)};
     return true;
 }
 
@@ -52,8 +54,10 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& text) {
         const auto c = static_cast<unsigned char>(text[i]);
         int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
         std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        if (extra > 0 && i + extra >= text.size()) break;  // a cut-off sequence at the end
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (extra > 0 && i + extra >= text.size())
+            break;  // a cut-off sequence at the end
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -83,7 +87,8 @@ Coverage coverageOf(FT_Glyph glyph) {
     out.top = bitmapGlyph->top;
     out.alpha.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int y = 0; y < out.height; ++y) {
-        std::memcpy(&out.alpha[static_cast<std::size_t>(y) * out.width], bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch,
+        std::memcpy(&out.alpha[static_cast<std::size_t>(y) * out.width],
+                    bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch,
                     static_cast<std::size_t>(out.width));
     }
     FT_Done_Glyph(glyph);
@@ -94,9 +99,11 @@ Coverage coverageOf(FT_Glyph glyph) {
 void over(std::uint8_t* p, Rgb c, float a) {
     const float da = p[3] / 255.0f;
     const float oa = a + da * (1 - a);
-    if (oa <= 0) return;
+    if (oa <= 0)
+        return;
     const std::uint8_t src[3] = {c.r, c.g, c.b};
-    for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::lround((src[k] * a + p[k] * da * (1 - a)) / oa));
+    for (int k = 0; k < 3; ++k)
+        p[k] = static_cast<std::uint8_t>(std::lround((src[k] * a + p[k] * da * (1 - a)) / oa));
     p[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
 }
 
@@ -140,13 +147,20 @@ int main(int argc, char** argv) {
             shadow = std::atoi(argv[++i]);
         } else if (arg == "--chars" && hasValue) {
             chars = argv[++i];
-        } else if ((arg == "--color" || arg == "--color2" || arg == "--outline-color" || arg == "--shadow-color") && hasValue) {
-            Rgb* target = arg == "--color" ? &color : arg == "--color2" ? &color2 : arg == "--outline-color" ? &outlineColor : &shadowColor;
+        } else if ((arg == "--color" || arg == "--color2" || arg == "--outline-color" ||
+                    arg == "--shadow-color") &&
+                   hasValue) {
+            Rgb* target = arg == "--color"           ? &color
+                          : arg == "--color2"        ? &color2
+                          : arg == "--outline-color" ? &outlineColor
+                                                     : &shadowColor;
             if (!parseColor(argv[++i], *target)) {
-                std::fprintf(stderr, "font-bake: %s wants RRGGBB, got \"%s\"\n", arg.c_str(), argv[i]);
+                std::fprintf(stderr, "font-bake: %s wants RRGGBB, got \"%s\"\n", arg.c_str(),
+                             argv[i]);
                 return 2;
             }
-            if (arg == "--color2") gradient = true;
+            if (arg == "--color2")
+                gradient = true;
         } else if (fontPath.empty() && arg[0] != '-') {
             fontPath = arg;
         } else {
@@ -158,13 +172,15 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (!gradient) color2 = color;
+    if (!gradient)
+        color2 = color;
     if (chars.empty()) {
         for (char c = 32; c < 127; ++c) chars += c;
     }
 
     FT_Library rawLibrary = nullptr;
-    if (FT_Init_FreeType(&rawLibrary) != 0) return 1;
+    if (FT_Init_FreeType(&rawLibrary) != 0)
+        return 1;
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(rawLibrary);
     FT_Face rawFace = nullptr;
     if (FT_New_Face(library.get(), fontPath.c_str(), 0, &rawFace) != 0) {
@@ -186,8 +202,10 @@ int main(int argc, char** argv) {
     std::vector<Glyph> glyphs;
     for (std::uint32_t cp : decodeUtf8(chars)) {
         const FT_UInt index = FT_Get_Char_Index(face, cp);
-        if (index == 0 && cp != ' ') continue;  // the font does not have it
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
+        if (index == 0 && cp != ' ')
+            continue;  // the font does not have it
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
+            continue;
         FT_Glyph fill = nullptr, stroke = nullptr;
         FT_Get_Glyph(face->glyph, &fill);
         if (outline > 0) {
@@ -207,24 +225,33 @@ int main(int argc, char** argv) {
         auto paint = [&](const Coverage& cov, int dx, int dy, auto colourAt, float opacity) {
             for (int y = 0; y < cov.height; ++y) {
                 for (int x = 0; x < cov.width; ++x) {
-                    const float a = cov.alpha[static_cast<std::size_t>(y) * cov.width + x] / 255.0f * opacity;
-                    if (a <= 0) continue;
+                    const float a =
+                        cov.alpha[static_cast<std::size_t>(y) * cov.width + x] / 255.0f * opacity;
+                    if (a <= 0)
+                        continue;
                     const int px = cov.left - boxLeft + x + dx, py = boxTop - cov.top + y + dy;
-                    if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                    if (px < 0 || py < 0 || px >= w || py >= h)
+                        continue;
                     over(g.image.pixel(px, py), colourAt(py), a);
                 }
             }
         };
         auto flat = [](Rgb c) { return [c](int) { return c; }; };
-        if (shadow > 0) paint(outer, shadow, shadow, flat(shadowColor), 0.5f);
-        if (outline > 0) paint(border, 0, 0, flat(outlineColor), 1.0f);
+        if (shadow > 0)
+            paint(outer, shadow, shadow, flat(shadowColor), 0.5f);
+        if (outline > 0)
+            paint(border, 0, 0, flat(outlineColor), 1.0f);
         const int glyphTop = boxTop - body.top, glyphHeight = std::max(body.height, 1);
-        paint(body, 0, 0, [&](int py) {
-            const float t = std::clamp((py - glyphTop) / static_cast<float>(glyphHeight), 0.0f, 1.0f);
-            return Rgb{static_cast<std::uint8_t>(color.r + (color2.r - color.r) * t),
-                       static_cast<std::uint8_t>(color.g + (color2.g - color.g) * t),
-                       static_cast<std::uint8_t>(color.b + (color2.b - color.b) * t)};
-        }, 1.0f);
+        paint(
+            body, 0, 0,
+            [&](int py) {
+                const float t =
+                    std::clamp((py - glyphTop) / static_cast<float>(glyphHeight), 0.0f, 1.0f);
+                return Rgb{static_cast<std::uint8_t>(color.r + (color2.r - color.r) * t),
+                           static_cast<std::uint8_t>(color.g + (color2.g - color.g) * t),
+                           static_cast<std::uint8_t>(color.b + (color2.b - color.b) * t)};
+            },
+            1.0f);
         g.xoffset = boxLeft + pad;
         g.yoffset = ascender + pad - boxTop;
         glyphs.push_back(std::move(g));
@@ -234,7 +261,8 @@ int main(int argc, char** argv) {
     constexpr int kGap = 2;
     int pageWidth = 256;
     long area = 0;
-    for (const auto& g : glyphs) area += static_cast<long>(g.image.width + kGap) * (g.image.height + kGap);
+    for (const auto& g : glyphs)
+        area += static_cast<long>(g.image.width + kGap) * (g.image.height + kGap);
     while (static_cast<long>(pageWidth) * pageWidth < area * 2) pageWidth *= 2;
     int x = kGap, y = kGap, shelf = 0;
     for (auto& g : glyphs) {
@@ -252,7 +280,8 @@ int main(int argc, char** argv) {
     imagekit::Image page(pageWidth, pageHeight);
     for (const auto& g : glyphs) imagekit::blit(g.image, page, g.x, g.y);
 
-    const std::string base = out.substr(0, out.size() - (out.size() > 4 && out.compare(out.size() - 4, 4, ".fnt") == 0 ? 4 : 0));
+    const std::string base = out.substr(
+        0, out.size() - (out.size() > 4 && out.compare(out.size() - 4, 4, ".fnt") == 0 ? 4 : 0));
     const std::string pageFile = base.substr(base.find_last_of('/') + 1) + ".png";
     std::string error;
     if (!imagekit::savePng(page, base + ".png", error)) {
@@ -261,24 +290,29 @@ int main(int argc, char** argv) {
     }
     std::ofstream fnt(base + ".fnt", std::ios::binary);
     const std::string faceName = face->family_name ? face->family_name : "font";
-    fnt << "info face=\"" << faceName << "\" size=" << size << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding="
-        << pad << "," << pad << "," << pad << "," << pad << " spacing=" << kGap << "," << kGap << " outline=" << outline << "\n";
-    fnt << "common lineHeight=" << lineHeight << " base=" << ascender + pad << " scaleW=" << pageWidth << " scaleH=" << pageHeight
-        << " pages=1 packed=0\n";
+    fnt << "info face=\"" << faceName << "\" size=" << size
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=" << pad
+        << "," << pad << "," << pad << "," << pad << " spacing=" << kGap << "," << kGap
+        << " outline=" << outline << "\n";
+    fnt << "common lineHeight=" << lineHeight << " base=" << ascender + pad
+        << " scaleW=" << pageWidth << " scaleH=" << pageHeight << " pages=1 packed=0\n";
     fnt << "page id=0 file=\"" << pageFile << "\"\n";
     fnt << "chars count=" << glyphs.size() << "\n";
     for (const auto& g : glyphs) {
-        fnt << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << g.image.width << " height=" << g.image.height
-            << " xoffset=" << g.xoffset - pad << " yoffset=" << g.yoffset - pad << " xadvance=" << g.xadvance << " page=0 chnl=15\n";
+        fnt << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << g.image.width
+            << " height=" << g.image.height << " xoffset=" << g.xoffset - pad
+            << " yoffset=" << g.yoffset - pad << " xadvance=" << g.xadvance << " page=0 chnl=15\n";
     }
     std::vector<std::string> kernings;
     if (FT_HAS_KERNING(face)) {
         for (const auto& a : glyphs) {
             for (const auto& b : glyphs) {
                 FT_Vector k;
-                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, a.id), FT_Get_Char_Index(face, b.id), FT_KERNING_DEFAULT, &k) == 0 &&
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, a.id),
+                                   FT_Get_Char_Index(face, b.id), FT_KERNING_DEFAULT, &k) == 0 &&
                     (k.x >> 6) != 0) {
-                    kernings.push_back("kerning first=" + std::to_string(a.id) + " second=" + std::to_string(b.id) +
+                    kernings.push_back("kerning first=" + std::to_string(a.id) +
+                                       " second=" + std::to_string(b.id) +
                                        " amount=" + std::to_string(k.x >> 6));
                 }
             }

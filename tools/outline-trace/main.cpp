@@ -16,7 +16,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: outline-trace -o OUT.xml [--spacing PTS] [--scale S] [--alpha A] PATTERN:MEMBER=IMAGE...\n"
+    "usage: outline-trace -o OUT.xml [--spacing PTS] [--scale S] [--alpha A] "
+    "PATTERN:MEMBER=IMAGE...\n"
     "Traces the outline of each IMAGE (PNG, or SVG rendered at S times its size; S pixels make\n"
     "one design point) and writes, for every PATTERN scene file, a <ccb name=PATTERN> entry with\n"
     "one <node name=MEMBER> per sprite listing its key points \"x,y\" (design points from the\n"
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     std::string out;
     double spacing = 16, scale = 1;
     int alpha = 128;
-    std::map<std::string, std::map<std::string, std::string>> sprites;  // pattern -> member -> image
+    std::map<std::string, std::map<std::string, std::string>>
+        sprites;  // pattern -> member -> image
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -51,12 +53,14 @@ int main(int argc, char** argv) {
             alpha = std::atoi(argv[++i]);
         } else {
             const auto colon = arg.find(':'), equals = arg.find('=');
-            if (colon == std::string::npos || equals == std::string::npos || equals < colon || colon == 0 ||
-                equals == colon + 1 || equals + 1 == arg.size()) {
-                std::fprintf(stderr, "outline-trace: \"%s\" is not PATTERN:MEMBER=IMAGE\n%s", arg.c_str(), kUsage);
+            if (colon == std::string::npos || equals == std::string::npos || equals < colon ||
+                colon == 0 || equals == colon + 1 || equals + 1 == arg.size()) {
+                std::fprintf(stderr, "outline-trace: \"%s\" is not PATTERN:MEMBER=IMAGE\n%s",
+                             arg.c_str(), kUsage);
                 return 2;
             }
-            sprites[arg.substr(0, colon)][arg.substr(colon + 1, equals - colon - 1)] = arg.substr(equals + 1);
+            sprites[arg.substr(0, colon)][arg.substr(colon + 1, equals - colon - 1)] =
+                arg.substr(equals + 1);
         }
     }
     if (out.empty() || sprites.empty() || spacing <= 0 || scale <= 0 || alpha < 1 || alpha > 255) {
@@ -80,7 +84,8 @@ int main(int argc, char** argv) {
                 traced[image] = outline::traceOutline(pixels, alpha, spacing, scale);
             }
             xml << "    <node name=\"" << member << "\">";
-            for (const auto& p : traced[image]) xml << "<p>" << format(p.x) << "," << format(p.y) << "</p>";
+            for (const auto& p : traced[image])
+                xml << "<p>" << format(p.x) << "," << format(p.y) << "</p>";
             xml << "</node>\n";
         }
         xml << "  </ccb>\n";

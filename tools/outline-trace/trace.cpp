@@ -9,7 +9,8 @@ namespace {
 // at the first solid pixel in reading order.
 std::vector<Point> boundaryPixels(const imagekit::Image& image, int threshold) {
     auto solid = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < image.width && y < image.height && image.alpha(x, y) >= threshold;
+        return x >= 0 && y >= 0 && x < image.width && y < image.height &&
+               image.alpha(x, y) >= threshold;
     };
     int startX = -1, startY = -1;
     for (int y = 0; y < image.height && startX < 0; ++y) {
@@ -22,7 +23,8 @@ std::vector<Point> boundaryPixels(const imagekit::Image& image, int threshold) {
         }
     }
     std::vector<Point> out;
-    if (startX < 0) return out;
+    if (startX < 0)
+        return out;
     // Neighbours clockwise from west (y down): W, NW, N, NE, E, SE, S, SW.
     static const int kDx[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
     static const int kDy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
@@ -42,7 +44,8 @@ std::vector<Point> boundaryPixels(const imagekit::Image& image, int threshold) {
                 break;
             }
         }
-        if (!moved) break;  // a single pixel
+        if (!moved)
+            break;  // a single pixel
     } while ((x != startX || y != startY) && out.size() < limit);
     return out;
 }
@@ -56,7 +59,8 @@ double distanceToSegment(const Point& p, const Point& a, const Point& b) {
 }
 
 // Douglas-Peucker on a stretch of the closed outline: keeps the corners, drops pixel steps.
-void simplify(const std::vector<Point>& points, std::size_t first, std::size_t last, double tolerance, std::vector<bool>& keep) {
+void simplify(const std::vector<Point>& points, std::size_t first, std::size_t last,
+              double tolerance, std::vector<bool>& keep) {
     double worst = 0;
     std::size_t worstIndex = first;
     for (std::size_t i = first + 1; i < last; ++i) {
@@ -75,11 +79,14 @@ void simplify(const std::vector<Point>& points, std::size_t first, std::size_t l
 
 }  // namespace
 
-std::vector<Point> traceOutline(const imagekit::Image& image, int alphaThreshold, double spacing, double pixelsPerPoint) {
+std::vector<Point> traceOutline(const imagekit::Image& image, int alphaThreshold, double spacing,
+                                double pixelsPerPoint) {
     std::vector<Point> ring = boundaryPixels(image, alphaThreshold);
     if (ring.size() < 3) {
         std::vector<Point> single;
-        for (const auto& p : ring) single.push_back({(p.x + 0.5) / pixelsPerPoint, (image.height - p.y - 0.5) / pixelsPerPoint});
+        for (const auto& p : ring)
+            single.push_back(
+                {(p.x + 0.5) / pixelsPerPoint, (image.height - p.y - 0.5) / pixelsPerPoint});
         return single;
     }
     // Split the ring at the point farthest from the start, simplify both halves.
@@ -100,7 +107,8 @@ std::vector<Point> traceOutline(const imagekit::Image& image, int alphaThreshold
     simplify(ring, far, ring.size() - 1, kCornerTolerancePx, keep);
     std::vector<Point> corners;
     for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-        if (keep[i]) corners.push_back(ring[i]);
+        if (keep[i])
+            corners.push_back(ring[i]);
     }
     // Walk the closed polygon, placing points on each side at most `spacing` apart.
     std::vector<Point> out;

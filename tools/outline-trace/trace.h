@@ -17,6 +17,7 @@ struct Point {
 // `pixelsPerPoint`. Corners of the outline are always points; along each side the points are
 // at most `spacing` apart, so a circle of diameter `spacing` cannot slip between two of them.
 // Empty when the image has no solid pixel.
-std::vector<Point> traceOutline(const imagekit::Image& image, int alphaThreshold, double spacing, double pixelsPerPoint);
+std::vector<Point> traceOutline(const imagekit::Image& image, int alphaThreshold, double spacing,
+                                double pixelsPerPoint);
 
 }  // namespace outline

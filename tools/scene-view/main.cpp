@@ -73,7 +73,8 @@ bool parse(int argc, char** argv, Options& options) {
         } else if (arg == "--position" && hasValue) {
             float x = 0, y = 0;
             char tail = 0;
-            if (std::sscanf(argv[++i], "%f,%f%c", &x, &y, &tail) != 2) return false;
+            if (std::sscanf(argv[++i], "%f,%f%c", &x, &y, &tail) != 2)
+                return false;
             options.hasPosition = true;
             options.position = Vec2(x, y);
         } else if (!arg.empty() && arg[0] != '-' && options.file.empty()) {

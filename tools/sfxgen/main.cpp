@@ -18,7 +18,8 @@ const char kUsage[] =
 
 bool readFile(const char* path, std::string& text) {
     std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     char buffer[4096];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);

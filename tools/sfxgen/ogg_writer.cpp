@@ -22,9 +22,12 @@ struct Encoder {
         vorbis_comment_init(&comment);
     }
     ~Encoder() {
-        if (streamReady) ogg_stream_clear(&stream);
-        if (blockReady) vorbis_block_clear(&block);
-        if (dspReady) vorbis_dsp_clear(&dsp);
+        if (streamReady)
+            ogg_stream_clear(&stream);
+        if (blockReady)
+            vorbis_block_clear(&block);
+        if (dspReady)
+            vorbis_dsp_clear(&dsp);
         vorbis_comment_clear(&comment);
         vorbis_info_clear(&info);
     }
@@ -37,7 +40,8 @@ struct FileCloser {
 bool writePage(std::FILE* file, const ogg_page& page) {
     return std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), file) ==
                static_cast<std::size_t>(page.header_len) &&
-           std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), file) == static_cast<std::size_t>(page.body_len);
+           std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), file) ==
+               static_cast<std::size_t>(page.body_len);
 }
 
 // Serial number of the single logical stream: fixed for reproducible files.
@@ -47,7 +51,8 @@ constexpr int kChunkSamples = 4096;
 
 }  // namespace
 
-bool writeOggVorbis(const std::string& path, const std::vector<float>& samples, int sampleRate, std::string& error) {
+bool writeOggVorbis(const std::string& path, const std::vector<float>& samples, int sampleRate,
+                    std::string& error) {
     Encoder enc;
     if (vorbis_encode_init_vbr(&enc.info, 1, sampleRate, kQuality) != 0) {
         error = "the encoder refused the settings";
@@ -102,11 +107,13 @@ bool writeOggVorbis(const std::string& path, const std::vector<float>& samples, 
                         error = "write failed: " + path;
                         return false;
                     }
-                    if (ogg_page_eos(&page)) ended = true;
+                    if (ogg_page_eos(&page))
+                        ended = true;
                 }
             }
         }
-        if (count == 0) ended = true;
+        if (count == 0)
+            ended = true;
     }
     while (ogg_stream_flush(&enc.stream, &page) != 0) {
         if (!writePage(file.get(), page)) {

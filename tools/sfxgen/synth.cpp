@@ -33,9 +33,13 @@ double number(const rapidjson::Value& object, const char* key, double fallback) 
 
 bool parseWave(const rapidjson::Value& object, Wave& wave, std::string& error) {
     auto it = object.FindMember("wave");
-    const std::string name = it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "sine";
-    static const std::pair<const char*, Wave> kWaves[] = {
-        {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle}, {"saw", Wave::Saw}, {"noise", Wave::Noise}};
+    const std::string name =
+        it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "sine";
+    static const std::pair<const char*, Wave> kWaves[] = {{"sine", Wave::Sine},
+                                                          {"square", Wave::Square},
+                                                          {"triangle", Wave::Triangle},
+                                                          {"saw", Wave::Saw},
+                                                          {"noise", Wave::Noise}};
     for (const auto& [text, value] : kWaves) {
         if (name == text) {
             wave = value;
@@ -47,7 +51,8 @@ bool parseWave(const rapidjson::Value& object, Wave& wave, std::string& error) {
 }
 
 bool parseVoiceShape(const rapidjson::Value& object, Voice& voice, std::string& error) {
-    if (!parseWave(object, voice.wave, error)) return false;
+    if (!parseWave(object, voice.wave, error))
+        return false;
     voice.gain = number(object, "gain", voice.gain);
     voice.attackSec = number(object, "attack", voice.attackSec);
     voice.releaseSec = number(object, "release", voice.releaseSec);
@@ -70,11 +75,16 @@ struct Noise {
 double oscillator(Wave wave, double phase, Noise& noise) {
     const double p = phase - std::floor(phase);
     switch (wave) {
-        case Wave::Sine: return std::sin(kTwoPi * p);
-        case Wave::Square: return p < 0.5 ? 0.7 : -0.7;
-        case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-        case Wave::Saw: return 2 * p - 1;
-        case Wave::Noise: return noise.next();
+        case Wave::Sine:
+            return std::sin(kTwoPi * p);
+        case Wave::Square:
+            return p < 0.5 ? 0.7 : -0.7;
+        case Wave::Triangle:
+            return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+        case Wave::Saw:
+            return 2 * p - 1;
+        case Wave::Noise:
+            return noise.next();
     }
     return 0;
 }
@@ -83,26 +93,36 @@ double oscillator(Wave wave, double phase, Noise& noise) {
 void mixVoice(const Voice& voice, std::vector<float>& out, bool wrap, Noise& noise) {
     const auto total = static_cast<std::int64_t>(out.size());
     const auto first = static_cast<std::int64_t>(voice.startSec * kSampleRate);
-    const auto count = static_cast<std::int64_t>((voice.lengthSec + voice.releaseSec) * kSampleRate);
+    const auto count =
+        static_cast<std::int64_t>((voice.lengthSec + voice.releaseSec) * kSampleRate);
     double phase = 0, low = 0, highIn = 0, highOut = 0;
-    const double lowAlpha = voice.lowpassHz > 0 ? 1 - std::exp(-kTwoPi * voice.lowpassHz / kSampleRate) : 1;
-    const double highAlpha = voice.highpassHz > 0 ? 1 / (1 + kTwoPi * voice.highpassHz / kSampleRate) : 0;
+    const double lowAlpha =
+        voice.lowpassHz > 0 ? 1 - std::exp(-kTwoPi * voice.lowpassHz / kSampleRate) : 1;
+    const double highAlpha =
+        voice.highpassHz > 0 ? 1 / (1 + kTwoPi * voice.highpassHz / kSampleRate) : 0;
     for (std::int64_t i = 0; i < count; ++i) {
         std::int64_t at = first + i;
         if (at >= total) {
-            if (!wrap || total == 0) break;
+            if (!wrap || total == 0)
+                break;
             at %= total;
         }
         const double t = double(i) / kSampleRate;
         double freq = voice.freqHz;
         if (voice.freqEndHz > 0 && voice.lengthSec > 0) {
-            freq = voice.freqHz * std::pow(voice.freqEndHz / voice.freqHz, std::min(1.0, t / voice.lengthSec));
+            freq = voice.freqHz *
+                   std::pow(voice.freqEndHz / voice.freqHz, std::min(1.0, t / voice.lengthSec));
         }
-        if (voice.vibratoHz > 0) freq *= 1 + voice.vibratoDepth * std::sin(kTwoPi * voice.vibratoHz * t);
+        if (voice.vibratoHz > 0)
+            freq *= 1 + voice.vibratoDepth * std::sin(kTwoPi * voice.vibratoHz * t);
         phase += freq / kSampleRate;
         double envelope = 1;
-        if (voice.attackSec > 0 && t < voice.attackSec) envelope = t / voice.attackSec;
-        if (t > voice.lengthSec) envelope = voice.releaseSec > 0 ? std::max(0.0, 1 - (t - voice.lengthSec) / voice.releaseSec) : 0;
+        if (voice.attackSec > 0 && t < voice.attackSec)
+            envelope = t / voice.attackSec;
+        if (t > voice.lengthSec)
+            envelope = voice.releaseSec > 0
+                           ? std::max(0.0, 1 - (t - voice.lengthSec) / voice.releaseSec)
+                           : 0;
         double sample = oscillator(voice.wave, phase, noise);
         low += lowAlpha * (sample - low);
         sample = low;
@@ -118,23 +138,31 @@ void mixVoice(const Voice& voice, std::vector<float>& out, bool wrap, Noise& noi
 // "C4", "F#3", "Bb5" → Hz (A4 = 440); false for anything else.
 bool noteFrequency(const std::string& name, double& hz) {
     static const int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
-    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return false;
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
+        return false;
     int semitone = kSemitones[name[0] - 'A'];
     std::size_t i = 1;
-    if (name[i] == '#') { ++semitone; ++i; }
-    else if (name[i] == 'b') { --semitone; ++i; }
-    if (i >= name.size() || name[i] < '0' || name[i] > '8' || i + 1 != name.size()) return false;
+    if (name[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (name[i] == 'b') {
+        --semitone;
+        ++i;
+    }
+    if (i >= name.size() || name[i] < '0' || name[i] > '8' || i + 1 != name.size())
+        return false;
     const int octave = name[i] - '0';
     const int fromA4 = (octave - 4) * 12 + semitone - 9;
     hz = 440.0 * std::pow(2.0, fromA4 / 12.0);
     return true;
 }
 
-bool renderTrack(const rapidjson::Value& track, double secPerBeat, std::vector<float>& out, Noise& noise,
-                 std::string& error) {
+bool renderTrack(const rapidjson::Value& track, double secPerBeat, std::vector<float>& out,
+                 Noise& noise, std::string& error) {
     Voice shape;
     shape.releaseSec = 0.08;
-    if (!parseVoiceShape(track, shape, error)) return false;
+    if (!parseVoiceShape(track, shape, error))
+        return false;
     auto notes = track.FindMember("notes");
     if (notes == track.MemberEnd() || !notes->value.IsString()) {
         error = "a track needs \"notes\"";
@@ -172,8 +200,8 @@ bool render(const std::string& recipeJson, std::vector<float>& samples, std::str
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(recipeJson.c_str(), recipeJson.size());
     if (doc.HasParseError()) {
-        error = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                std::to_string(doc.GetErrorOffset());
+        error = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                " at byte " + std::to_string(doc.GetErrorOffset());
         return false;
     }
     if (!doc.IsObject()) {
@@ -201,7 +229,8 @@ bool render(const std::string& recipeJson, std::vector<float>& samples, std::str
                 return false;
             }
             Voice voice;
-            if (!parseVoiceShape(v, voice, error)) return false;
+            if (!parseVoiceShape(v, voice, error))
+                return false;
             voice.startSec = number(v, "start", 0);
             voice.lengthSec = number(v, "length", durationSec - voice.startSec);
             voice.freqHz = number(v, "freq", 440);
@@ -216,7 +245,8 @@ bool render(const std::string& recipeJson, std::vector<float>& samples, std::str
         }
         for (const auto& track : tracks->value.GetArray()) {
             if (!track.IsObject() || !renderTrack(track, 60 / tempo, samples, noise, error)) {
-                if (error.empty()) error = "each track must be an object";
+                if (error.empty())
+                    error = "each track must be an object";
                 return false;
             }
         }

@@ -9,9 +9,9 @@
 //                   "lowpass": 4000, "highpass": 200,      // one-pole filters (optional)
 //                   "vibratoHz": 6, "vibratoDepth": 0.02 } ] }
 // A score adds a looping tune: "tempo" (beats per minute), "beats" (loop length) and
-// "tracks": [ { "wave": ..., "gain": ..., "attack": ..., "release": ..., "notes": "C4:1 E4:0.5 -:0.5" } ]
-// where each note is NAME+OCTAVE (or "-" for a rest) and its length in beats. Notes that ring
-// past the loop's end wrap round to its start, so the loop joins without a click.
+// "tracks": [ { "wave": ..., "gain": ..., "attack": ..., "release": ..., "notes": "C4:1 E4:0.5
+// -:0.5" } ] where each note is NAME+OCTAVE (or "-" for a rest) and its length in beats. Notes that
+// ring past the loop's end wrap round to its start, so the loop joins without a click.
 #pragma once
 
 #include <string>

@@ -71,12 +71,15 @@ int main(int argc, char** argv) {
         frame.name = frameName(path);
         frame.sourceWidth = source.width;
         frame.sourceHeight = source.height;
-        frame.trimmed = trim ? imagekit::opaqueBounds(source) : imagekit::PixelRect{0, 0, source.width, source.height};
-        if (frame.trimmed.width == 0) frame.trimmed = {0, 0, 1, 1};  // a blank image keeps one pixel
+        frame.trimmed = trim ? imagekit::opaqueBounds(source)
+                             : imagekit::PixelRect{0, 0, source.width, source.height};
+        if (frame.trimmed.width == 0)
+            frame.trimmed = {0, 0, 1, 1};  // a blank image keeps one pixel
         frame.image = imagekit::crop(source, frame.trimmed);
         for (const auto& other : frames) {
             if (other.name == frame.name) {
-                std::fprintf(stderr, "sheet-pack: two inputs make the frame \"%s\"\n", frame.name.c_str());
+                std::fprintf(stderr, "sheet-pack: two inputs make the frame \"%s\"\n",
+                             frame.name.c_str());
                 return 1;
             }
         }

@@ -9,12 +9,12 @@
 namespace sheetpack {
 
 struct Frame {
-    std::string name;            // the frame's name in the sheet, e.g. "bird_1.png"
-    imagekit::Image image;       // trimmed pixels
-    int sourceWidth = 0;         // size before trimming
+    std::string name;       // the frame's name in the sheet, e.g. "bird_1.png"
+    imagekit::Image image;  // trimmed pixels
+    int sourceWidth = 0;    // size before trimming
     int sourceHeight = 0;
-    imagekit::PixelRect trimmed; // where the trimmed pixels sat in the source
-    int x = 0, y = 0;            // placement in the sheet (top-left, pixels)
+    imagekit::PixelRect trimmed;  // where the trimmed pixels sat in the source
+    int x = 0, y = 0;             // placement in the sheet (top-left, pixels)
 };
 
 // Places every frame (sets x, y) in a sheet no wider than `maxWidth`, `padding` pixels apart,
@@ -25,6 +25,7 @@ void pack(std::vector<Frame>& frames, int maxWidth, int padding, int& sheetWidth
 imagekit::Image compose(const std::vector<Frame>& frames, int width, int height);
 // The property-list text describing the frames (keys frame, offset, rotated, sourceColorRect,
 // sourceSize; metadata with format 2, the texture file name and its size).
-std::string plistText(const std::vector<Frame>& frames, const std::string& textureFileName, int width, int height);
+std::string plistText(const std::vector<Frame>& frames, const std::string& textureFileName,
+                      int width, int height);
 
 }  // namespace sheetpack

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--scale" && i + 1 < argc) {
             scale = std::atof(argv[++i]);
         } else if (arg == "--size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 ||
+                height <= 0) {
                 std::fprintf(stderr, "svg-render: --size wants WxH, got \"%s\"\n", argv[i]);
                 return 2;
             }
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    imagekit::Image image = width > 0 ? imagekit::renderSvg(in, width, height, error) : imagekit::load(in, scale, error);
+    imagekit::Image image = width > 0 ? imagekit::renderSvg(in, width, height, error)
+                                      : imagekit::load(in, scale, error);
     if (image.width == 0 || !imagekit::savePng(image, out, error)) {
         std::fprintf(stderr, "svg-render: %s\n", error.c_str());
         return 1;

@@ -45,7 +45,8 @@ double systemClockSecs() {
 std::string printable(const std::string& text) {
     std::string shown = text.substr(0, kLoggedLinkBytes);
     for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
     }
     return shown;
 }
@@ -53,14 +54,16 @@ std::string printable(const std::string& text) {
 std::string localeFromEnvironment() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return value;
+        if (value && *value)
+            return value;
     }
     return "";
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -76,9 +79,11 @@ std::string newDeviceId() {
 }
 
 bool isDeviceId(const std::string& text) {
-    if (text.size() != kDeviceIdBytes * 2) return false;
+    if (text.size() != kDeviceIdBytes * 2)
+        return false;
     for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     }
     return true;
 }
@@ -88,7 +93,8 @@ bool isDeviceId(const std::string& text) {
 std::filesystem::path defaultHostConfigPath() {
     std::error_code error;
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return kHostConfigFile;
+    if (error)
+        return kHostConfigFile;
     return executable.parent_path() / kHostConfigFile;
 }
 
@@ -106,10 +112,12 @@ struct DesktopHostServices::State {
           }) {}
 
     std::string deviceId() {
-        if (!cachedDeviceId.empty()) return cachedDeviceId;
+        if (!cachedDeviceId.empty())
+            return cachedDeviceId;
         std::filesystem::path file = options.dataDir / kDeviceIdFile;
         std::string stored = readWholeFile(file).value_or("");
-        if (isDeviceId(stored)) return cachedDeviceId = stored;
+        if (isDeviceId(stored))
+            return cachedDeviceId = stored;
         cachedDeviceId = newDeviceId();
         std::error_code error;
         std::filesystem::create_directories(options.dataDir, error);
@@ -159,7 +167,8 @@ struct DesktopHostServices::State {
 
     void placeOrder() {
         int plays = options.confirmPurchase();
-        if (plays < 0) plays = 0;
+        if (plays < 0)
+            plays = 0;
         stage::logDebug("desktop host: sandbox store order for %d plays", plays);
         store.report("{\"itemCount\":" + std::to_string(plays) + "}");
     }
@@ -182,20 +191,23 @@ std::unique_ptr<DesktopHostServices> DesktopHostServices::install(DesktopHostOpt
 DesktopHostServices::DesktopHostServices(DesktopHostOptions options)
     : m_state(std::make_unique<State>(std::move(options))) {
     DesktopHostOptions& chosen = m_state->options;
-    if (!chosen.clockSecs) chosen.clockSecs = systemClockSecs;
+    if (!chosen.clockSecs)
+        chosen.clockSecs = systemClockSecs;
     if (!chosen.presentText) {
         chosen.presentText = [](const std::string& title, const std::string& text) {
             std::printf("== %s ==\n%s\n", title.c_str(), text.c_str());
             std::fflush(stdout);
         };
     }
-    if (!chosen.confirmPurchase) chosen.confirmPurchase = [] { return kHeadlessPlaysBought; };
+    if (!chosen.confirmPurchase)
+        chosen.confirmPurchase = [] { return kHeadlessPlaysBought; };
     if (!chosen.startProgram) {
         chosen.startProgram = [state = m_state.get()](const std::vector<std::string>& argv) {
             return state->launcher.start(argv);
         };
     }
-    if (chosen.locale.empty()) chosen.locale = localeFromEnvironment();
+    if (chosen.locale.empty())
+        chosen.locale = localeFromEnvironment();
     m_state->installedAtSecs = chosen.clockSecs();
 }
 

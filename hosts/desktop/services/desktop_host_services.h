@@ -50,7 +50,7 @@ struct DesktopHostOptions {
 };
 
 class DesktopHostServices {
-public:
+  public:
     // Fills the native host table; the returned object owns the services behind the entries.
     static std::unique_ptr<DesktopHostServices> install(DesktopHostOptions options);
     // Removes the entries this object installed and stops the store's thread.
@@ -62,7 +62,7 @@ public:
     // orders (the headless runner's "purchase" input line). Any thread.
     void reportPurchaseFromStore(std::string resultJson);
 
-private:
+  private:
     struct State;
     explicit DesktopHostServices(DesktopHostOptions options);
     void fillTable();

@@ -21,7 +21,8 @@ bool writeWhole(int fd, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
         ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) return false;
+        if (n < 0)
+            return false;
         written += static_cast<std::size_t>(n);
     }
     return true;
@@ -32,7 +33,8 @@ bool writeWhole(int fd, const std::string& text) {
 LocalLeaderboard::LocalLeaderboard(std::filesystem::path file) : m_file(std::move(file)) {
     std::ifstream in(m_file);
     std::string line;
-    if (!in || !std::getline(in, line) || line != kHeader) return;
+    if (!in || !std::getline(in, line) || line != kHeader)
+        return;
     while (std::getline(in, line) && m_entries.size() < kShownEntries) {
         std::istringstream fields(line);
         Entry entry{};
@@ -47,23 +49,28 @@ LocalLeaderboard::LocalLeaderboard(std::filesystem::path file) : m_file(std::mov
 bool LocalLeaderboard::add(int score, std::int64_t reachedAtSecs) {
     auto known = std::find_if(m_entries.begin(), m_entries.end(),
                               [score](const Entry& e) { return e.score == score; });
-    if (known != m_entries.end()) return true;
+    if (known != m_entries.end())
+        return true;
     auto place = std::find_if(m_entries.begin(), m_entries.end(),
                               [score](const Entry& e) { return e.score < score; });
-    if (place == m_entries.end() && m_entries.size() >= kShownEntries) return true;
+    if (place == m_entries.end() && m_entries.size() >= kShownEntries)
+        return true;
     m_entries.insert(place, Entry{score, reachedAtSecs});
-    if (m_entries.size() > kShownEntries) m_entries.resize(kShownEntries);
+    if (m_entries.size() > kShownEntries)
+        m_entries.resize(kShownEntries);
     return save();
 }
 
 std::string LocalLeaderboard::describe() const {
-    if (m_entries.empty()) return "No scores yet.";
+    if (m_entries.empty())
+        return "No scores yet.";
     std::string text;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         std::time_t when = static_cast<std::time_t>(m_entries[i].reachedAtSecs);
         std::tm day{};
         char date[16] = "?";
-        if (gmtime_r(&when, &day)) std::strftime(date, sizeof date, "%Y-%m-%d", &day);
+        if (gmtime_r(&when, &day))
+            std::strftime(date, sizeof date, "%Y-%m-%d", &day);
         char line[64];
         std::snprintf(line, sizeof line, "%2zu. %6d  %s\n", i + 1, m_entries[i].score, date);
         text += line;
@@ -82,7 +89,8 @@ bool LocalLeaderboard::save() const {
     fresh += ".new";
     int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool written = fd >= 0 && writeWhole(fd, text) && ::fsync(fd) == 0;
-    if (fd >= 0) written = (::close(fd) == 0) && written;
+    if (fd >= 0)
+        written = (::close(fd) == 0) && written;
     if (!written || std::rename(fresh.c_str(), m_file.c_str()) != 0) {
         stage::logError("desktop host: could not write the leaderboard %s", m_file.c_str());
         std::filesystem::remove(fresh, error);

@@ -14,7 +14,7 @@
 namespace wingbeat {
 
 class LocalLeaderboard {
-public:
+  public:
     static constexpr std::size_t kShownEntries = 10;
 
     struct Entry {
@@ -33,7 +33,7 @@ public:
     // The board as lines for a player: "1.  57  2026-12-22", or a line saying it is empty.
     std::string describe() const;
 
-private:
+  private:
     bool save() const;
     std::filesystem::path m_file;
     std::vector<Entry> m_entries;

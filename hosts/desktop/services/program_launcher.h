@@ -10,7 +10,7 @@
 namespace wingbeat {
 
 class ProgramLauncher {
-public:
+  public:
     ProgramLauncher() = default;
     ProgramLauncher(const ProgramLauncher&) = delete;
     ProgramLauncher& operator=(const ProgramLauncher&) = delete;
@@ -23,7 +23,7 @@ public:
     // Blocks until every child started so far has ended. Returns how many there were.
     int waitForChildren();
 
-private:
+  private:
     void collectFinished();
     std::vector<pid_t> m_children;
 };

@@ -28,11 +28,13 @@ void PurchaseReporter::run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_results.empty(); });
-        if (m_results.empty()) return;
+        if (m_results.empty())
+            return;
         std::string result = std::move(m_results.front());
         m_results.pop_front();
         lock.unlock();
-        if (m_receiver) m_receiver(std::move(result));
+        if (m_receiver)
+            m_receiver(std::move(result));
         lock.lock();
     }
 }

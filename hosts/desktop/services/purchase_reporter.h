@@ -12,7 +12,7 @@
 namespace wingbeat {
 
 class PurchaseReporter {
-public:
+  public:
     using Receiver = std::function<void(std::string resultJson)>;
 
     // Starts the thread. `receiver` is called on it and must be safe there.
@@ -25,7 +25,7 @@ public:
     // Queues a result for delivery. Any thread.
     void report(std::string resultJson);
 
-private:
+  private:
     void run();
 
     Receiver m_receiver;

@@ -10,9 +10,11 @@ constexpr long kLargestPort = 65535;
 constexpr std::size_t kLongestPortDigits = 5;
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
+    if (text.size() < prefix.size())
+        return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
     }
     return true;
 }
@@ -31,16 +33,19 @@ bool isValidHost(std::string_view host) {
         return false;
     }
     for (char c : host) {
-        if (!isAsciiAlnum(c) && c != '.' && c != '-') return false;
+        if (!isAsciiAlnum(c) && c != '.' && c != '-')
+            return false;
     }
     return true;
 }
 
 bool isValidPort(std::string_view port) {
-    if (port.empty() || port.size() > kLongestPortDigits) return false;
+    if (port.empty() || port.size() > kLongestPortDigits)
+        return false;
     long value = 0;
     for (char c : port) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
         value = value * 10 + (c - '0');
     }
     return value >= 1 && value <= kLargestPort;
@@ -56,7 +61,8 @@ bool isPlainUrlCharacter(char c) {
 }  // namespace
 
 bool isOpenableWebLink(std::string_view url) {
-    if (url.empty() || url.size() > kMaxWebLinkBytes) return false;
+    if (url.empty() || url.size() > kMaxWebLinkBytes)
+        return false;
     std::size_t afterScheme = 0;
     if (startsWithNoCase(url, "https://")) {
         afterScheme = 8;
@@ -66,17 +72,22 @@ bool isOpenableWebLink(std::string_view url) {
         return false;
     }
     std::size_t authorityEnd = url.find_first_of("/?#", afterScheme);
-    if (authorityEnd == std::string_view::npos) authorityEnd = url.size();
+    if (authorityEnd == std::string_view::npos)
+        authorityEnd = url.size();
     std::string_view authority = url.substr(afterScheme, authorityEnd - afterScheme);
     std::size_t colon = authority.find(':');
-    if (!isValidHost(authority.substr(0, colon))) return false;
-    if (colon != std::string_view::npos && !isValidPort(authority.substr(colon + 1))) return false;
+    if (!isValidHost(authority.substr(0, colon)))
+        return false;
+    if (colon != std::string_view::npos && !isValidPort(authority.substr(colon + 1)))
+        return false;
 
     for (std::size_t i = authorityEnd; i < url.size(); ++i) {
         char c = url[i];
-        if (!isPlainUrlCharacter(c)) return false;
+        if (!isPlainUrlCharacter(c))
+            return false;
         if (c == '%') {
-            if (i + 2 >= url.size() || !isHex(url[i + 1]) || !isHex(url[i + 2])) return false;
+            if (i + 2 >= url.size() || !isHex(url[i + 1]) || !isHex(url[i + 2]))
+                return false;
             i += 2;
         }
     }

@@ -26,7 +26,7 @@ namespace {
 
 // Hears "BUY_ITEM_SUCCESS" as the gameplay layer would, noting "PAYLOAD@main" or "PAYLOAD@other".
 class PurchaseListener : public stage::Object {
-public:
+  public:
     PurchaseListener() {
         stage::NotificationCenter::shared().addObserver(
             this, "BUY_ITEM_SUCCESS", [this](stage::Object* payload) {
