@@ -37,6 +37,7 @@
 
 #include "Classes/Base/BtnEffect.h"
 #include "engine/base/boxed.h"
+#include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/core/layer.h"
 #include "engine/scenefile/scene_callbacks.h"
@@ -145,6 +146,16 @@ class SpritebuilderBase : public stage::Layer,
     // empty piece, then a; the empty text gives one empty piece. `out` is not cleared.
     static void split(const std::string& text, const std::string& delimiters,
                       std::vector<std::string>& out);
+
+    // The node a scene file handed over under a member name, as the type that member must have:
+    // a node of another type, or none, writes the assertion line and gives null.
+    template <class T>
+    static T* memberNodeAs(stage::Node* node) {
+        auto* typed = dynamic_cast<T*>(node);
+        if (!typed)
+            STAGE_LOG_ASSERT_LINE();
+        return typed;
+    }
 
     // ---- Effects (seconds, design points, degrees clockwise); a null node starts nothing ----
     // The waits between steps call back into this object: run effects on nodes below it (its

@@ -18,10 +18,7 @@ std::string timesText(int count) {
 }
 
 void takeButton(stage::RefPtr<stage::ControlButton>& slot, stage::Node* node) {
-    auto* button = dynamic_cast<stage::ControlButton*>(node);
-    if (!button)
-        STAGE_LOG_ASSERT_LINE();
-    slot = button;
+    slot = SpritebuilderBase::memberNodeAs<stage::ControlButton>(node);
 }
 
 // The medal picture's frame shown by the "BestMedal" sprite; a picture that does not load

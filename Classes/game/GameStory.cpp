@@ -18,14 +18,6 @@ namespace {
 constexpr char kPageTurnSound[] = "sounds/sfx_turnPage.ogg";
 constexpr char kNoPageText[] = "none have to show";
 
-template <class T>
-T* nodeAs(stage::Node* node) {
-    auto* typed = dynamic_cast<T*>(node);
-    if (!typed)
-        STAGE_LOG_ASSERT_LINE();
-    return typed;
-}
-
 }  // namespace
 
 GameStory* GameStory::create() {
@@ -55,11 +47,11 @@ bool GameStory::assignSceneMember(stage::Object* target, const std::string& memb
     if (target != this)
         return false;
     if (memberName == "_content") {
-        m_labContent = nodeAs<stage::Label>(node);
+        m_labContent = memberNodeAs<stage::Label>(node);
     } else if (memberName == "btnNoNext") {
-        m_btnNoNext = nodeAs<stage::ControlButton>(node);
+        m_btnNoNext = memberNodeAs<stage::ControlButton>(node);
     } else if (memberName == "btnHasNext") {
-        m_btnHasNext = nodeAs<stage::ControlButton>(node);
+        m_btnHasNext = memberNodeAs<stage::ControlButton>(node);
     } else {
         return false;
     }

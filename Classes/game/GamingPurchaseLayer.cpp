@@ -19,14 +19,6 @@ namespace {
 // One refill period of the continues, seconds.
 constexpr int64_t kRefillPeriodSec = 3600;
 
-template <class T>
-T* nodeAs(stage::Node* node) {
-    auto* typed = dynamic_cast<T*>(node);
-    if (!typed)
-        STAGE_LOG_ASSERT_LINE();
-    return typed;
-}
-
 }  // namespace
 
 GamingPurchaseLayer* GamingPurchaseLayer::create() {
@@ -52,13 +44,13 @@ bool GamingPurchaseLayer::assignSceneMember(stage::Object* target, const std::st
     if (target != this)
         return false;
     if (memberName == "labCountdown") {
-        m_labCountdown = nodeAs<stage::Label>(node);
+        m_labCountdown = memberNodeAs<stage::Label>(node);
     } else if (memberName == "libCurGameRemaining") {
-        m_libCurGameRemaining = nodeAs<stage::Label>(node);
+        m_libCurGameRemaining = memberNodeAs<stage::Label>(node);
     } else if (memberName == "btnBuyClose") {
-        m_btnBuyClose = nodeAs<stage::ControlButton>(node);
+        m_btnBuyClose = memberNodeAs<stage::ControlButton>(node);
     } else if (memberName == "btnNomClose") {
-        m_btnNomClose = nodeAs<stage::ControlButton>(node);
+        m_btnNomClose = memberNodeAs<stage::ControlButton>(node);
     } else {
         return false;
     }
