@@ -116,9 +116,15 @@ void GameLayer::setGameState(GameState state) {
                 MyPlayer::getInstance()->initGameData(m_score);
                 curLevelId = m_score;
             }
-            if (m_score != 0 && m_scoreLabel) {
-                m_scoreLabel->setText(std::to_string(m_score));
-                m_scoreLabel->setVisible(true);
+            if (m_scoreLabel) {
+                if (m_score != 0) {
+                    m_scoreLabel->setText(std::to_string(m_score));
+                    m_scoreLabel->setVisible(true);
+                } else {
+                    // The roll-back may have ended on another number than the stored checkpoint;
+                    // a run from 0 shows no score until its first point, as the first run does.
+                    m_scoreLabel->setVisible(false);
+                }
             }
             MusicMannager::getInstance()->playSounds("sounds/sfx_swooshing.ogg");
             break;

@@ -188,6 +188,19 @@ TEST_F(ScoreTest, AnAttemptThatIsNoContinueStartsFromTheStoredCheckpoint) {
     EXPECT_EQ(layer->m_scoreLabel->text(), "8");
 }
 
+TEST_F(ScoreTest, AnAttemptFromCheckpointZeroHidesTheNumberTheRollBackLeftShowing) {
+    // The roll-back counts down by the last passed pattern's backNum, the checkpoint by the
+    // final score's pattern: the two may differ, and the run's real score is the checkpoint.
+    settings().setInt("game_save_game_retry_lv_id", 0);
+    makeLayer();
+    layer->m_score = 1;
+    layer->m_scoreLabel->setText("1");
+    layer->m_scoreLabel->setVisible(true);
+    layer->setGameState(GAME_STATE_PLAYING);
+    EXPECT_EQ(layer->m_score, 0);
+    EXPECT_FALSE(layer->m_scoreLabel->isVisible());
+}
+
 TEST_F(ScoreTest, ANewGameClearsTheCheckpointWhenPlayStarts) {
     settings().setInt("game_save_game_retry_lv_id", 8);
     makeLayer();
