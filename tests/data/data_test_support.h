@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "engine/files/file_utils.h"
 #include "engine/host/native_host_table.h"
 #include "engine/settings/settings_store.h"
+#include "tests/support/scratch_directory.h"
 
 namespace data_test {
 
@@ -23,20 +23,9 @@ inline std::string fixturePath(const std::string& name) {
     return std::string(DATA_FIXTURES_DIR) + "/" + name;
 }
 
-// A fresh empty directory under the test's temporary folder, removed with everything in it.
-struct ScratchDirectory {
-    std::filesystem::path path;
-    ScratchDirectory() {
-        std::string pattern =
-            (std::filesystem::path(::testing::TempDir()) / "data-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp " << pattern;
-        path = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string str() const { return path.string(); }
+// A scratch directory of the data tests.
+struct ScratchDirectory : stage::testing::ScratchDirectory {
+    ScratchDirectory() : stage::testing::ScratchDirectory("data") {}
 };
 
 class DataTest : public ::testing::Test {

@@ -2,31 +2,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "tests/support/scratch_directory.h"
 
 namespace stage {
 
-// A fresh empty directory under the test's temporary folder, removed with everything in it.
-struct ScratchDirectory {
-    std::filesystem::path path;
-    ScratchDirectory() {
-        std::string pattern =
-            (std::filesystem::path(::testing::TempDir()) / "settings-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr) << "mkdtemp " << pattern;
-        path = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string str() const { return path.string(); }
+// A scratch directory for one store; its database file is database().
+struct ScratchDirectory : testing::ScratchDirectory {
+    ScratchDirectory() : testing::ScratchDirectory("settings") {}
     std::filesystem::path database() const { return path / "settings.db"; }
 };
 
