@@ -26,6 +26,7 @@
 #include "engine/input/touch_dispatcher.h"
 #include "engine/settings/settings_store.h"
 #include "tests/core/engine_fixture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace game_test {
 
@@ -75,11 +76,7 @@ class GameplayTest : public stage::testing::EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
         stage::TouchDispatcher::shared().reset();
-        std::string pattern =
-            (std::filesystem::path(::testing::TempDir()) / "game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_settingsDir = pattern;
-        ASSERT_TRUE(settings().open(m_settingsDir));
+        ASSERT_TRUE(settings().open(m_settingsDir.str()));
         stage::FileUtils::shared().setResourceRoot(GAME_FIXTURE_ROOT);
         stage::FileUtils::shared().setSearchPaths({"spriteBuilder"});
         ResourceManager* resources = ResourceManager::getInstance();
@@ -102,8 +99,6 @@ class GameplayTest : public stage::testing::EngineFixture {
         EngineFixture::TearDown();
         stage::TouchDispatcher::shared().reset();
         settings().close();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_settingsDir, ignored);
     }
 
     static stage::SettingsStore& settings() { return stage::SettingsStore::shared(); }
@@ -173,7 +168,7 @@ class GameplayTest : public stage::testing::EngineFixture {
     std::vector<std::string> logLines;
 
   private:
-    std::string m_settingsDir;
+    stage::testing::ScratchDirectory m_settingsDir{"game"};
 };
 
 }  // namespace game_test

@@ -15,6 +15,7 @@
 #include "engine/base/main_thread.h"
 #include "engine/files/file_utils.h"
 #include "engine/settings/settings_store.h"
+#include "tests/support/scratch_directory.h"
 
 namespace nettest {
 
@@ -34,14 +35,10 @@ class NetTest : public ::testing::Test {
   protected:
     void SetUp() override {
         stage::markMainThread();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wingbeat-net-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_scratch = pattern;
         std::filesystem::create_directories(resources() / "xml");
         stage::FileUtils::shared().setResourceRoot(resources().string());
         stage::FileUtils::shared().setSearchPaths({});
-        ASSERT_TRUE(stage::SettingsStore::shared().open((m_scratch / "data").string()));
+        ASSERT_TRUE(stage::SettingsStore::shared().open((m_scratch.path / "data").string()));
         // The HTTP worker may log too, hence the lock.
         stage::setLogSink([this](stage::LogLevel, std::string_view line) {
             std::lock_guard<std::mutex> lock(m_logMutex);
@@ -54,10 +51,9 @@ class NetTest : public ::testing::Test {
     void TearDown() override {
         stage::setLogSink({});
         stage::SettingsStore::shared().close();
-        std::filesystem::remove_all(m_scratch);
     }
 
-    std::filesystem::path resources() const { return m_scratch / "resources"; }
+    std::filesystem::path resources() const { return m_scratch.path / "resources"; }
 
     // Writes a packaged file under the resource root ("xml/server.xml").
     void writeResource(const std::string& name, const std::string& content) {
@@ -74,7 +70,7 @@ class NetTest : public ::testing::Test {
         return false;
     }
 
-    std::filesystem::path m_scratch;
+    stage::testing::ScratchDirectory m_scratch{"wingbeat-net"};
     std::mutex m_logMutex;
     std::vector<std::string> m_logLines;
     // Answers whose common check ran on another thread than the main one: must stay 0.
