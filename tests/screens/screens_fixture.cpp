@@ -130,10 +130,7 @@ void ScreensTest::SetUpTestSuite() {
 void ScreensTest::SetUp() {
     EngineFixture::SetUp();
     stage::TouchDispatcher::shared().reset();
-    std::string pattern = (fs::path(::testing::TempDir()) / "screens-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_settingsDir = pattern;
-    ASSERT_TRUE(settings().open(m_settingsDir));
+    ASSERT_TRUE(settings().open(m_settingsDir.str()));
     stage::FileUtils::shared().setResourceRoot(resourceRoot());
     stage::FileUtils::shared().setSearchPaths({"spriteBuilder"});
     ResourceManager* resources = ResourceManager::getInstance();
@@ -177,8 +174,6 @@ void ScreensTest::TearDown() {
     stage::SpriteFrameCache::shared().removeAll();
     stage::useSystemWallClock();
     settings().close();
-    std::error_code ignored;
-    fs::remove_all(m_settingsDir, ignored);
 }
 
 GameLayer* ScreensTest::makeGameLayer() {

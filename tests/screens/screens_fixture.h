@@ -19,6 +19,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/control_button.h"
 #include "tests/core/engine_fixture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace screens_test {
 
@@ -86,7 +87,7 @@ class ScreensTest : public stage::testing::EngineFixture {
     std::vector<std::pair<stage::LogLevel, std::string>> logLines;
 
   private:
-    std::string m_settingsDir;
+    stage::testing::ScratchDirectory m_settingsDir{"screens"};
 };
 
 }  // namespace screens_test
