@@ -51,6 +51,17 @@ std::optional<std::vector<char>> copyIntoBuffer(const std::string& body, std::si
     return buffer;
 }
 
+// A checked server-time or ad-settings answer, dumped and copied into its buffer; nothing (the
+// request-failed line logged when there is no body) when it cannot be used.
+std::optional<std::vector<char>> bufferedAnswer(const std::string* body, std::size_t bufferBytes) {
+    if (!body || body->empty()) {
+        stage::logDebug("%s", kNoAnswerMessage);
+        return std::nullopt;
+    }
+    dumpBody(sizedDumpHeader(*body), *body);
+    return copyIntoBuffer(*body, bufferBytes);
+}
+
 // Parses NUL-terminated `text`; logs the parser's complaint when it is not JSON.
 bool parseLoggingErrors(const char* text, rapidjson::Document& document) {
     if (parseJsonText(text, document))
@@ -132,13 +143,7 @@ bool NetManager::isServerTimeAccepted(std::int64_t serverSec, std::int64_t devic
 
 void NetManager::responseServerTime(stage::HttpClient* client,
                                     const stage::HttpResponse* response) {
-    const std::string* body = onHttpRequestCompleted_(client, response);
-    if (!body || body->empty()) {
-        stage::logDebug("%s", kNoAnswerMessage);
-        return;
-    }
-    dumpBody(sizedDumpHeader(*body), *body);
-    auto buffer = copyIntoBuffer(*body, kServerTimeBufferBytes);
+    auto buffer = bufferedAnswer(onHttpRequestCompleted_(client, response), kServerTimeBufferBytes);
     if (!buffer)
         return;
     rapidjson::Document document;
@@ -155,13 +160,7 @@ void NetManager::responseServerTime(stage::HttpClient* client,
 
 void NetManager::reseive_sendCmdGetAdString(stage::HttpClient* client,
                                             const stage::HttpResponse* response) {
-    const std::string* body = onHttpRequestCompleted_(client, response);
-    if (!body || body->empty()) {
-        stage::logDebug("%s", kNoAnswerMessage);
-        return;
-    }
-    dumpBody(sizedDumpHeader(*body), *body);
-    auto buffer = copyIntoBuffer(*body, kAdSettingsBufferBytes);
+    auto buffer = bufferedAnswer(onHttpRequestCompleted_(client, response), kAdSettingsBufferBytes);
     if (!buffer)
         return;
     rapidjson::Document document;
