@@ -2,14 +2,8 @@
 
 #include "Classes/data/CLocalDataUtils.h"
 #include "Classes/data/GameLoading.h"
+#include "Classes/data/SettingsKeys.h"
 #include "engine/settings/settings_store.h"
-
-namespace {
-
-// Account values older than this version (0 when never stored) are a first start.
-constexpr float kFirstDataVersion = 1.0f;
-
-}  // namespace
 
 StartLayer* StartLayer::create() {
     return stage::createNode<StartLayer>();
@@ -37,7 +31,7 @@ void StartLayer::onPlayGame(stage::Node*) {
     if (stage::SettingsStore::shared().legacyFileExists())
         return;
     CLocalDataUtils* local = CLocalDataUtils::getInstance();
-    if (local->getFloatForKey("Version") < kFirstDataVersion)
+    if (readSetting(SettingsKeys::kAccountVersion) < CLocalDataUtils::kAccountVersion)
         local->FirstInitUserLocalData();
     local->initUserLocalData();
     EnterGame(1);

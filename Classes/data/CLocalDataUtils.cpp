@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Classes/data/ConfigReaders.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/net/Db_Info.h"
 #include "Classes/net/EvManager.h"
 #include "engine/files/file_utils.h"
@@ -11,9 +12,6 @@
 namespace {
 
 constexpr char kDataConfigFile[] = "xml/data_config.xml";
-// Float marker: the account values were given their start values on this installation.
-constexpr char kAccountVersionKey[] = "Version";
-constexpr float kAccountVersion = 1.0f;
 
 constexpr int kTypeInteger = 1;
 constexpr int kTypeString = 2;
@@ -60,7 +58,7 @@ void CLocalDataUtils::setStringForKey(const std::string& key, const std::string&
 }
 
 void CLocalDataUtils::FirstInitUserLocalData() {
-    setFloatForKey(kAccountVersionKey, kAccountVersion);
+    writeSetting(SettingsKeys::kAccountVersion, kAccountVersion);
     for (const DataConfigItem& item : declaredItems()) {
         switch (item.typeCode) {
             case kTypeInteger:

@@ -11,6 +11,10 @@
 
 class CLocalDataUtils : public SingtonTemplate<CLocalDataUtils> {
   public:
+    // What the first start stores under "Version"; a stored value below it (0.0 when never
+    // stored) means the account values still need their start values.
+    static constexpr float kAccountVersion = 1.0f;
+
     int getIntegerForKey(const std::string& key);         // 0 when absent
     float getFloatForKey(const std::string& key);         // 0.0 when absent
     std::string getStringForKey(const std::string& key);  // empty when absent

@@ -5,19 +5,12 @@
 #include <limits>
 
 #include "Classes/data/ResourceManager.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/platform/PlatformTools.h"
 #include "engine/app/wall_clock.h"
 #include "engine/settings/settings_store.h"
 
 namespace {
-
-constexpr char kGameRemainingKey[] = "GAME_REMAING";
-constexpr char kCountdownRunningKey[] = "GAME_REMAINING_CD_START_TIME_SAVED";
-constexpr char kCountdownStartKey[] = "GAME_REMAING_GET_COUNTDOWN_START_TIME";
-constexpr char kBrainCountKey[] = "game_save_brain_count";
-constexpr char kCheckpointKey[] = "game_save_game_retry_lv_id";
-constexpr char kBestScoreKey[] = "m_BestScore";
-constexpr char kSoundSwitchKey[] = "SE_SWITCH";
 
 constexpr int64_t kRefillPeriodSecs = 3600;
 // Continues the hourly refill brings the count up to.
@@ -29,10 +22,6 @@ constexpr int kBrainsPerChapter = 3;
 // Patterns between one brain and the next.
 constexpr int64_t kBrainSpacingPatterns = 7;
 
-stage::SettingsStore& settings() {
-    return stage::SettingsStore::shared();
-}
-
 // Counts and clock arithmetic run in 64 bits; results that leave the stored 32-bit range take its
 // nearest end instead of wrapping.
 int32_t saturated(int64_t value) {
@@ -40,9 +29,9 @@ int32_t saturated(int64_t value) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-void storeInt(const char* key, int64_t value) {
-    settings().setInt(key, saturated(value));
-    settings().flush();
+void storeInt(const SettingKey<int>& key, int64_t value) {
+    writeSetting(key, saturated(value));
+    stage::SettingsStore::shared().flush();
 }
 
 }  // namespace
@@ -51,39 +40,39 @@ MyPlayer::MyPlayer()
     : m_baseTime(saturated(static_cast<int64_t>(std::floor(stage::wallClockSec())))) {}
 
 int MyPlayer::getGameRemaining() {
-    return settings().getInt(kGameRemainingKey, 0);
+    return readSetting(SettingsKeys::kGameRemaining);
 }
 
 void MyPlayer::saveGameRemaining(int n) {
-    storeInt(kGameRemainingKey, n);
+    storeInt(SettingsKeys::kGameRemaining, n);
 }
 
 void MyPlayer::gameRemaingDown() {
-    storeInt(kGameRemainingKey, std::max(getGameRemaining() - 1, 0));
+    storeInt(SettingsKeys::kGameRemaining, std::max(getGameRemaining() - 1, 0));
 }
 
 void MyPlayer::gameRemaingUp(int n) {
     int64_t count = getGameRemaining();
     if (count > kRefillCap)
         return;
-    storeInt(kGameRemainingKey, std::min(count + n, kRefillCap));
+    storeInt(SettingsKeys::kGameRemaining, std::min(count + n, kRefillCap));
 }
 
 void MyPlayer::gameRemaingUpWithNoVali(int n) {
-    storeInt(kGameRemainingKey, int64_t{getGameRemaining()} + n);
+    storeInt(SettingsKeys::kGameRemaining, int64_t{getGameRemaining()} + n);
 }
 
 void MyPlayer::saveGameRemaingCDStartTime() {
-    if (settings().getBool(kCountdownRunningKey, false))
+    if (readSetting(SettingsKeys::kCountdownRunning))
         return;
     if (getGameRemaining() <= kCountdownStartsAtOrBelow)
-        settings().setInt(kCountdownStartKey, getCurTimeStamp());
-    settings().setBool(kCountdownRunningKey, true);
-    settings().flush();
+        writeSetting(SettingsKeys::kCountdownStart, getCurTimeStamp());
+    writeSetting(SettingsKeys::kCountdownRunning, true);
+    stage::SettingsStore::shared().flush();
 }
 
 int MyPlayer::getGameRemaingCDStartTime() {
-    return settings().getInt(kCountdownStartKey, 0);
+    return readSetting(SettingsKeys::kCountdownStart);
 }
 
 int MyPlayer::saveGameRemaingNewCDTime() {
@@ -95,12 +84,12 @@ int MyPlayer::saveGameRemaingNewCDTime() {
         return saturated(hours);
     gameRemaingUp(saturated(hours));
     if (getGameRemaining() > kCountdownStartsAtOrBelow) {
-        settings().setBool(kCountdownRunningKey, false);
-        settings().flush();
+        writeSetting(SettingsKeys::kCountdownRunning, false);
+        stage::SettingsStore::shared().flush();
         return saturated(hours);
     }
     // Keeps the part of the current hour already run.
-    storeInt(kCountdownStartKey, now - elapsed % kRefillPeriodSecs);
+    storeInt(SettingsKeys::kCountdownStart, now - elapsed % kRefillPeriodSecs);
     return saturated(hours);
 }
 
@@ -113,17 +102,17 @@ int MyPlayer::getCurTimeStamp() {
 }
 
 unsigned MyPlayer::ownBrainCount() {
-    return static_cast<unsigned>(settings().getInt(kBrainCountKey, 0));
+    return static_cast<unsigned>(readSetting(SettingsKeys::kBrainCount));
 }
 
 bool MyPlayer::hasNextBrain() {
-    return settings().getInt(kBrainCountKey, 0) < kBrainsInAll;
+    return readSetting(SettingsKeys::kBrainCount) < kBrainsInAll;
 }
 
 void MyPlayer::updateBrainCount() {
     if (!hasNextBrain())
         return;
-    storeInt(kBrainCountKey, int64_t{settings().getInt(kBrainCountKey, 0)} + 1);
+    storeInt(SettingsKeys::kBrainCount, int64_t{readSetting(SettingsKeys::kBrainCount)} + 1);
     ++m_brainsThisRun;
 }
 
@@ -136,23 +125,23 @@ void MyPlayer::newBrainIdCreated() {
 }
 
 int MyPlayer::countPage() {
-    return settings().getInt(kBrainCountKey, 0) / kBrainsPerChapter;
+    return readSetting(SettingsKeys::kBrainCount) / kBrainsPerChapter;
 }
 
 float MyPlayer::finishStoryRate() {
-    return static_cast<float>(settings().getInt(kBrainCountKey, 0) * 100.0 /
+    return static_cast<float>(readSetting(SettingsKeys::kBrainCount) * 100.0 /
                               static_cast<double>(kBrainsInAll));
 }
 
 void MyPlayer::resetOwnBrainCount() {
-    storeInt(kBrainCountKey, 0);
+    storeInt(SettingsKeys::kBrainCount, 0);
 }
 
 int MyPlayer::initGameData(int& checkpoint) {
-    checkpoint = settings().getInt(kCheckpointKey, 0);
+    checkpoint = readSetting(SettingsKeys::kCheckpoint);
     if (!hasNextBrain())
         return 0;
-    int64_t best = settings().getInt(kBestScoreKey, 0);
+    int64_t best = readSetting(SettingsKeys::kBestScore);
     // The first brain-carrying pattern beyond the best score: best 0 gives 6, 1..7 give 13.
     m_nextBrainId = saturated(kBrainSpacingPatterns * ((best + 6) / kBrainSpacingPatterns) + 6);
     return m_nextBrainId;
@@ -167,13 +156,13 @@ void MyPlayer::saveGameContinueData(int score) {
         score > resources->m_pipelines.rbegin()->first) {
         ahead = resources->m_pipelines.rbegin()->second;
     }
-    storeInt(kCheckpointKey, std::max<int64_t>(int64_t{score} - ahead.backNum, 0));
+    storeInt(SettingsKeys::kCheckpoint, std::max<int64_t>(int64_t{score} - ahead.backNum, 0));
 }
 
 void MyPlayer::resetGameData() {
-    storeInt(kCheckpointKey, 0);
+    storeInt(SettingsKeys::kCheckpoint, 0);
 }
 
 bool MyPlayer::isSEEnable() {
-    return settings().getBool(kSoundSwitchKey, false);
+    return readSetting(SettingsKeys::kSoundSwitch);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Classes/data/ConfigNumbers.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/net/Db_Info.h"
 #include "Classes/net/EvManager.h"
 #include "engine/app/wall_clock.h"
@@ -17,28 +18,11 @@ namespace {
 constexpr char kMoreGamesUrl[] = "https://apps.wingbeat.example/more";
 constexpr char kVisitUrl[] = "https://social.wingbeat.example/wingbeat";
 
-stage::SettingsStore& settings() {
-    return stage::SettingsStore::shared();
-}
-
-void saveInt(const char* key, int value) {
-    settings().setInt(key, value);
-    settings().flush();
-}
-
-void saveFloat(const char* key, float value) {
-    settings().setFloat(key, value);
-    settings().flush();
-}
-
-void saveBool(const char* key, bool value) {
-    settings().setBool(key, value);
-    settings().flush();
-}
-
-void saveString(const char* key, const std::string& value) {
-    settings().setString(key, value);
-    settings().flush();
+// Every save writes one key and flushes at once.
+template <typename T, typename Value>
+void saveSetting(const SettingKey<T>& key, const Value& value) {
+    writeSetting(key, value);
+    stage::SettingsStore::shared().flush();
 }
 
 }  // namespace
@@ -62,38 +46,37 @@ void PlayerProfile::init() {
 }
 
 void PlayerProfile::clearAllData() {
-    stage::SettingsStore& store = settings();
-    store.setBool(SKEY_FIRST_TIME_PLAY, true);
-    store.setBool(SKEY_FIRST_TIME_FROM_HELP_TO_GAME, true);
-    store.setBool(SKEY_FIRST_TIME_LOGIN_FONZEL_BOX, true);
-    store.setInt(SKEY_LAST_FREE_LIFE_TIME, 0);
-    store.setInt(SKEY_HIGHEST_SCORE, 0);
-    store.setBool(SKEY_SOUND_MUTE, false);
-    store.setBool(SKEY_ENABLE_NOTIFICATION, false);
-    store.setBool(SKEY_POST_HIGHEST_SCORE_STATUS, false);
-    store.setInt(SKEY_LAST_LOGIN_BASE_TIME, 0);
-    store.setInt(SKEY_LOGIN_SUCCESSION_COUNT, 1);
-    store.setInt(SKEY_LOGIN_AWARD_TIME, 0);
-    store.setInt(SKEY_HADCOIN, 0);
-    store.setInt(SKEY_PLAYCOUNT, 0);
-    store.setInt(SKEY_TIMEITEMS_COUNT, 3);
-    store.setInt(SKEY_DOUBLE_SCORE_COUNT, 0);
-    store.setInt(SKEY_SMALL_CHANGE_COLOUR, 3);
-    store.setInt(SKEY_BIG_CHANGE_COLOUR, 3);
-    store.setInt(SKEY_UNCLOCK_ITEM, 0);
-    store.setInt(SKEY_LOCK_ID, 0);
-    store.setInt(SKEY_SHOW_ID, 0);
-    store.setInt(SKEY_SMALL_COLOUR_PROP_COUNT, 0);
-    store.setInt(SKEY_BIG_COLOUR_PROP_COUNT, 0);
-    store.setInt(SKEY_SCORE_PROP_COUNT, 0);
-    store.setInt(SKEY_TIME_PROP_COUNT, 0);
-    store.setBool(SKEY_UNCLOCKLOCKITEM1, false);
-    store.setBool(SKEY_UNCLOCKLOCKITEM2, false);
-    store.setBool(SKEY_UNCLOCKLOCKITEM3, false);
-    store.setInt(SKEY_LEVEL, 1);
-    store.setInt(SKEY_EXP, 0);
-    store.setInt(SKEY_LIFES, 0);
-    store.flush();
+    writeSetting(SettingsKeys::kFirstTimePlay, true);
+    writeSetting(SettingsKeys::kFirstTimeFromHelpToGame, true);
+    writeSetting(SettingsKeys::kFirstTimeLoginFonzelBox, true);
+    writeSetting(SettingsKeys::kLastFreeLifeTime, 0);
+    writeSetting(SettingsKeys::kHighestScore, 0);
+    writeSetting(SettingsKeys::kSoundMute, false);
+    writeSetting(SettingsKeys::kEnableNotification, false);
+    writeSetting(SettingsKeys::kPostHighestScoreStatus, false);
+    writeSetting(SettingsKeys::kLastLoginBaseTime, 0);
+    writeSetting(SettingsKeys::kLoginSuccessionCount, 1);
+    writeSetting(SettingsKeys::kLoginAwardTime, 0);
+    writeSetting(SettingsKeys::kHadcoin, 0);
+    writeSetting(SettingsKeys::kPlaycount, 0);
+    writeSetting(SettingsKeys::kTimeItemsCount, 3);
+    writeSetting(SettingsKeys::kDoubleScoreCount, 0);
+    writeSetting(SettingsKeys::kSmallChangeColour, 3);
+    writeSetting(SettingsKeys::kBigChangeColour, 3);
+    writeSetting(SettingsKeys::kUnclockItem, 0);
+    writeSetting(SettingsKeys::kLockId, 0);
+    writeSetting(SettingsKeys::kShowId, 0);
+    writeSetting(SettingsKeys::kSmallColourPropCount, 0);
+    writeSetting(SettingsKeys::kBigColourPropCount, 0);
+    writeSetting(SettingsKeys::kScorePropCount, 0);
+    writeSetting(SettingsKeys::kTimePropCount, 0);
+    writeSetting(SettingsKeys::kUnclockLockItem1, false);
+    writeSetting(SettingsKeys::kUnclockLockItem2, false);
+    writeSetting(SettingsKeys::kUnclockLockItem3, false);
+    writeSetting(SettingsKeys::kLevel, 1);
+    writeSetting(SettingsKeys::kExp, 0);
+    writeSetting(SettingsKeys::kLifes, 0);
+    stage::SettingsStore::shared().flush();
 }
 
 void PlayerProfile::SaveDataToServer() {
@@ -111,388 +94,388 @@ int PlayerProfile::loadLastFreeLifeTime() {
     double nowSecs = std::floor(stage::wallClockSec());
     int now = static_cast<int>(std::clamp(nowSecs, double{std::numeric_limits<int>::min()},
                                           double{std::numeric_limits<int>::max()}));
-    return settings().getInt(SKEY_LAST_FREE_LIFE_TIME, now);
+    return stage::SettingsStore::shared().getInt(SettingsKeys::kLastFreeLifeTime.name, now);
 }
 
 void PlayerProfile::saveVersion(float value) {
-    saveFloat(SKEY_VERSION, value);
+    saveSetting(SettingsKeys::kProfileVersion, value);
 }
 float PlayerProfile::loadVersion() {
-    return settings().getFloat(SKEY_VERSION, 0.0f);
+    return readSetting(SettingsKeys::kProfileVersion);
 }
 
 void PlayerProfile::saveLevel(int value) {
-    saveInt(SKEY_LEVEL, value);
+    saveSetting(SettingsKeys::kLevel, value);
 }
 
 void PlayerProfile::saveLives(int value) {
-    saveInt(SKEY_LIFES, value);
+    saveSetting(SettingsKeys::kLifes, value);
 }
 int PlayerProfile::loadLives() {
-    return settings().getInt(SKEY_LIFES, 0);
+    return readSetting(SettingsKeys::kLifes);
 }
 
 void PlayerProfile::saveExp(int value) {
-    saveInt(SKEY_EXP, value);
+    saveSetting(SettingsKeys::kExp, value);
 }
 int PlayerProfile::loadExp() {
-    return settings().getInt(SKEY_EXP, 0);
+    return readSetting(SettingsKeys::kExp);
 }
 
 void PlayerProfile::saveCoins(int value) {
-    saveInt(SKEY_COINS, value);
+    saveSetting(SettingsKeys::kCoins, value);
 }
 
 void PlayerProfile::saveDeviceId(const char* text) {
-    saveString(SKEY_DEVICE_ID_KEY, text ? text : "");
+    saveSetting(SettingsKeys::kDeviceId, text ? text : "");
 }
 std::string PlayerProfile::loadDeviceId() {
-    return settings().getString(SKEY_DEVICE_ID_KEY, "");
+    return readSetting(SettingsKeys::kDeviceId);
 }
 
 void PlayerProfile::saveAdStart(bool value) {
-    saveBool(SKEY_AD_START_KEY, value);
+    saveSetting(SettingsKeys::kAdStart, value);
 }
 bool PlayerProfile::loadAdStart() {
-    return settings().getBool(SKEY_AD_START_KEY, false);
+    return readSetting(SettingsKeys::kAdStart);
 }
 
 void PlayerProfile::saveAdPause(bool value) {
-    saveBool(SKEY_AD_PAUSE_KEY, value);
+    saveSetting(SettingsKeys::kAdPause, value);
 }
 bool PlayerProfile::loadAdPause() {
-    return settings().getBool(SKEY_AD_PAUSE_KEY, false);
+    return readSetting(SettingsKeys::kAdPause);
 }
 
 void PlayerProfile::saveAdExit(bool value) {
-    saveBool(SKEY_AD_EXIT_KEY, value);
+    saveSetting(SettingsKeys::kAdExit, value);
 }
 bool PlayerProfile::loadAdExit() {
-    return settings().getBool(SKEY_AD_EXIT_KEY, false);
+    return readSetting(SettingsKeys::kAdExit);
 }
 
 void PlayerProfile::saveIsAdmob(int value) {
-    saveInt(SKEY_IS_SHOW_ADMOB, value);
+    saveSetting(SettingsKeys::kIsShowAdmob, value);
 }
 int PlayerProfile::getIsAdmob() {
-    return settings().getInt(SKEY_IS_SHOW_ADMOB, 0);
+    return readSetting(SettingsKeys::kIsShowAdmob);
 }
 
 void PlayerProfile::saveAdmobPer(int value) {
-    saveInt(SKEY_SHOW_ADMOB_PER, value);
+    saveSetting(SettingsKeys::kShowAdmobPer, value);
 }
 int PlayerProfile::getAdmobPer() {
-    return settings().getInt(SKEY_SHOW_ADMOB_PER, 0);
+    return readSetting(SettingsKeys::kShowAdmobPer);
 }
 
 void PlayerProfile::saveIsCb(int value) {
-    saveInt(SKEY_IS_SHOW_CB, value);
+    saveSetting(SettingsKeys::kIsShowCb, value);
 }
 int PlayerProfile::getIsCb() {
-    return settings().getInt(SKEY_IS_SHOW_CB, 0);
+    return readSetting(SettingsKeys::kIsShowCb);
 }
 
 void PlayerProfile::saveCbPer(int value) {
-    saveInt(SKEY_SHOW_CB_PER, value);
+    saveSetting(SettingsKeys::kShowCbPer, value);
 }
 int PlayerProfile::getCbPer() {
-    return settings().getInt(SKEY_SHOW_CB_PER, 0);
+    return readSetting(SettingsKeys::kShowCbPer);
 }
 
 void PlayerProfile::saveMoreUrl(const char* text) {
-    saveString(SKEY_MORE_URL, text ? text : "");
+    saveSetting(SettingsKeys::kMoreUrl, text ? text : "");
 }
 std::string PlayerProfile::loadMoreUrl() {
-    return settings().getString(SKEY_MORE_URL, "");
+    return readSetting(SettingsKeys::kMoreUrl);
 }
 
 void PlayerProfile::saveVisitUrl(const char* text) {
-    saveString(SKEY_VISIT_URL, text ? text : "");
+    saveSetting(SettingsKeys::kVisitUrl, text ? text : "");
 }
 std::string PlayerProfile::loadVisitUrl() {
-    return settings().getString(SKEY_VISIT_URL, "");
+    return readSetting(SettingsKeys::kVisitUrl);
 }
 
 void PlayerProfile::saveAssessUrl(const char* text) {
-    saveString(SKEY_ASSESS_URL, text ? text : "");
+    saveSetting(SettingsKeys::kAssessUrl, text ? text : "");
 }
 std::string PlayerProfile::loadAssessUrl() {
-    return settings().getString(SKEY_ASSESS_URL, "");
+    return readSetting(SettingsKeys::kAssessUrl);
 }
 
 void PlayerProfile::saveFBShareUrl(const char* text) {
-    saveString(SKEY_ASSESS_URL_FB, text ? text : "");
+    saveSetting(SettingsKeys::kAssessUrlFb, text ? text : "");
 }
 std::string PlayerProfile::loadFBShareUrl() {
-    return settings().getString(SKEY_ASSESS_URL_FB, "");
+    return readSetting(SettingsKeys::kAssessUrlFb);
 }
 
 void PlayerProfile::saveFirstTimePlay() {
-    saveBool(SKEY_FIRST_TIME_PLAY, false);
+    saveSetting(SettingsKeys::kFirstTimePlay, false);
 }
 bool PlayerProfile::loadFirstTimePlay() {
-    return settings().getBool(SKEY_FIRST_TIME_PLAY, true);
+    return readSetting(SettingsKeys::kFirstTimePlay);
 }
 
 void PlayerProfile::saveFirstTimeFromHelpToGame() {
-    saveBool(SKEY_FIRST_TIME_FROM_HELP_TO_GAME, false);
+    saveSetting(SettingsKeys::kFirstTimeFromHelpToGame, false);
 }
 bool PlayerProfile::loadFirstTimeFromHelpToGame() {
-    return settings().getBool(SKEY_FIRST_TIME_FROM_HELP_TO_GAME, true);
+    return readSetting(SettingsKeys::kFirstTimeFromHelpToGame);
 }
 
 void PlayerProfile::saveFirstTimeLoginFonzelBox() {
-    saveBool(SKEY_FIRST_TIME_LOGIN_FONZEL_BOX, false);
+    saveSetting(SettingsKeys::kFirstTimeLoginFonzelBox, false);
 }
 bool PlayerProfile::loadFirstTimeLoginFonzelBox() {
-    return settings().getBool(SKEY_FIRST_TIME_LOGIN_FONZEL_BOX, true);
+    return readSetting(SettingsKeys::kFirstTimeLoginFonzelBox);
 }
 
 void PlayerProfile::saveLastFreeLifeTime(int value) {
-    saveInt(SKEY_LAST_FREE_LIFE_TIME, value);
+    saveSetting(SettingsKeys::kLastFreeLifeTime, value);
 }
 
 void PlayerProfile::saveHighestScore(int value) {
-    saveInt(SKEY_HIGHEST_SCORE, value);
+    saveSetting(SettingsKeys::kHighestScore, value);
 }
 int PlayerProfile::loadHighestScore() {
-    return settings().getInt(SKEY_HIGHEST_SCORE, 0);
+    return readSetting(SettingsKeys::kHighestScore);
 }
 
 void PlayerProfile::saveSoundMute(bool value) {
-    saveBool(SKEY_SOUND_MUTE, value);
+    saveSetting(SettingsKeys::kSoundMute, value);
 }
 bool PlayerProfile::loadSoundMute() {
-    return settings().getBool(SKEY_SOUND_MUTE, false);
+    return readSetting(SettingsKeys::kSoundMute);
 }
 
 void PlayerProfile::saveEnableNotification(bool value) {
-    saveBool(SKEY_ENABLE_NOTIFICATION, value);
+    saveSetting(SettingsKeys::kEnableNotification, value);
 }
 bool PlayerProfile::loadEnableNotification() {
-    return settings().getBool(SKEY_ENABLE_NOTIFICATION, true);
+    return readSetting(SettingsKeys::kEnableNotification);
 }
 
 void PlayerProfile::savePostHighestScoreStatus(bool value) {
-    saveBool(SKEY_POST_HIGHEST_SCORE_STATUS, value);
+    saveSetting(SettingsKeys::kPostHighestScoreStatus, value);
 }
 bool PlayerProfile::loadPostHighestScoreStatus() {
-    return settings().getBool(SKEY_POST_HIGHEST_SCORE_STATUS, true);
+    return readSetting(SettingsKeys::kPostHighestScoreStatus);
 }
 
 void PlayerProfile::saveLastAwardVersion(int value) {
-    saveInt(SKEY_AWARD_VERSION, value);
+    saveSetting(SettingsKeys::kAwardVersion, value);
 }
 int PlayerProfile::loadAwardVersion() {
-    return settings().getInt(SKEY_AWARD_VERSION, 0);
+    return readSetting(SettingsKeys::kAwardVersion);
 }
 
 void PlayerProfile::saveLastLoginBaseTime(int value) {
-    saveInt(SKEY_LAST_LOGIN_BASE_TIME, value);
+    saveSetting(SettingsKeys::kLastLoginBaseTime, value);
 }
 int PlayerProfile::loadLoginBaseTime() {
-    return settings().getInt(SKEY_LAST_LOGIN_BASE_TIME, 0);
+    return readSetting(SettingsKeys::kLastLoginBaseTime);
 }
 
 void PlayerProfile::saveLoginiSuccessionCount(int value) {
-    saveInt(SKEY_LOGIN_SUCCESSION_COUNT, value);
+    saveSetting(SettingsKeys::kLoginSuccessionCount, value);
 }
 int PlayerProfile::loadLoginSuccessionCount() {
-    return settings().getInt(SKEY_LOGIN_SUCCESSION_COUNT, 1);
+    return readSetting(SettingsKeys::kLoginSuccessionCount);
 }
 
 void PlayerProfile::saveLoginAwardTime(int value) {
-    saveInt(SKEY_LOGIN_AWARD_TIME, value);
+    saveSetting(SettingsKeys::kLoginAwardTime, value);
 }
 int PlayerProfile::loadLoginAwardTime() {
-    return settings().getInt(SKEY_LOGIN_AWARD_TIME, 0);
+    return readSetting(SettingsKeys::kLoginAwardTime);
 }
 
 void PlayerProfile::SaveHadcoin(int value) {
-    saveInt(SKEY_HADCOIN, value);
+    saveSetting(SettingsKeys::kHadcoin, value);
 }
 int PlayerProfile::loadHadcoin() {
-    return settings().getInt(SKEY_HADCOIN, 0);
+    return readSetting(SettingsKeys::kHadcoin);
 }
 
 void PlayerProfile::SavePlaygameCount(int value) {
-    saveInt(SKEY_PLAYCOUNT, value);
+    saveSetting(SettingsKeys::kPlaycount, value);
 }
 int PlayerProfile::loadPlaygameCount() {
-    return settings().getInt(SKEY_PLAYCOUNT, 0);
+    return readSetting(SettingsKeys::kPlaycount);
 }
 
 void PlayerProfile::SaveTimeItems(int value) {
-    saveInt(SKEY_TIMEITEMS_COUNT, value);
+    saveSetting(SettingsKeys::kTimeItemsCount, value);
 }
 int PlayerProfile::loadTimeItems() {
-    return settings().getInt(SKEY_TIMEITEMS_COUNT, 0);
+    return readSetting(SettingsKeys::kTimeItemsCount);
 }
 
 void PlayerProfile::SaveDoubleScoreItems(int value) {
-    saveInt(SKEY_DOUBLE_SCORE_COUNT, value);
+    saveSetting(SettingsKeys::kDoubleScoreCount, value);
 }
 int PlayerProfile::loadDoubleScoreItems() {
-    return settings().getInt(SKEY_DOUBLE_SCORE_COUNT, 0);
+    return readSetting(SettingsKeys::kDoubleScoreCount);
 }
 
 void PlayerProfile::SaveSmallChangeColor(int value) {
-    saveInt(SKEY_SMALL_CHANGE_COLOUR, value);
+    saveSetting(SettingsKeys::kSmallChangeColour, value);
 }
 int PlayerProfile::loadSmallChangeColor() {
-    return settings().getInt(SKEY_SMALL_CHANGE_COLOUR, 0);
+    return readSetting(SettingsKeys::kSmallChangeColour);
 }
 
 void PlayerProfile::SaveBigChangeColor(int value) {
-    saveInt(SKEY_BIG_CHANGE_COLOUR, value);
+    saveSetting(SettingsKeys::kBigChangeColour, value);
 }
 int PlayerProfile::loadBigChangeColor() {
-    return settings().getInt(SKEY_BIG_CHANGE_COLOUR, 0);
+    return readSetting(SettingsKeys::kBigChangeColour);
 }
 
 void PlayerProfile::SaveUnclockItem(int value) {
-    saveInt(SKEY_UNCLOCK_ITEM, value);
+    saveSetting(SettingsKeys::kUnclockItem, value);
 }
 int PlayerProfile::loadUnclockItem() {
-    return settings().getInt(SKEY_UNCLOCK_ITEM, 0);
+    return readSetting(SettingsKeys::kUnclockItem);
 }
 
 void PlayerProfile::SavelockItemID(int value) {
-    saveInt(SKEY_LOCK_ID, value);
+    saveSetting(SettingsKeys::kLockId, value);
 }
 int PlayerProfile::loadlockItemID() {
-    return settings().getInt(SKEY_LOCK_ID, 0);
+    return readSetting(SettingsKeys::kLockId);
 }
 
 void PlayerProfile::SaveShowItemID(int value) {
-    saveInt(SKEY_SHOW_ID, value);
+    saveSetting(SettingsKeys::kShowId, value);
 }
 int PlayerProfile::loadShowItemID() {
-    return settings().getInt(SKEY_SHOW_ID, 0);
+    return readSetting(SettingsKeys::kShowId);
 }
 
 void PlayerProfile::saveUseSmallColorPropCount(int value) {
-    saveInt(SKEY_SMALL_COLOUR_PROP_COUNT, value);
+    saveSetting(SettingsKeys::kSmallColourPropCount, value);
 }
 int PlayerProfile::loadUseSmallColorPropCount() {
-    return settings().getInt(SKEY_SMALL_COLOUR_PROP_COUNT, 0);
+    return readSetting(SettingsKeys::kSmallColourPropCount);
 }
 
 void PlayerProfile::saveUseBigColorPropCount(int value) {
-    saveInt(SKEY_BIG_COLOUR_PROP_COUNT, value);
+    saveSetting(SettingsKeys::kBigColourPropCount, value);
 }
 int PlayerProfile::loadUseBigColorPropCount() {
-    return settings().getInt(SKEY_BIG_COLOUR_PROP_COUNT, 0);
+    return readSetting(SettingsKeys::kBigColourPropCount);
 }
 
 void PlayerProfile::saveUseScorePropCount(int value) {
-    saveInt(SKEY_SCORE_PROP_COUNT, value);
+    saveSetting(SettingsKeys::kScorePropCount, value);
 }
 int PlayerProfile::loadUseScorePropCount() {
-    return settings().getInt(SKEY_SCORE_PROP_COUNT, 0);
+    return readSetting(SettingsKeys::kScorePropCount);
 }
 
 void PlayerProfile::saveUseTimePropCount(int value) {
-    saveInt(SKEY_TIME_PROP_COUNT, value);
+    saveSetting(SettingsKeys::kTimePropCount, value);
 }
 int PlayerProfile::loadUseTimePropCount() {
-    return settings().getInt(SKEY_TIME_PROP_COUNT, 0);
+    return readSetting(SettingsKeys::kTimePropCount);
 }
 
 void PlayerProfile::saveunclockItem2(bool value) {
-    saveBool(SKEY_UNCLOCKLOCKITEM1, value);
+    saveSetting(SettingsKeys::kUnclockLockItem1, value);
 }
 bool PlayerProfile::loadunclockItem2() {
-    return settings().getBool(SKEY_UNCLOCKLOCKITEM1, false);
+    return readSetting(SettingsKeys::kUnclockLockItem1);
 }
 
 void PlayerProfile::saveunclockItem3(bool value) {
-    saveBool(SKEY_UNCLOCKLOCKITEM2, value);
+    saveSetting(SettingsKeys::kUnclockLockItem2, value);
 }
 bool PlayerProfile::loadunclockItem3() {
-    return settings().getBool(SKEY_UNCLOCKLOCKITEM2, false);
+    return readSetting(SettingsKeys::kUnclockLockItem2);
 }
 
 void PlayerProfile::saveunclockItem4(bool value) {
-    saveBool(SKEY_UNCLOCKLOCKITEM3, value);
+    saveSetting(SettingsKeys::kUnclockLockItem3, value);
 }
 bool PlayerProfile::loadunclockItem4() {
-    return settings().getBool(SKEY_UNCLOCKLOCKITEM3, false);
+    return readSetting(SettingsKeys::kUnclockLockItem3);
 }
 
 void PlayerProfile::SavePostTime(int value) {
-    saveInt(SKEY_POST_TIME, value);
+    saveSetting(SettingsKeys::kPostTime, value);
 }
 int PlayerProfile::loadPostTime() {
-    return settings().getInt(SKEY_POST_TIME, 0);
+    return readSetting(SettingsKeys::kPostTime);
 }
 
 void PlayerProfile::saveMyselfRank(int value) {
-    saveInt(SKEY_MYSELF_RANK, value);
+    saveSetting(SettingsKeys::kMyselfRank, value);
 }
 int PlayerProfile::loadmyselfRank() {
-    return settings().getInt(SKEY_MYSELF_RANK, 0);
+    return readSetting(SettingsKeys::kMyselfRank);
 }
 
 void PlayerProfile::saveFrontRank(int value) {
-    saveInt(SKEY_FRONT_USER_RANK, value);
+    saveSetting(SettingsKeys::kFrontUserRank, value);
 }
 int PlayerProfile::loadFrontRank() {
-    return settings().getInt(SKEY_FRONT_USER_RANK, 0);
+    return readSetting(SettingsKeys::kFrontUserRank);
 }
 
 void PlayerProfile::saveLaterRank(int value) {
-    saveInt(SKEY_LATER_USER_RANK, value);
+    saveSetting(SettingsKeys::kLaterUserRank, value);
 }
 int PlayerProfile::loadLaterRan() {
-    return settings().getInt(SKEY_LATER_USER_RANK, 0);
+    return readSetting(SettingsKeys::kLaterUserRank);
 }
 
 void PlayerProfile::savefrontTopScore(int value) {
-    saveInt(SKEY_FRONT_SCORE, value);
+    saveSetting(SettingsKeys::kFrontScore, value);
 }
 int PlayerProfile::loadFrontscore() {
-    return settings().getInt(SKEY_FRONT_SCORE, 0);
+    return readSetting(SettingsKeys::kFrontScore);
 }
 
 void PlayerProfile::saveLaterTopScore(int value) {
-    saveInt(SKEY_LATER_SCORE, value);
+    saveSetting(SettingsKeys::kLaterScore, value);
 }
 int PlayerProfile::loadLaterscore() {
-    return settings().getInt(SKEY_LATER_SCORE, 0);
+    return readSetting(SettingsKeys::kLaterScore);
 }
 
 void PlayerProfile::saveMacAdress(const std::string& text) {
-    saveString(SKEY_MAC_ADRESS, text);
+    saveSetting(SettingsKeys::kMacAdress, text);
 }
 std::string PlayerProfile::loadMacAddress() {
-    return settings().getString(SKEY_MAC_ADRESS, "");
+    return readSetting(SettingsKeys::kMacAdress);
 }
 
 void PlayerProfile::saveFacebookId(const std::string& text) {
-    saveString(SKEY_FACEBOOKID, text);
+    saveSetting(SettingsKeys::kFacebookId, text);
 }
 std::string PlayerProfile::loadFacebookId() {
-    return settings().getString(SKEY_FACEBOOKID, "");
+    return readSetting(SettingsKeys::kFacebookId);
 }
 
 void PlayerProfile::saveHeartTime(const char* text) {
-    saveString(SKEY_HEART_TIME, text ? text : "");
+    saveSetting(SettingsKeys::kHeartTime, text ? text : "");
 }
 std::string PlayerProfile::loadHeartTime() {
-    return settings().getString(SKEY_HEART_TIME, "");
+    return readSetting(SettingsKeys::kHeartTime);
 }
 
 void PlayerProfile::saveScore(int value) {
-    saveInt(SKEY_SCORE_KEY, value);
+    saveSetting(SettingsKeys::kScore, value);
 }
 int PlayerProfile::loadScore() {
-    return settings().getInt(SKEY_SCORE_KEY, 0);
+    return readSetting(SettingsKeys::kScore);
 }
 
 void PlayerProfile::saveFacebookAwardTime(int value) {
-    saveInt(SKEY_FACEBOOK_AWARD, value);
+    saveSetting(SettingsKeys::kFacebookAward, value);
 }
 int PlayerProfile::loadFacebookAwardTime() {
-    return settings().getInt(SKEY_FACEBOOK_AWARD, 0);
+    return readSetting(SettingsKeys::kFacebookAward);
 }

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "Classes/data/SettingsKeys.h"
+
 class PlayerProfile {
   public:
     // Launch defaults, in this order, each flushed: "Verision" 1.0, "level" 1, "lifes" 5,
@@ -27,64 +29,70 @@ class PlayerProfile {
     static void SaveDataToServer();
 
     // Keys read or written during play.
-    static constexpr const char* SKEY_VERSION = "Verision";
-    static constexpr const char* SKEY_LEVEL = "level";
-    static constexpr const char* SKEY_LIFES = "lifes";
-    static constexpr const char* SKEY_EXP = "exp";
-    static constexpr const char* SKEY_COINS = "coins";
-    static constexpr const char* SKEY_DEVICE_ID_KEY = "device_id";
-    static constexpr const char* SKEY_AD_START_KEY = "ad_start";
-    static constexpr const char* SKEY_AD_PAUSE_KEY = "ad_pause";
-    static constexpr const char* SKEY_AD_EXIT_KEY = "ad_exit";
-    static constexpr const char* SKEY_IS_SHOW_ADMOB = "is_show_admob";
-    static constexpr const char* SKEY_SHOW_ADMOB_PER = "show_admob_per";
-    static constexpr const char* SKEY_IS_SHOW_CB = "is_show_cb";
-    static constexpr const char* SKEY_SHOW_CB_PER = "show_cb_per";
-    static constexpr const char* SKEY_MORE_URL = "more_url";
-    static constexpr const char* SKEY_VISIT_URL = "visit_url";
-    static constexpr const char* SKEY_ASSESS_URL = "assess_url";
-    static constexpr const char* SKEY_ASSESS_URL_FB = "assess_url_fb";
+    static constexpr const char* SKEY_VERSION = SettingsKeys::kProfileVersion.name;
+    static constexpr const char* SKEY_LEVEL = SettingsKeys::kLevel.name;
+    static constexpr const char* SKEY_LIFES = SettingsKeys::kLifes.name;
+    static constexpr const char* SKEY_EXP = SettingsKeys::kExp.name;
+    static constexpr const char* SKEY_COINS = SettingsKeys::kCoins.name;
+    static constexpr const char* SKEY_DEVICE_ID_KEY = SettingsKeys::kDeviceId.name;
+    static constexpr const char* SKEY_AD_START_KEY = SettingsKeys::kAdStart.name;
+    static constexpr const char* SKEY_AD_PAUSE_KEY = SettingsKeys::kAdPause.name;
+    static constexpr const char* SKEY_AD_EXIT_KEY = SettingsKeys::kAdExit.name;
+    static constexpr const char* SKEY_IS_SHOW_ADMOB = SettingsKeys::kIsShowAdmob.name;
+    static constexpr const char* SKEY_SHOW_ADMOB_PER = SettingsKeys::kShowAdmobPer.name;
+    static constexpr const char* SKEY_IS_SHOW_CB = SettingsKeys::kIsShowCb.name;
+    static constexpr const char* SKEY_SHOW_CB_PER = SettingsKeys::kShowCbPer.name;
+    static constexpr const char* SKEY_MORE_URL = SettingsKeys::kMoreUrl.name;
+    static constexpr const char* SKEY_VISIT_URL = SettingsKeys::kVisitUrl.name;
+    static constexpr const char* SKEY_ASSESS_URL = SettingsKeys::kAssessUrl.name;
+    static constexpr const char* SKEY_ASSESS_URL_FB = SettingsKeys::kAssessUrlFb.name;
 
     // Keys kept for the account and item features; nothing in the running game uses them.
-    static constexpr const char* SKEY_FIRST_TIME_PLAY = "first_time_play";
-    static constexpr const char* SKEY_FIRST_TIME_FROM_HELP_TO_GAME = "first_time_from_help_to_game";
-    static constexpr const char* SKEY_FIRST_TIME_LOGIN_FONZEL_BOX = "first_time_login_fonzel_box";
-    static constexpr const char* SKEY_LAST_FREE_LIFE_TIME = "last_free_life_time";
-    static constexpr const char* SKEY_HIGHEST_SCORE = "highest_socre";
-    static constexpr const char* SKEY_SOUND_MUTE = "sound_mute";
-    static constexpr const char* SKEY_ENABLE_NOTIFICATION = "enable_notification";
-    static constexpr const char* SKEY_POST_HIGHEST_SCORE_STATUS = "post_highest_score_status";
-    static constexpr const char* SKEY_AWARD_VERSION = "last_award_ver";
-    static constexpr const char* SKEY_LAST_LOGIN_BASE_TIME = "last_login_base_time";
-    static constexpr const char* SKEY_LOGIN_SUCCESSION_COUNT = "login_succession_count";
-    static constexpr const char* SKEY_LOGIN_AWARD_TIME = "login_award_time";
-    static constexpr const char* SKEY_HADCOIN = "hadcoin";
-    static constexpr const char* SKEY_PLAYCOUNT = "playcount";
-    static constexpr const char* SKEY_TIMEITEMS_COUNT = "time_items";
-    static constexpr const char* SKEY_DOUBLE_SCORE_COUNT = "doubleScore";
-    static constexpr const char* SKEY_SMALL_CHANGE_COLOUR = "small_changeColour";
-    static constexpr const char* SKEY_BIG_CHANGE_COLOUR = "big_changeColour";
-    static constexpr const char* SKEY_UNCLOCK_ITEM = "unclock_item";
-    static constexpr const char* SKEY_LOCK_ID = "lockID";
-    static constexpr const char* SKEY_SHOW_ID = "showID";
-    static constexpr const char* SKEY_SMALL_COLOUR_PROP_COUNT = "small_changecolourpropcount";
-    static constexpr const char* SKEY_BIG_COLOUR_PROP_COUNT = "big_changecolourpropcount";
-    static constexpr const char* SKEY_SCORE_PROP_COUNT = "score_propcount";
-    static constexpr const char* SKEY_TIME_PROP_COUNT = "time_propcount";
-    static constexpr const char* SKEY_UNCLOCKLOCKITEM1 = "unclockitem1";
-    static constexpr const char* SKEY_UNCLOCKLOCKITEM2 = "unclockitem2";
-    static constexpr const char* SKEY_UNCLOCKLOCKITEM3 = "unclockitem3";
-    static constexpr const char* SKEY_POST_TIME = "post_time";
-    static constexpr const char* SKEY_MYSELF_RANK = "myself_rank";
-    static constexpr const char* SKEY_FRONT_USER_RANK = "front_user_rank";
-    static constexpr const char* SKEY_LATER_USER_RANK = "later_user_rank";
-    static constexpr const char* SKEY_FRONT_SCORE = "front_topScore";
-    static constexpr const char* SKEY_LATER_SCORE = "later_topScore";
-    static constexpr const char* SKEY_MAC_ADRESS = "mac_Adress";
-    static constexpr const char* SKEY_FACEBOOKID = "Facebook_Id";
-    static constexpr const char* SKEY_HEART_TIME = "Heart_Time";
-    static constexpr const char* SKEY_SCORE_KEY = "score";
-    static constexpr const char* SKEY_FACEBOOK_AWARD = "facebook_award";
+    static constexpr const char* SKEY_FIRST_TIME_PLAY = SettingsKeys::kFirstTimePlay.name;
+    static constexpr const char* SKEY_FIRST_TIME_FROM_HELP_TO_GAME =
+        SettingsKeys::kFirstTimeFromHelpToGame.name;
+    static constexpr const char* SKEY_FIRST_TIME_LOGIN_FONZEL_BOX =
+        SettingsKeys::kFirstTimeLoginFonzelBox.name;
+    static constexpr const char* SKEY_LAST_FREE_LIFE_TIME = SettingsKeys::kLastFreeLifeTime.name;
+    static constexpr const char* SKEY_HIGHEST_SCORE = SettingsKeys::kHighestScore.name;
+    static constexpr const char* SKEY_SOUND_MUTE = SettingsKeys::kSoundMute.name;
+    static constexpr const char* SKEY_ENABLE_NOTIFICATION = SettingsKeys::kEnableNotification.name;
+    static constexpr const char* SKEY_POST_HIGHEST_SCORE_STATUS =
+        SettingsKeys::kPostHighestScoreStatus.name;
+    static constexpr const char* SKEY_AWARD_VERSION = SettingsKeys::kAwardVersion.name;
+    static constexpr const char* SKEY_LAST_LOGIN_BASE_TIME = SettingsKeys::kLastLoginBaseTime.name;
+    static constexpr const char* SKEY_LOGIN_SUCCESSION_COUNT =
+        SettingsKeys::kLoginSuccessionCount.name;
+    static constexpr const char* SKEY_LOGIN_AWARD_TIME = SettingsKeys::kLoginAwardTime.name;
+    static constexpr const char* SKEY_HADCOIN = SettingsKeys::kHadcoin.name;
+    static constexpr const char* SKEY_PLAYCOUNT = SettingsKeys::kPlaycount.name;
+    static constexpr const char* SKEY_TIMEITEMS_COUNT = SettingsKeys::kTimeItemsCount.name;
+    static constexpr const char* SKEY_DOUBLE_SCORE_COUNT = SettingsKeys::kDoubleScoreCount.name;
+    static constexpr const char* SKEY_SMALL_CHANGE_COLOUR = SettingsKeys::kSmallChangeColour.name;
+    static constexpr const char* SKEY_BIG_CHANGE_COLOUR = SettingsKeys::kBigChangeColour.name;
+    static constexpr const char* SKEY_UNCLOCK_ITEM = SettingsKeys::kUnclockItem.name;
+    static constexpr const char* SKEY_LOCK_ID = SettingsKeys::kLockId.name;
+    static constexpr const char* SKEY_SHOW_ID = SettingsKeys::kShowId.name;
+    static constexpr const char* SKEY_SMALL_COLOUR_PROP_COUNT =
+        SettingsKeys::kSmallColourPropCount.name;
+    static constexpr const char* SKEY_BIG_COLOUR_PROP_COUNT =
+        SettingsKeys::kBigColourPropCount.name;
+    static constexpr const char* SKEY_SCORE_PROP_COUNT = SettingsKeys::kScorePropCount.name;
+    static constexpr const char* SKEY_TIME_PROP_COUNT = SettingsKeys::kTimePropCount.name;
+    static constexpr const char* SKEY_UNCLOCKLOCKITEM1 = SettingsKeys::kUnclockLockItem1.name;
+    static constexpr const char* SKEY_UNCLOCKLOCKITEM2 = SettingsKeys::kUnclockLockItem2.name;
+    static constexpr const char* SKEY_UNCLOCKLOCKITEM3 = SettingsKeys::kUnclockLockItem3.name;
+    static constexpr const char* SKEY_POST_TIME = SettingsKeys::kPostTime.name;
+    static constexpr const char* SKEY_MYSELF_RANK = SettingsKeys::kMyselfRank.name;
+    static constexpr const char* SKEY_FRONT_USER_RANK = SettingsKeys::kFrontUserRank.name;
+    static constexpr const char* SKEY_LATER_USER_RANK = SettingsKeys::kLaterUserRank.name;
+    static constexpr const char* SKEY_FRONT_SCORE = SettingsKeys::kFrontScore.name;
+    static constexpr const char* SKEY_LATER_SCORE = SettingsKeys::kLaterScore.name;
+    static constexpr const char* SKEY_MAC_ADRESS = SettingsKeys::kMacAdress.name;
+    static constexpr const char* SKEY_FACEBOOKID = SettingsKeys::kFacebookId.name;
+    static constexpr const char* SKEY_HEART_TIME = SettingsKeys::kHeartTime.name;
+    static constexpr const char* SKEY_SCORE_KEY = SettingsKeys::kScore.name;
+    static constexpr const char* SKEY_FACEBOOK_AWARD = SettingsKeys::kFacebookAward.name;
 
     // Member names of the ad settings reply; no setting is stored under them.
     static constexpr const char* SKEY_ADMOBFFRONT_KEY = "admobf_key_front";

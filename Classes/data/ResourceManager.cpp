@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Classes/data/MyPlayer.h"
+#include "Classes/data/SettingsKeys.h"
 #include "engine/files/file_utils.h"
 #include "engine/settings/settings_store.h"
 
@@ -14,8 +15,6 @@ constexpr char kNodeInfoFile[] = "xml/nodeinfo.xml";
 constexpr char kTollgateFile[] = "xml/tollgate.xml";
 constexpr char kResourcesInfoFile[] = "xml/ResourcesInfo.xml";
 
-constexpr char kDataInitedKey[] = "GAME_DATA_INITED";
-constexpr char kSoundSwitchKey[] = "SE_SWITCH";
 // Continues a new installation starts with.
 constexpr int kFirstRunContinues = 3;
 
@@ -27,12 +26,11 @@ std::string readConfigFile(const char* name) {
 }  // namespace
 
 void ResourceManager::ParseGameConfigByXML() {
-    stage::SettingsStore& settings = stage::SettingsStore::shared();
-    if (!settings.getBool(kDataInitedKey, false)) {
-        settings.setBool(kSoundSwitchKey, true);
+    if (!readSetting(SettingsKeys::kGameDataInited)) {
+        writeSetting(SettingsKeys::kSoundSwitch, true);
         MyPlayer::getInstance()->saveGameRemaining(kFirstRunContinues);
-        settings.setBool(kDataInitedKey, true);
-        settings.flush();
+        writeSetting(SettingsKeys::kGameDataInited, true);
+        stage::SettingsStore::shared().flush();
     }
     ParseGameConfigByXMLPipeline();
     ParseGameConfigByXMLStory();

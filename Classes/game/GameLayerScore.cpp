@@ -7,6 +7,7 @@
 #include "Classes/data/MusicMannager.h"
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/ResourceManager.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/game/Brain.h"
 #include "Classes/game/GameLayer.h"
 #include "Classes/game/Pillar.h"
@@ -34,8 +35,6 @@ constexpr double kBrainBobSec = 1.3;
 constexpr double kScoreBackStepSec = 0.12;
 constexpr double kScoreBackPopSec = 0.08;
 constexpr float kScoreBackPopScale = 0.7f;
-
-constexpr const char* kBestScoreKey = "m_BestScore";
 
 // Medal tier (1..4) of a run's score: up to 10, 25, 45, and beyond.
 int medalTier(int score) {
@@ -138,10 +137,9 @@ void GameLayer::playScoreBackAnime(float) {
 }
 
 void GameLayer::updateScoreNMedal() {
-    stage::SettingsStore& settings = stage::SettingsStore::shared();
-    m_recordScore = std::max(settings.getInt(kBestScoreKey, 0), m_score);
-    settings.setInt(kBestScoreKey, m_recordScore);
-    settings.flush();
+    m_recordScore = std::max(readSetting(SettingsKeys::kBestScore), m_score);
+    writeSetting(SettingsKeys::kBestScore, m_recordScore);
+    stage::SettingsStore::shared().flush();
     PlatformTools::addScore(m_recordScore);
     m_medalName = ResourceManager::getInstance()->m_medalNames[medalTier(m_score) - 1];
 }

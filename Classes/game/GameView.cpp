@@ -3,6 +3,7 @@
 #include "Classes/data/Global.h"
 #include "Classes/data/MusicMannager.h"
 #include "Classes/data/MyPlayer.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/game/GameLayer.h"
 #include "Classes/platform/PlatformTools.h"
 #include "engine/base/log.h"
@@ -10,8 +11,6 @@
 #include "engine/text/label.h"
 
 namespace {
-
-constexpr const char* kSoundSwitchKey = "SE_SWITCH";
 
 // Stores `node` in `slot` when it is a control button; logs and stores nothing otherwise.
 void takeButton(stage::RefPtr<stage::ControlButton>& slot, const std::string& memberName,
@@ -34,7 +33,7 @@ GameView::~GameView() = default;
 
 void GameView::onSceneNodeLoaded(stage::Node* node) {
     SpritebuilderBase::onSceneNodeLoaded(node);
-    m_isSeEnabled = stage::SettingsStore::shared().getBool(kSoundSwitchKey, false);
+    m_isSeEnabled = readSetting(SettingsKeys::kSoundSwitch);
     updateSEIcon();
     updateLabels();
 }
@@ -86,9 +85,8 @@ bool GameView::onResolveSelector(std::string command, std::string argument) {
     } else if (argument == "se_enable") {
         m_isSeEnabled = !m_isSeEnabled;
         updateSEIcon();
-        stage::SettingsStore& settings = stage::SettingsStore::shared();
-        settings.setBool(kSoundSwitchKey, m_isSeEnabled);
-        settings.flush();
+        writeSetting(SettingsKeys::kSoundSwitch, m_isSeEnabled);
+        stage::SettingsStore::shared().flush();
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes/data/CLocalDataUtils.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/net/Db_Info.h"
 #include "Classes/net/EvManager.h"
 #include "data_test_support.h"
@@ -36,7 +37,7 @@ TEST_F(LocalDataTest, FirstInitialisationGivesEachDeclaredItemItsStartValue) {
     settings().setString("name", "old");
     settings().setFloat("ratio", 9.0f);
     local().FirstInitUserLocalData();
-    EXPECT_EQ(local().getFloatForKey("Version"), 1.0f);
+    EXPECT_EQ(local().getFloatForKey(SettingsKeys::kAccountVersion.name), 1.0f);
     EXPECT_EQ(settings().getInt("game_level", -1), 101);
     EXPECT_EQ(settings().getInt("gold", -1), 0);
     EXPECT_EQ(settings().getString("name", "absent"), "");
@@ -50,9 +51,9 @@ TEST_F(LocalDataTest, WithoutTheFileOnlyTheMarkerIsWritten) {
     for (const char* tree : {"no-such-tree", "broken"}) {
         SCOPED_TRACE(tree);
         useResources(tree);
-        settings().setFloat("Version", 0.0f);
+        settings().setFloat(SettingsKeys::kAccountVersion.name, 0.0f);
         local().FirstInitUserLocalData();
-        EXPECT_EQ(local().getFloatForKey("Version"), 1.0f);
+        EXPECT_EQ(local().getFloatForKey(SettingsKeys::kAccountVersion.name), 1.0f);
         EXPECT_EQ(settings().getInt("game_level", -1), -1);
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/data/MusicMannager.h"
+#include "Classes/data/SettingsKeys.h"
 #include "data_test_support.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/event_trace.h"
@@ -58,7 +59,7 @@ TEST_F(MusicMannagerTest, LaunchWithSoundOffMutesEffectsAndStartsNoMusic) {
 }
 
 TEST_F(MusicMannagerTest, LaunchWithSoundOnLeavesTheVolumeAlone) {
-    settings().setBool("SE_SWITCH", true);
+    settings().setBool(SettingsKeys::kSoundSwitch.name, true);
     music().preLoadMusic();
     EXPECT_EQ(stage::takeRecordedEvents(), Events{});
     EXPECT_EQ(audio().effectsVolume(), 1.0f);

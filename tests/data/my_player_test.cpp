@@ -8,6 +8,7 @@
 
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/ResourceManager.h"
+#include "Classes/data/SettingsKeys.h"
 #include "data_test_support.h"
 #include "engine/host/host_classes.h"
 #include "engine/host/native_host_table.h"
@@ -32,7 +33,7 @@ class MyPlayerTest : public DataTest {
     // Moves the game clock to `secs` after the base time.
     void setGameClock(int64_t secs) { m_inGameSecs = secs; }
     bool countdownRunning() {
-        return settings().getBool("GAME_REMAINING_CD_START_TIME_SAVED", false);
+        return settings().getBool(SettingsKeys::kCountdownRunning.name, false);
     }
 
     int64_t m_inGameSecs = 0;
@@ -63,7 +64,7 @@ TEST_F(MyPlayerTest, SpendingAContinueStartsTheCountdownWhichRefillsAfterAWholeH
     EXPECT_EQ(player().saveGameRemaingNewCDTime(), 1);
     EXPECT_EQ(player().getGameRemaining(), 3);
     EXPECT_FALSE(countdownRunning());
-    EXPECT_TRUE(flushedSettings()->getInt("GAME_REMAING", 0) == 3);
+    EXPECT_TRUE(flushedSettings()->getInt(SettingsKeys::kGameRemaining.name, 0) == 3);
 }
 
 TEST_F(MyPlayerTest, RefillEvaluation) {
@@ -88,8 +89,8 @@ TEST_F(MyPlayerTest, RefillEvaluation) {
         SCOPED_TRACE(c.name);
         const int64_t now = 50 * kHour;
         player().saveGameRemaining(c.count);
-        settings().setBool("GAME_REMAINING_CD_START_TIME_SAVED", true);
-        settings().setInt("GAME_REMAING_GET_COUNTDOWN_START_TIME",
+        settings().setBool(SettingsKeys::kCountdownRunning.name, true);
+        settings().setInt(SettingsKeys::kCountdownStart.name,
                           static_cast<int32_t>(kBaseTime + now - c.elapsedSecs));
         settings().flush();
         setGameClock(now);
@@ -99,15 +100,15 @@ TEST_F(MyPlayerTest, RefillEvaluation) {
         EXPECT_EQ(countdownRunning(), c.runningAfter);
         EXPECT_EQ(player().getGameRemaingCDStartTime(), kBaseTime + now - c.startAfterSecsAgo);
         auto onDisk = flushedSettings();
-        EXPECT_EQ(onDisk->getInt("GAME_REMAING", -1), c.countAfter);
-        EXPECT_EQ(onDisk->getInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", 0),
+        EXPECT_EQ(onDisk->getInt(SettingsKeys::kGameRemaining.name, -1), c.countAfter);
+        EXPECT_EQ(onDisk->getInt(SettingsKeys::kCountdownStart.name, 0),
                   kBaseTime + now - c.startAfterSecsAgo);
     }
 }
 
 TEST_F(MyPlayerTest, GameOverPanelEvaluationIsTheSameRefill) {
     player().saveGameRemaining(0);
-    settings().setInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", kBaseTime);
+    settings().setInt(SettingsKeys::kCountdownStart.name, kBaseTime);
     setGameClock(kHour);
     player().updateGameRemaingData();
     EXPECT_EQ(player().getGameRemaining(), 1);
@@ -115,7 +116,7 @@ TEST_F(MyPlayerTest, GameOverPanelEvaluationIsTheSameRefill) {
 
 TEST_F(MyPlayerTest, CountdownStartKeepsARunningCountdownAndNeedsTwoOrFewerContinues) {
     setGameClock(500);
-    settings().setInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", 42);
+    settings().setInt(SettingsKeys::kCountdownStart.name, 42);
 
     player().saveGameRemaining(3);
     player().saveGameRemaingCDStartTime();
@@ -126,10 +127,10 @@ TEST_F(MyPlayerTest, CountdownStartKeepsARunningCountdownAndNeedsTwoOrFewerConti
     player().saveGameRemaingCDStartTime();
     EXPECT_EQ(player().getGameRemaingCDStartTime(), 42) << "already running";
 
-    settings().setBool("GAME_REMAINING_CD_START_TIME_SAVED", false);
+    settings().setBool(SettingsKeys::kCountdownRunning.name, false);
     player().saveGameRemaingCDStartTime();
     EXPECT_EQ(player().getGameRemaingCDStartTime(), kBaseTime + 500);
-    EXPECT_TRUE(flushedSettings()->getBool("GAME_REMAINING_CD_START_TIME_SAVED", false));
+    EXPECT_TRUE(flushedSettings()->getBool(SettingsKeys::kCountdownRunning.name, false));
 }
 
 TEST_F(MyPlayerTest, ContinueCountChanges) {
@@ -155,7 +156,7 @@ TEST_F(MyPlayerTest, ContinueCountChanges) {
         player().saveGameRemaining(c.count);
         c.change();
         EXPECT_EQ(player().getGameRemaining(), c.countAfter);
-        EXPECT_EQ(flushedSettings()->getInt("GAME_REMAING", -1), c.countAfter);
+        EXPECT_EQ(flushedSettings()->getInt(SettingsKeys::kGameRemaining.name, -1), c.countAfter);
     }
 }
 
@@ -174,7 +175,7 @@ TEST_F(MyPlayerTest, BrainsAndTheStoryTheyUnlock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owned);
-        settings().setInt("game_save_brain_count", c.owned);
+        settings().setInt(SettingsKeys::kBrainCount.name, c.owned);
         EXPECT_EQ(player().ownBrainCount(), static_cast<unsigned>(c.owned));
         EXPECT_EQ(player().hasNextBrain(), c.hasNext);
         EXPECT_EQ(player().countPage(), c.pages);
@@ -183,10 +184,10 @@ TEST_F(MyPlayerTest, BrainsAndTheStoryTheyUnlock) {
 }
 
 TEST_F(MyPlayerTest, EatingABrainCountsItUntilTwelve) {
-    settings().setInt("game_save_brain_count", 11);
+    settings().setInt(SettingsKeys::kBrainCount.name, 11);
     player().updateBrainCount();
     EXPECT_EQ(player().ownBrainCount(), 12u);
-    EXPECT_EQ(flushedSettings()->getInt("game_save_brain_count", 0), 12);
+    EXPECT_EQ(flushedSettings()->getInt(SettingsKeys::kBrainCount.name, 0), 12);
     EXPECT_EQ(player().m_brainsThisRun, 1);
 
     player().updateBrainCount();
@@ -196,7 +197,7 @@ TEST_F(MyPlayerTest, EatingABrainCountsItUntilTwelve) {
     player().clearObtainBrainOneGame();
     EXPECT_EQ(player().m_brainsThisRun, 0);
     player().resetOwnBrainCount();
-    EXPECT_EQ(flushedSettings()->getInt("game_save_brain_count", -1), 0);
+    EXPECT_EQ(flushedSettings()->getInt(SettingsKeys::kBrainCount.name, -1), 0);
 }
 
 TEST_F(MyPlayerTest, FirstBrainOfAnAttemptComesBeyondTheBestScore) {
@@ -205,10 +206,10 @@ TEST_F(MyPlayerTest, FirstBrainOfAnAttemptComesBeyondTheBestScore) {
         int firstBrainPattern;
     };
     const Case cases[] = {{0, 6}, {1, 13}, {7, 13}, {8, 20}, {14, 20}, {15, 27}};
-    settings().setInt("game_save_game_retry_lv_id", 9);
+    settings().setInt(SettingsKeys::kCheckpoint.name, 9);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.best);
-        settings().setInt("m_BestScore", c.best);
+        settings().setInt(SettingsKeys::kBestScore.name, c.best);
         int checkpoint = -1;
         EXPECT_EQ(player().initGameData(checkpoint), c.firstBrainPattern);
         EXPECT_EQ(player().m_nextBrainId, c.firstBrainPattern);
@@ -219,7 +220,7 @@ TEST_F(MyPlayerTest, FirstBrainOfAnAttemptComesBeyondTheBestScore) {
 }
 
 TEST_F(MyPlayerTest, WithEveryBrainOwnedAnAttemptPlacesNone) {
-    settings().setInt("game_save_brain_count", 12);
+    settings().setInt(SettingsKeys::kBrainCount.name, 12);
     player().m_nextBrainId = 55;
     int checkpoint = -1;
     EXPECT_EQ(player().initGameData(checkpoint), 0);
@@ -246,19 +247,19 @@ TEST_F(MyPlayerTest, CheckpointRollsBackByThePatternAhead) {
         SCOPED_TRACE(c.name);
         course[std::min(c.score, 9)].backNum = c.backNumAhead;
         player().saveGameContinueData(c.score);
-        EXPECT_EQ(flushedSettings()->getInt("game_save_game_retry_lv_id", -1), c.checkpoint);
+        EXPECT_EQ(flushedSettings()->getInt(SettingsKeys::kCheckpoint.name, -1), c.checkpoint);
     }
 
     player().saveGameContinueData(-1);
-    EXPECT_EQ(settings().getInt("game_save_game_retry_lv_id", -1), 8)
+    EXPECT_EQ(settings().getInt(SettingsKeys::kCheckpoint.name, -1), 8)
         << "a negative score stores nothing";
     player().resetGameData();
-    EXPECT_EQ(flushedSettings()->getInt("game_save_game_retry_lv_id", -1), 0);
+    EXPECT_EQ(flushedSettings()->getInt(SettingsKeys::kCheckpoint.name, -1), 0);
 }
 
 TEST_F(MyPlayerTest, SoundSwitchIsOffUntilStored) {
     EXPECT_FALSE(player().isSEEnable());
-    settings().setBool("SE_SWITCH", true);
+    settings().setBool(SettingsKeys::kSoundSwitch.name, true);
     EXPECT_TRUE(player().isSEEnable());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/data/PlayerProfile.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/net/Db_Info.h"
 #include "Classes/net/EvManager.h"
 #include "data_test_support.h"
@@ -66,69 +67,86 @@ KeyCase firstTimeCase(const char* key, bool (*load)(), void (*save)()) {
 
 std::vector<KeyCase> everyKey() {
     return {
-        keyCase<float>("Verision", P::loadVersion, 0.0f, P::saveVersion, 2.5f),
-        saveOnly<int>("level", P::saveLevel, 7),
-        keyCase<int>("lifes", P::loadLives, 0, P::saveLives, 7),
-        keyCase<int>("exp", P::loadExp, 0, P::saveExp, 7),
-        saveOnly<int>("coins", P::saveCoins, 7),
-        textCase("device_id", P::loadDeviceId, P::saveDeviceId),
-        keyCase<bool>("ad_start", P::loadAdStart, false, P::saveAdStart, true),
-        keyCase<bool>("ad_pause", P::loadAdPause, false, P::saveAdPause, true),
-        keyCase<bool>("ad_exit", P::loadAdExit, false, P::saveAdExit, true),
-        keyCase<int>("is_show_admob", P::getIsAdmob, 0, P::saveIsAdmob, 7),
-        keyCase<int>("show_admob_per", P::getAdmobPer, 0, P::saveAdmobPer, 7),
-        keyCase<int>("is_show_cb", P::getIsCb, 0, P::saveIsCb, 7),
-        keyCase<int>("show_cb_per", P::getCbPer, 0, P::saveCbPer, 7),
-        textCase("more_url", P::loadMoreUrl, P::saveMoreUrl),
-        textCase("visit_url", P::loadVisitUrl, P::saveVisitUrl),
-        textCase("assess_url", P::loadAssessUrl, P::saveAssessUrl),
-        textCase("assess_url_fb", P::loadFBShareUrl, P::saveFBShareUrl),
-        firstTimeCase("first_time_play", P::loadFirstTimePlay, P::saveFirstTimePlay),
-        firstTimeCase("first_time_from_help_to_game", P::loadFirstTimeFromHelpToGame,
+        keyCase<float>(SettingsKeys::kProfileVersion.name, P::loadVersion, 0.0f, P::saveVersion,
+                       2.5f),
+        saveOnly<int>(SettingsKeys::kLevel.name, P::saveLevel, 7),
+        keyCase<int>(SettingsKeys::kLifes.name, P::loadLives, 0, P::saveLives, 7),
+        keyCase<int>(SettingsKeys::kExp.name, P::loadExp, 0, P::saveExp, 7),
+        saveOnly<int>(SettingsKeys::kCoins.name, P::saveCoins, 7),
+        textCase(SettingsKeys::kDeviceId.name, P::loadDeviceId, P::saveDeviceId),
+        keyCase<bool>(SettingsKeys::kAdStart.name, P::loadAdStart, false, P::saveAdStart, true),
+        keyCase<bool>(SettingsKeys::kAdPause.name, P::loadAdPause, false, P::saveAdPause, true),
+        keyCase<bool>(SettingsKeys::kAdExit.name, P::loadAdExit, false, P::saveAdExit, true),
+        keyCase<int>(SettingsKeys::kIsShowAdmob.name, P::getIsAdmob, 0, P::saveIsAdmob, 7),
+        keyCase<int>(SettingsKeys::kShowAdmobPer.name, P::getAdmobPer, 0, P::saveAdmobPer, 7),
+        keyCase<int>(SettingsKeys::kIsShowCb.name, P::getIsCb, 0, P::saveIsCb, 7),
+        keyCase<int>(SettingsKeys::kShowCbPer.name, P::getCbPer, 0, P::saveCbPer, 7),
+        textCase(SettingsKeys::kMoreUrl.name, P::loadMoreUrl, P::saveMoreUrl),
+        textCase(SettingsKeys::kVisitUrl.name, P::loadVisitUrl, P::saveVisitUrl),
+        textCase(SettingsKeys::kAssessUrl.name, P::loadAssessUrl, P::saveAssessUrl),
+        textCase(SettingsKeys::kAssessUrlFb.name, P::loadFBShareUrl, P::saveFBShareUrl),
+        firstTimeCase(SettingsKeys::kFirstTimePlay.name, P::loadFirstTimePlay,
+                      P::saveFirstTimePlay),
+        firstTimeCase(SettingsKeys::kFirstTimeFromHelpToGame.name, P::loadFirstTimeFromHelpToGame,
                       P::saveFirstTimeFromHelpToGame),
-        firstTimeCase("first_time_login_fonzel_box", P::loadFirstTimeLoginFonzelBox,
+        firstTimeCase(SettingsKeys::kFirstTimeLoginFonzelBox.name, P::loadFirstTimeLoginFonzelBox,
                       P::saveFirstTimeLoginFonzelBox),
-        saveOnly<int>("last_free_life_time", P::saveLastFreeLifeTime, 7),
-        keyCase<int>("highest_socre", P::loadHighestScore, 0, P::saveHighestScore, 7),
-        keyCase<bool>("sound_mute", P::loadSoundMute, false, P::saveSoundMute, true),
-        keyCase<bool>("enable_notification", P::loadEnableNotification, true,
+        saveOnly<int>(SettingsKeys::kLastFreeLifeTime.name, P::saveLastFreeLifeTime, 7),
+        keyCase<int>(SettingsKeys::kHighestScore.name, P::loadHighestScore, 0, P::saveHighestScore,
+                     7),
+        keyCase<bool>(SettingsKeys::kSoundMute.name, P::loadSoundMute, false, P::saveSoundMute,
+                      true),
+        keyCase<bool>(SettingsKeys::kEnableNotification.name, P::loadEnableNotification, true,
                       P::saveEnableNotification, false),
-        keyCase<bool>("post_highest_score_status", P::loadPostHighestScoreStatus, true,
-                      P::savePostHighestScoreStatus, false),
-        keyCase<int>("last_award_ver", P::loadAwardVersion, 0, P::saveLastAwardVersion, 7),
-        keyCase<int>("last_login_base_time", P::loadLoginBaseTime, 0, P::saveLastLoginBaseTime, 7),
-        keyCase<int>("login_succession_count", P::loadLoginSuccessionCount, 1,
+        keyCase<bool>(SettingsKeys::kPostHighestScoreStatus.name, P::loadPostHighestScoreStatus,
+                      true, P::savePostHighestScoreStatus, false),
+        keyCase<int>(SettingsKeys::kAwardVersion.name, P::loadAwardVersion, 0,
+                     P::saveLastAwardVersion, 7),
+        keyCase<int>(SettingsKeys::kLastLoginBaseTime.name, P::loadLoginBaseTime, 0,
+                     P::saveLastLoginBaseTime, 7),
+        keyCase<int>(SettingsKeys::kLoginSuccessionCount.name, P::loadLoginSuccessionCount, 1,
                      P::saveLoginiSuccessionCount, 7),
-        keyCase<int>("login_award_time", P::loadLoginAwardTime, 0, P::saveLoginAwardTime, 7),
-        keyCase<int>("hadcoin", P::loadHadcoin, 0, P::SaveHadcoin, 7),
-        keyCase<int>("playcount", P::loadPlaygameCount, 0, P::SavePlaygameCount, 7),
-        keyCase<int>("time_items", P::loadTimeItems, 0, P::SaveTimeItems, 7),
-        keyCase<int>("doubleScore", P::loadDoubleScoreItems, 0, P::SaveDoubleScoreItems, 7),
-        keyCase<int>("small_changeColour", P::loadSmallChangeColor, 0, P::SaveSmallChangeColor, 7),
-        keyCase<int>("big_changeColour", P::loadBigChangeColor, 0, P::SaveBigChangeColor, 7),
-        keyCase<int>("unclock_item", P::loadUnclockItem, 0, P::SaveUnclockItem, 7),
-        keyCase<int>("lockID", P::loadlockItemID, 0, P::SavelockItemID, 7),
-        keyCase<int>("showID", P::loadShowItemID, 0, P::SaveShowItemID, 7),
-        keyCase<int>("small_changecolourpropcount", P::loadUseSmallColorPropCount, 0,
+        keyCase<int>(SettingsKeys::kLoginAwardTime.name, P::loadLoginAwardTime, 0,
+                     P::saveLoginAwardTime, 7),
+        keyCase<int>(SettingsKeys::kHadcoin.name, P::loadHadcoin, 0, P::SaveHadcoin, 7),
+        keyCase<int>(SettingsKeys::kPlaycount.name, P::loadPlaygameCount, 0, P::SavePlaygameCount,
+                     7),
+        keyCase<int>(SettingsKeys::kTimeItemsCount.name, P::loadTimeItems, 0, P::SaveTimeItems, 7),
+        keyCase<int>(SettingsKeys::kDoubleScoreCount.name, P::loadDoubleScoreItems, 0,
+                     P::SaveDoubleScoreItems, 7),
+        keyCase<int>(SettingsKeys::kSmallChangeColour.name, P::loadSmallChangeColor, 0,
+                     P::SaveSmallChangeColor, 7),
+        keyCase<int>(SettingsKeys::kBigChangeColour.name, P::loadBigChangeColor, 0,
+                     P::SaveBigChangeColor, 7),
+        keyCase<int>(SettingsKeys::kUnclockItem.name, P::loadUnclockItem, 0, P::SaveUnclockItem, 7),
+        keyCase<int>(SettingsKeys::kLockId.name, P::loadlockItemID, 0, P::SavelockItemID, 7),
+        keyCase<int>(SettingsKeys::kShowId.name, P::loadShowItemID, 0, P::SaveShowItemID, 7),
+        keyCase<int>(SettingsKeys::kSmallColourPropCount.name, P::loadUseSmallColorPropCount, 0,
                      P::saveUseSmallColorPropCount, 7),
-        keyCase<int>("big_changecolourpropcount", P::loadUseBigColorPropCount, 0,
+        keyCase<int>(SettingsKeys::kBigColourPropCount.name, P::loadUseBigColorPropCount, 0,
                      P::saveUseBigColorPropCount, 7),
-        keyCase<int>("score_propcount", P::loadUseScorePropCount, 0, P::saveUseScorePropCount, 7),
-        keyCase<int>("time_propcount", P::loadUseTimePropCount, 0, P::saveUseTimePropCount, 7),
-        keyCase<bool>("unclockitem1", P::loadunclockItem2, false, P::saveunclockItem2, true),
-        keyCase<bool>("unclockitem2", P::loadunclockItem3, false, P::saveunclockItem3, true),
-        keyCase<bool>("unclockitem3", P::loadunclockItem4, false, P::saveunclockItem4, true),
-        keyCase<int>("post_time", P::loadPostTime, 0, P::SavePostTime, 7),
-        keyCase<int>("myself_rank", P::loadmyselfRank, 0, P::saveMyselfRank, 7),
-        keyCase<int>("front_user_rank", P::loadFrontRank, 0, P::saveFrontRank, 7),
-        keyCase<int>("later_user_rank", P::loadLaterRan, 0, P::saveLaterRank, 7),
-        keyCase<int>("front_topScore", P::loadFrontscore, 0, P::savefrontTopScore, 7),
-        keyCase<int>("later_topScore", P::loadLaterscore, 0, P::saveLaterTopScore, 7),
-        textObjectCase("mac_Adress", P::loadMacAddress, P::saveMacAdress),
-        textObjectCase("Facebook_Id", P::loadFacebookId, P::saveFacebookId),
-        textCase("Heart_Time", P::loadHeartTime, P::saveHeartTime),
-        keyCase<int>("score", P::loadScore, 0, P::saveScore, 7),
-        keyCase<int>("facebook_award", P::loadFacebookAwardTime, 0, P::saveFacebookAwardTime, 7),
+        keyCase<int>(SettingsKeys::kScorePropCount.name, P::loadUseScorePropCount, 0,
+                     P::saveUseScorePropCount, 7),
+        keyCase<int>(SettingsKeys::kTimePropCount.name, P::loadUseTimePropCount, 0,
+                     P::saveUseTimePropCount, 7),
+        keyCase<bool>(SettingsKeys::kUnclockLockItem1.name, P::loadunclockItem2, false,
+                      P::saveunclockItem2, true),
+        keyCase<bool>(SettingsKeys::kUnclockLockItem2.name, P::loadunclockItem3, false,
+                      P::saveunclockItem3, true),
+        keyCase<bool>(SettingsKeys::kUnclockLockItem3.name, P::loadunclockItem4, false,
+                      P::saveunclockItem4, true),
+        keyCase<int>(SettingsKeys::kPostTime.name, P::loadPostTime, 0, P::SavePostTime, 7),
+        keyCase<int>(SettingsKeys::kMyselfRank.name, P::loadmyselfRank, 0, P::saveMyselfRank, 7),
+        keyCase<int>(SettingsKeys::kFrontUserRank.name, P::loadFrontRank, 0, P::saveFrontRank, 7),
+        keyCase<int>(SettingsKeys::kLaterUserRank.name, P::loadLaterRan, 0, P::saveLaterRank, 7),
+        keyCase<int>(SettingsKeys::kFrontScore.name, P::loadFrontscore, 0, P::savefrontTopScore, 7),
+        keyCase<int>(SettingsKeys::kLaterScore.name, P::loadLaterscore, 0, P::saveLaterTopScore, 7),
+        textObjectCase(SettingsKeys::kMacAdress.name, P::loadMacAddress, P::saveMacAdress),
+        textObjectCase(SettingsKeys::kFacebookId.name, P::loadFacebookId, P::saveFacebookId),
+        textCase(SettingsKeys::kHeartTime.name, P::loadHeartTime, P::saveHeartTime),
+        keyCase<int>(SettingsKeys::kScore.name, P::loadScore, 0, P::saveScore, 7),
+        keyCase<int>(SettingsKeys::kFacebookAward.name, P::loadFacebookAwardTime, 0,
+                     P::saveFacebookAwardTime, 7),
     };
 }
 
@@ -175,49 +193,50 @@ TEST_F(PlayerProfileTest, LastFreeLifeTimeNeverStoredIsNow) {
 }
 
 TEST_F(PlayerProfileTest, LaunchDefaultsOverrideWhatWasStored) {
-    settings().setFloat("Verision", 9.0f);
-    settings().setInt("level", 40);
-    settings().setInt("lifes", 1);
-    settings().setInt("exp", 900);
-    settings().setInt("coins", 3);
-    settings().setString("device_id", "phone");
-    settings().setBool("ad_start", false);
-    settings().setBool("ad_pause", false);
-    settings().setBool("ad_exit", false);
-    settings().setString("more_url", "old");
-    settings().setString("visit_url", "old");
-    settings().setInt("is_show_admob", 1);
-    settings().setInt("show_admob_per", 1);
-    settings().setInt("is_show_cb", 0);
-    settings().setInt("show_cb_per", 1);
-    settings().setString("assess_url", "kept");
+    settings().setFloat(SettingsKeys::kProfileVersion.name, 9.0f);
+    settings().setInt(SettingsKeys::kLevel.name, 40);
+    settings().setInt(SettingsKeys::kLifes.name, 1);
+    settings().setInt(SettingsKeys::kExp.name, 900);
+    settings().setInt(SettingsKeys::kCoins.name, 3);
+    settings().setString(SettingsKeys::kDeviceId.name, "phone");
+    settings().setBool(SettingsKeys::kAdStart.name, false);
+    settings().setBool(SettingsKeys::kAdPause.name, false);
+    settings().setBool(SettingsKeys::kAdExit.name, false);
+    settings().setString(SettingsKeys::kMoreUrl.name, "old");
+    settings().setString(SettingsKeys::kVisitUrl.name, "old");
+    settings().setInt(SettingsKeys::kIsShowAdmob.name, 1);
+    settings().setInt(SettingsKeys::kShowAdmobPer.name, 1);
+    settings().setInt(SettingsKeys::kIsShowCb.name, 0);
+    settings().setInt(SettingsKeys::kShowCbPer.name, 1);
+    settings().setString(SettingsKeys::kAssessUrl.name, "kept");
     settings().flush();
 
     P::init();
 
     auto onDisk = flushedSettings();
-    EXPECT_EQ(onDisk->getFloat("Verision", 0.0f), 1.0f);
-    EXPECT_EQ(onDisk->getInt("level", 0), 1);
-    EXPECT_EQ(onDisk->getInt("lifes", 0), 5);
-    EXPECT_EQ(onDisk->getInt("exp", -1), 0);
-    EXPECT_EQ(onDisk->getInt("coins", 0), 100);
-    EXPECT_EQ(onDisk->getString("device_id", ""), "1");
-    EXPECT_TRUE(onDisk->getBool("ad_start", false));
-    EXPECT_TRUE(onDisk->getBool("ad_pause", false));
-    EXPECT_TRUE(onDisk->getBool("ad_exit", false));
-    EXPECT_EQ(onDisk->getString("more_url", "").rfind("https://", 0), 0u);
-    EXPECT_EQ(onDisk->getString("visit_url", "").rfind("https://", 0), 0u);
-    EXPECT_NE(onDisk->getString("more_url", ""), onDisk->getString("visit_url", ""));
-    EXPECT_EQ(onDisk->getInt("is_show_admob", -1), 0);
-    EXPECT_EQ(onDisk->getInt("show_admob_per", 0), 50);
-    EXPECT_EQ(onDisk->getInt("is_show_cb", 0), 1);
-    EXPECT_EQ(onDisk->getInt("show_cb_per", 0), 100);
-    EXPECT_EQ(onDisk->getString("assess_url", ""), "kept");
+    EXPECT_EQ(onDisk->getFloat(SettingsKeys::kProfileVersion.name, 0.0f), 1.0f);
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kLevel.name, 0), 1);
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kLifes.name, 0), 5);
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kExp.name, -1), 0);
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kCoins.name, 0), 100);
+    EXPECT_EQ(onDisk->getString(SettingsKeys::kDeviceId.name, ""), "1");
+    EXPECT_TRUE(onDisk->getBool(SettingsKeys::kAdStart.name, false));
+    EXPECT_TRUE(onDisk->getBool(SettingsKeys::kAdPause.name, false));
+    EXPECT_TRUE(onDisk->getBool(SettingsKeys::kAdExit.name, false));
+    EXPECT_EQ(onDisk->getString(SettingsKeys::kMoreUrl.name, "").rfind("https://", 0), 0u);
+    EXPECT_EQ(onDisk->getString(SettingsKeys::kVisitUrl.name, "").rfind("https://", 0), 0u);
+    EXPECT_NE(onDisk->getString(SettingsKeys::kMoreUrl.name, ""),
+              onDisk->getString(SettingsKeys::kVisitUrl.name, ""));
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kIsShowAdmob.name, -1), 0);
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kShowAdmobPer.name, 0), 50);
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kIsShowCb.name, 0), 1);
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kShowCbPer.name, 0), 100);
+    EXPECT_EQ(onDisk->getString(SettingsKeys::kAssessUrl.name, ""), "kept");
 }
 
 TEST_F(PlayerProfileTest, ClearAllDataWritesTheResetValuesAndLeavesTheRest) {
     for (const KeyCase& c : everyKey()) c.save();
-    settings().setInt("lifes", 5);
+    settings().setInt(SettingsKeys::kLifes.name, 5);
 
     P::clearAllData();
 
@@ -226,44 +245,44 @@ TEST_F(PlayerProfileTest, ClearAllDataWritesTheResetValuesAndLeavesTheRest) {
         Value value;
     };
     const Reset resets[] = {
-        {"first_time_play", true},
-        {"first_time_from_help_to_game", true},
-        {"first_time_login_fonzel_box", true},
-        {"last_free_life_time", 0},
-        {"highest_socre", 0},
-        {"sound_mute", false},
-        {"enable_notification", false},
-        {"post_highest_score_status", false},
-        {"last_login_base_time", 0},
-        {"login_succession_count", 1},
-        {"login_award_time", 0},
-        {"hadcoin", 0},
-        {"playcount", 0},
-        {"time_items", 3},
-        {"doubleScore", 0},
-        {"small_changeColour", 3},
-        {"big_changeColour", 3},
-        {"unclock_item", 0},
-        {"lockID", 0},
-        {"showID", 0},
-        {"small_changecolourpropcount", 0},
-        {"big_changecolourpropcount", 0},
-        {"score_propcount", 0},
-        {"time_propcount", 0},
-        {"unclockitem1", false},
-        {"unclockitem2", false},
-        {"unclockitem3", false},
-        {"level", 1},
-        {"exp", 0},
-        {"lifes", 0},
+        {SettingsKeys::kFirstTimePlay.name, true},
+        {SettingsKeys::kFirstTimeFromHelpToGame.name, true},
+        {SettingsKeys::kFirstTimeLoginFonzelBox.name, true},
+        {SettingsKeys::kLastFreeLifeTime.name, 0},
+        {SettingsKeys::kHighestScore.name, 0},
+        {SettingsKeys::kSoundMute.name, false},
+        {SettingsKeys::kEnableNotification.name, false},
+        {SettingsKeys::kPostHighestScoreStatus.name, false},
+        {SettingsKeys::kLastLoginBaseTime.name, 0},
+        {SettingsKeys::kLoginSuccessionCount.name, 1},
+        {SettingsKeys::kLoginAwardTime.name, 0},
+        {SettingsKeys::kHadcoin.name, 0},
+        {SettingsKeys::kPlaycount.name, 0},
+        {SettingsKeys::kTimeItemsCount.name, 3},
+        {SettingsKeys::kDoubleScoreCount.name, 0},
+        {SettingsKeys::kSmallChangeColour.name, 3},
+        {SettingsKeys::kBigChangeColour.name, 3},
+        {SettingsKeys::kUnclockItem.name, 0},
+        {SettingsKeys::kLockId.name, 0},
+        {SettingsKeys::kShowId.name, 0},
+        {SettingsKeys::kSmallColourPropCount.name, 0},
+        {SettingsKeys::kBigColourPropCount.name, 0},
+        {SettingsKeys::kScorePropCount.name, 0},
+        {SettingsKeys::kTimePropCount.name, 0},
+        {SettingsKeys::kUnclockLockItem1.name, false},
+        {SettingsKeys::kUnclockLockItem2.name, false},
+        {SettingsKeys::kUnclockLockItem3.name, false},
+        {SettingsKeys::kLevel.name, 1},
+        {SettingsKeys::kExp.name, 0},
+        {SettingsKeys::kLifes.name, 0},
         // Keys without a reset value keep theirs.
-        {"last_award_ver", 7},
-        {"post_time", 7},
-        {"myself_rank", 7},
-        {"score", 7},
-        {"facebook_award", 7},
-        {"Facebook_Id", std::string("sample text")},
-        {"ad_start", true},
+        {SettingsKeys::kAwardVersion.name, 7},
+        {SettingsKeys::kPostTime.name, 7},
+        {SettingsKeys::kMyselfRank.name, 7},
+        {SettingsKeys::kScore.name, 7},
+        {SettingsKeys::kFacebookAward.name, 7},
+        {SettingsKeys::kFacebookId.name, std::string("sample text")},
+        {SettingsKeys::kAdStart.name, true},
     };
     auto onDisk = flushedSettings();
     for (const Reset& reset : resets) {
@@ -293,11 +312,11 @@ TEST_F(PlayerProfileTest, SaveDataToServerStoresTheAccountScoreAndGoldAsDecimalI
         table.setDbInfo("gold", std::string(c.gold));
         P::SaveDataToServer();
         auto onDisk = flushedSettings();
-        EXPECT_EQ(onDisk->getInt("exp", -1), c.exp);
-        EXPECT_EQ(onDisk->getInt("coins", -1), c.coins);
-        EXPECT_EQ(onDisk->getFloat("Verision", 0.0f), 1.0f);
-        EXPECT_EQ(onDisk->getInt("level", 0), 1);
-        EXPECT_EQ(onDisk->getInt("lifes", 0), 5);
+        EXPECT_EQ(onDisk->getInt(SettingsKeys::kExp.name, -1), c.exp);
+        EXPECT_EQ(onDisk->getInt(SettingsKeys::kCoins.name, -1), c.coins);
+        EXPECT_EQ(onDisk->getFloat(SettingsKeys::kProfileVersion.name, 0.0f), 1.0f);
+        EXPECT_EQ(onDisk->getInt(SettingsKeys::kLevel.name, 0), 1);
+        EXPECT_EQ(onDisk->getInt(SettingsKeys::kLifes.name, 0), 5);
     }
 }
 

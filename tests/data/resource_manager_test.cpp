@@ -7,6 +7,7 @@
 
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/ResourceManager.h"
+#include "Classes/data/SettingsKeys.h"
 #include "data_test_support.h"
 
 namespace {
@@ -121,18 +122,18 @@ TEST_F(ResourceManagerTest, PrePipelineGuardDoesNotNeedTheTable) {
 }
 
 TEST_F(ResourceManagerTest, FirstLaunchTurnsSoundOnAndGivesThreeContinuesOnce) {
-    EXPECT_FALSE(settings().getBool("SE_SWITCH", false));
+    EXPECT_FALSE(settings().getBool(SettingsKeys::kSoundSwitch.name, false));
     resources().ParseGameConfigByXML();
     auto onDisk = flushedSettings();
-    EXPECT_TRUE(onDisk->getBool("SE_SWITCH", false));
-    EXPECT_EQ(onDisk->getInt("GAME_REMAING", -1), 3);
-    EXPECT_TRUE(onDisk->getBool("GAME_DATA_INITED", false));
+    EXPECT_TRUE(onDisk->getBool(SettingsKeys::kSoundSwitch.name, false));
+    EXPECT_EQ(onDisk->getInt(SettingsKeys::kGameRemaining.name, -1), 3);
+    EXPECT_TRUE(onDisk->getBool(SettingsKeys::kGameDataInited.name, false));
 
     // The player turns sound off and spends two continues; the next launch keeps that.
-    settings().setBool("SE_SWITCH", false);
+    settings().setBool(SettingsKeys::kSoundSwitch.name, false);
     MyPlayer::getInstance()->saveGameRemaining(1);
     resources().ParseGameConfigByXML();
-    EXPECT_FALSE(settings().getBool("SE_SWITCH", true));
+    EXPECT_FALSE(settings().getBool(SettingsKeys::kSoundSwitch.name, true));
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 1);
 }
 

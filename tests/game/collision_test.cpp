@@ -1,5 +1,6 @@
 // Collisions: the bird's circle against brain key points and pillar outlines, the two ways a
 // run ends with their sounds in order, and the hit flash.
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/game/Brain.h"
 #include "engine/core/engine.h"
 #include "tests/game/gameplay_fixture.h"
@@ -41,7 +42,7 @@ TEST_F(CollisionTest, APointExactlyOnTheCircleTouchesIt) {
 TEST_F(CollisionTest, APillarHitFlashesSoundsAndDropsTheBirdWhichEndsTheRunAtTheGround) {
     startPlaying();
     outlineUpperPillarLowerMiddle();
-    settings().setInt("m_BestScore", 7);
+    settings().setInt(SettingsKeys::kBestScore.name, 7);
     // The outline point meets the bird's centre on the next tick; the bird holds its height.
     addPattern("pair", {80, 100});
     placeBird(130, 600, 20);
@@ -93,9 +94,9 @@ TEST_F(CollisionTest,
     EXPECT_FALSE(scheduler.hasUpdate(layer));
     EXPECT_FALSE(scheduler.isScheduled(layer, stage::timerKey(&GameLayer::updateGroundRunning)));
     EXPECT_FALSE(scheduler.isScheduled(layer, stage::timerKey(&GameLayer::updatePillars)));
-    EXPECT_EQ(settings().getInt("game_save_game_retry_lv_id", -1), 0)
+    EXPECT_EQ(settings().getInt(SettingsKeys::kCheckpoint.name, -1), 0)
         << "score 2 minus the 4 of pattern 2";
-    EXPECT_EQ(settings().getInt("m_BestScore", -1), 2);
+    EXPECT_EQ(settings().getInt(SettingsKeys::kBestScore.name, -1), 2);
 
     const float y = layer->m_bird->position().y;
     ticks(30);

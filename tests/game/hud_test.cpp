@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include "Classes/data/Global.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/game/AnimationBGLayer.h"
 #include "Classes/game/GameplayTraceFields.h"
 #include "engine/app/trace_fields.h"
@@ -19,7 +20,7 @@ using namespace game_test;
 using HudTest = GameplayTest;
 
 TEST_F(HudTest, WithTheSoundSwitchOffTheHudMutesAndTheSwitchCommandTurnsEverythingOn) {
-    settings().setBool("SE_SWITCH", false);
+    settings().setBool(SettingsKeys::kSoundSwitch.name, false);
     stage::takeRecordedEvents();
     layer = GameLayer::create();
     scene->addChild(layer);
@@ -37,7 +38,7 @@ TEST_F(HudTest, WithTheSoundSwitchOffTheHudMutesAndTheSwitchCommandTurnsEverythi
     EXPECT_TRUE(view->m_btnSeEnable->isVisible());
     EXPECT_FALSE(view->m_btnSeDisable->isVisible());
     EXPECT_EQ(stage::takeRecordedEvents(), (std::vector<std::string>{"volume:1", "music:play"}));
-    EXPECT_TRUE(settings().getBool("SE_SWITCH", false));
+    EXPECT_TRUE(settings().getBool(SettingsKeys::kSoundSwitch.name, false));
 }
 
 TEST_F(HudTest, OnlyUseItemWithAKnownArgumentActsAndEveryCommandAnswersTrue) {
@@ -61,7 +62,7 @@ TEST_F(HudTest, OnlyUseItemWithAKnownArgumentActsAndEveryCommandAnswersTrue) {
         EXPECT_EQ(soundsAndHostCalls(stage::takeRecordedEvents()), c.events);
     }
     EXPECT_TRUE(view->onResolveSelector("BirdFly"));
-    EXPECT_TRUE(view->m_isSeEnabled == settings().getBool("SE_SWITCH", false))
+    EXPECT_TRUE(view->m_isSeEnabled == settings().getBool(SettingsKeys::kSoundSwitch.name, false))
         << "the switch was not touched";
 }
 
@@ -101,8 +102,8 @@ TEST_F(HudTest, AHudWithoutAStartPointNeverStartsTheRun) {
 }
 
 TEST_F(HudTest, TheShareCommandsOfAButtonReachTheRunningLayer) {
-    settings().setString("assess_url", "link");
-    settings().setString("assess_url_fb", "social link");
+    settings().setString(SettingsKeys::kAssessUrl.name, "link");
+    settings().setString(SettingsKeys::kAssessUrlFb.name, "social link");
     makeLayer();
     stage::ControlButton* button = stage::ControlButton::create();
     button->setName("ShareLink;FBShareLink");

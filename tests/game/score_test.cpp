@@ -1,6 +1,7 @@
 // Score, brains and the roll-back: the scoring window, brain placement, the roll-back to the
 // checkpoint, continues, best score and medal, and the purchase notification.
 #include "Classes/data/Global.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/game/Brain.h"
 #include "Classes/game/GamingPurchaseLayer.h"
 #include "engine/base/boxed.h"
@@ -178,7 +179,7 @@ TEST_F(ScoreTest, AContinueKeepsScoreLevelAndPatternsAndStartsTheBirdAgainInvinc
 }
 
 TEST_F(ScoreTest, AnAttemptThatIsNoContinueStartsFromTheStoredCheckpoint) {
-    settings().setInt("game_save_game_retry_lv_id", 8);
+    settings().setInt(SettingsKeys::kCheckpoint.name, 8);
     makeLayer();
     layer->m_score = 7;
     layer->setGameState(GAME_STATE_PLAYING);
@@ -191,7 +192,7 @@ TEST_F(ScoreTest, AnAttemptThatIsNoContinueStartsFromTheStoredCheckpoint) {
 TEST_F(ScoreTest, AnAttemptFromCheckpointZeroHidesTheNumberTheRollBackLeftShowing) {
     // The roll-back counts down by the last passed pattern's backNum, the checkpoint by the
     // final score's pattern: the two may differ, and the run's real score is the checkpoint.
-    settings().setInt("game_save_game_retry_lv_id", 0);
+    settings().setInt(SettingsKeys::kCheckpoint.name, 0);
     makeLayer();
     layer->m_score = 1;
     layer->m_scoreLabel->setText("1");
@@ -202,7 +203,7 @@ TEST_F(ScoreTest, AnAttemptFromCheckpointZeroHidesTheNumberTheRollBackLeftShowin
 }
 
 TEST_F(ScoreTest, ANewGameClearsTheCheckpointWhenPlayStarts) {
-    settings().setInt("game_save_game_retry_lv_id", 8);
+    settings().setInt(SettingsKeys::kCheckpoint.name, 8);
     makeLayer();
     layer->m_isNewGame = true;
     layer->setGameState(GAME_STATE_PLAYING);
@@ -234,12 +235,12 @@ TEST_F(ScoreTest, TheBestScoreIsKeptSubmittedAndRaisedOnlyByABetterRun) {
     } cases[] = {{30, 12, 30}, {30, 30, 30}, {30, 41, 41}, {0, 0, 0}};
     makeLayer();
     for (const auto& c : cases) {
-        settings().setInt("m_BestScore", c.stored);
+        settings().setInt(SettingsKeys::kBestScore.name, c.stored);
         stage::takeRecordedEvents();
         layer->m_score = c.score;
         layer->updateScoreNMedal();
         EXPECT_EQ(layer->m_recordScore, c.best);
-        EXPECT_EQ(settings().getInt("m_BestScore", -1), c.best);
+        EXPECT_EQ(settings().getInt(SettingsKeys::kBestScore.name, -1), c.best);
         EXPECT_EQ(stage::takeRecordedEvents(),
                   std::vector<std::string>{"host:addScore(" + std::to_string(c.best) + ")"});
     }
@@ -277,7 +278,7 @@ TEST_F(ScoreTest, ABrainGoesOnTheNextPatternWithAHolderAndBobs11Points) {
 }
 
 TEST_F(ScoreTest, NoBrainIsPlacedOnceAllTwelveAreCollected) {
-    settings().setInt("game_save_brain_count", 12);
+    settings().setInt(SettingsKeys::kBrainCount.name, 12);
     makeLayer();
     Pillar* pillar = addPattern("pair", {300, 0});
     ASSERT_NE(pillar, nullptr);
@@ -343,8 +344,8 @@ TEST_F(ScoreTest, ADestroyedLayerHearsNoPurchaseAndLeavesGlobal) {
 }
 
 TEST_F(ScoreTest, ShareLinksOpenTheStoredLinksThroughTheHost) {
-    settings().setString("assess_url", "https://example.org/wingbeat");
-    settings().setString("assess_url_fb", "https://social.example.org/wingbeat");
+    settings().setString(SettingsKeys::kAssessUrl.name, "https://example.org/wingbeat");
+    settings().setString(SettingsKeys::kAssessUrlFb.name, "https://social.example.org/wingbeat");
     std::vector<std::string> opened;
     stage::NativeHostTable::shared().setVoidWithString(
         stage::kHostActivityClass, "requestUrl",

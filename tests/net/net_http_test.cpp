@@ -13,6 +13,7 @@
 
 #include "Classes/data/Global.h"
 #include "Classes/data/MyPlayer.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/net/EvManager.h"
 #include "Classes/net/FileManager.h"
 #include "Classes/net/NetManager.h"
@@ -269,29 +270,29 @@ TEST_F(AdSettings, EveryMemberReachesItsSetting) {
                         "show_admob_per": 30, "show_cb_per": 70})"));
     EXPECT_TRUE(Global::getInstance()->m_adDataLoaded);
     EXPECT_TRUE(logged("3"));
-    EXPECT_FALSE(store().getBool("ad_start", true));
-    EXPECT_TRUE(store().getBool("ad_pause", false));
-    EXPECT_TRUE(store().getBool("ad_exit", false));
-    EXPECT_EQ(store().getString("assess_url"), "http://share.test/a");
-    EXPECT_EQ(store().getString("more_url"), "http://more.test");
-    EXPECT_EQ(store().getString("visit_url"), "http://visit.test");
-    EXPECT_EQ(store().getInt("is_show_admob", -1), 1);
-    EXPECT_EQ(store().getInt("is_show_cb", -1), 0);
-    EXPECT_EQ(store().getInt("show_admob_per", -1), 30);
-    EXPECT_EQ(store().getInt("show_cb_per", -1), 70);
+    EXPECT_FALSE(store().getBool(SettingsKeys::kAdStart.name, true));
+    EXPECT_TRUE(store().getBool(SettingsKeys::kAdPause.name, false));
+    EXPECT_TRUE(store().getBool(SettingsKeys::kAdExit.name, false));
+    EXPECT_EQ(store().getString(SettingsKeys::kAssessUrl.name), "http://share.test/a");
+    EXPECT_EQ(store().getString(SettingsKeys::kMoreUrl.name), "http://more.test");
+    EXPECT_EQ(store().getString(SettingsKeys::kVisitUrl.name), "http://visit.test");
+    EXPECT_EQ(store().getInt(SettingsKeys::kIsShowAdmob.name, -1), 1);
+    EXPECT_EQ(store().getInt(SettingsKeys::kIsShowCb.name, -1), 0);
+    EXPECT_EQ(store().getInt(SettingsKeys::kShowAdmobPer.name, -1), 30);
+    EXPECT_EQ(store().getInt(SettingsKeys::kShowCbPer.name, -1), 70);
     EXPECT_FALSE(store().getBool("admobb_key", false));
     EXPECT_EQ(store().getString("admobb_key", "absent"), "absent");
 }
 
 TEST_F(AdSettings, MembersOfAnotherTypeOrMissingLeaveTheirSettings) {
-    store().setString("more_url", "http://kept.test");
-    store().setInt("show_cb_per", 100);
-    store().setBool("ad_start", true);
+    store().setString(SettingsKeys::kMoreUrl.name, "http://kept.test");
+    store().setInt(SettingsKeys::kShowCbPer.name, 100);
+    store().setBool(SettingsKeys::kAdStart.name, true);
     receive(adAnswer(R"({"more_url": 12, "show_cb_per": "70", "ad_start": true})"));
     EXPECT_TRUE(Global::getInstance()->m_adDataLoaded);
-    EXPECT_EQ(store().getString("more_url"), "http://kept.test");
-    EXPECT_EQ(store().getInt("show_cb_per", -1), 100);
-    EXPECT_TRUE(store().getBool("ad_start", false));
+    EXPECT_EQ(store().getString(SettingsKeys::kMoreUrl.name), "http://kept.test");
+    EXPECT_EQ(store().getInt(SettingsKeys::kShowCbPer.name, -1), 100);
+    EXPECT_TRUE(store().getBool(SettingsKeys::kAdStart.name, false));
 }
 
 TEST_F(AdSettings, AnswersThatAreNotSettingsStoreNothing) {
@@ -309,10 +310,10 @@ TEST_F(AdSettings, AnswersThatAreNotSettingsStoreNothing) {
         {"empty", "", "请求错误。。。"},
     };
     for (const Case& c : cases) {
-        store().setBool("ad_start", false);
+        store().setBool(SettingsKeys::kAdStart.name, false);
         receive(c.body);
         EXPECT_FALSE(Global::getInstance()->m_adDataLoaded) << c.what;
-        EXPECT_FALSE(store().getBool("ad_start", false)) << c.what;
+        EXPECT_FALSE(store().getBool(SettingsKeys::kAdStart.name, false)) << c.what;
         if (c.line) {
             EXPECT_TRUE(logged(c.line)) << c.what;
         }
@@ -323,12 +324,12 @@ TEST_F(AdSettings, TheBufferHoldsFiveThousandBytesLessTheTerminator) {
     std::string body = adAnswer(R"({"show_cb_per": 7})");
     body.insert(1, NetManager::kAdSettingsBufferBytes - 1 - body.size(), ' ');
     receive(body);
-    EXPECT_EQ(store().getInt("show_cb_per", -1), 7);
+    EXPECT_EQ(store().getInt(SettingsKeys::kShowCbPer.name, -1), 7);
     body.insert(1, " ");
-    store().setInt("show_cb_per", 0);
+    store().setInt(SettingsKeys::kShowCbPer.name, 0);
     Global::getInstance()->m_adDataLoaded = false;
     receive(body);
-    EXPECT_EQ(store().getInt("show_cb_per", -1), 0);
+    EXPECT_EQ(store().getInt(SettingsKeys::kShowCbPer.name, -1), 0);
     EXPECT_FALSE(Global::getInstance()->m_adDataLoaded);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/net/NetManager.h"
 #include "engine/host/host_classes.h"
 #include "engine/host/native_host_table.h"
@@ -27,11 +28,12 @@ class ShareData : public nettest::NetTest {
     // Runs saveShareDatas over `json` with both links set to "old" first; gives them after.
     std::pair<std::string, std::string> linksAfter(std::optional<std::string> json) {
         stage::SettingsStore& store = stage::SettingsStore::shared();
-        store.setString("assess_url", "old");
-        store.setString("assess_url_fb", "old");
+        store.setString(SettingsKeys::kAssessUrl.name, "old");
+        store.setString(SettingsKeys::kAssessUrlFb.name, "old");
         hostShareData(std::move(json));
         NetManager::getInstance()->saveShareDatas();
-        return {store.getString("assess_url"), store.getString("assess_url_fb")};
+        return {store.getString(SettingsKeys::kAssessUrl.name),
+                store.getString(SettingsKeys::kAssessUrlFb.name)};
     }
 };
 
@@ -62,9 +64,9 @@ TEST_F(ShareData, TheTopAndShareLinksReachTheirSettings) {
 
 TEST_F(ShareData, WithoutAHostMethodNothingChanges) {
     stage::NativeHostTable::shared().clear();
-    stage::SettingsStore::shared().setString("assess_url", "old");
+    stage::SettingsStore::shared().setString(SettingsKeys::kAssessUrl.name, "old");
     NetManager::getInstance()->saveShareDatas();
-    EXPECT_EQ(stage::SettingsStore::shared().getString("assess_url"), "old");
+    EXPECT_EQ(stage::SettingsStore::shared().getString(SettingsKeys::kAssessUrl.name), "old");
 }
 
 TEST_F(ShareData, TextThatIsNotJsonIsReported) {

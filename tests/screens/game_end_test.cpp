@@ -2,6 +2,7 @@
 // its three timeline keys.
 #include "Classes/data/Global.h"
 #include "Classes/data/MyPlayer.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/game/GameEndLayer.h"
 #include "Classes/game/GameStory.h"
 #include "Classes/game/GamingPurchaseLayer.h"
@@ -21,7 +22,7 @@ class GameEndTest : public ScreensTest {
     GameEndLayer* openPanel(int score = 30, int continues = 2) {
         MyPlayer* player = MyPlayer::getInstance();
         if (player->getGameRemaingCDStartTime() == 0) {
-            settings().setInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", player->getCurTimeStamp());
+            settings().setInt(SettingsKeys::kCountdownStart.name, player->getCurTimeStamp());
         }
         makeGameLayer();
         layer->m_score = score;
@@ -87,8 +88,8 @@ TEST_F(GameEndTest, AfterAPurchaseRaisesTheCountTheContinueButtonShows) {
 TEST_F(GameEndTest, LoadingThePanelGrantsTheHoursTheRefillEarned) {
     MyPlayer* player = MyPlayer::getInstance();
     const int start = player->getCurTimeStamp() - 9000;  // two and a half hours ago
-    settings().setBool("GAME_REMAINING_CD_START_TIME_SAVED", true);
-    settings().setInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", start);
+    settings().setBool(SettingsKeys::kCountdownRunning.name, true);
+    settings().setInt(SettingsKeys::kCountdownStart.name, start);
     GameEndLayer* panel = openPanel(5, 0);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(player->getGameRemaining(), 2);
@@ -153,7 +154,7 @@ TEST_F(GameEndTest, ContinueSpendsAContinueAndStartsTheRefillCountdown) {
     press(buttonNamed(panel, "UseItem@continue"));
     EXPECT_TRUE(layer->m_isContinue);
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 2);
-    EXPECT_TRUE(settings().getBool("GAME_REMAINING_CD_START_TIME_SAVED", false));
+    EXPECT_TRUE(settings().getBool(SettingsKeys::kCountdownRunning.name, false));
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaingCDStartTime(),
               MyPlayer::getInstance()->getCurTimeStamp());
 }

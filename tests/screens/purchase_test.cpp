@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Classes/data/MyPlayer.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/game/GameEndLayer.h"
 #include "Classes/game/GamingPurchaseLayer.h"
 #include "engine/app/wall_clock.h"
@@ -33,7 +34,7 @@ class PurchaseTest : public ScreensTest {
     GamingPurchaseLayer* openDialog(int continues = 0) {
         MyPlayer* player = MyPlayer::getInstance();
         if (player->getGameRemaingCDStartTime() == 0) {
-            settings().setInt("GAME_REMAING_GET_COUNTDOWN_START_TIME", player->getCurTimeStamp());
+            settings().setInt(SettingsKeys::kCountdownStart.name, player->getCurTimeStamp());
         }
         makeGameLayer();
         MyPlayer::getInstance()->saveGameRemaining(continues);

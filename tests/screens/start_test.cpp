@@ -8,6 +8,7 @@
 #include "Classes/data/CLocalDataUtils.h"
 #include "Classes/data/GameLoading.h"
 #include "Classes/data/Global.h"
+#include "Classes/data/SettingsKeys.h"
 #include "engine/app/purchase_report.h"
 #include "engine/app/trace_fields.h"
 #include "engine/files/file_utils.h"
@@ -76,7 +77,7 @@ class WelcomeEndTest : public StartTest, public ::testing::WithParamInterface<We
 TEST_P(WelcomeEndTest, TheWelcomesEndLeadsToTheGamesLoadingScreen) {
     const WelcomeEndCase& c = GetParam();
     if (c.storedVersion > 0)
-        settings().setFloat("Version", c.storedVersion);
+        settings().setFloat(SettingsKeys::kAccountVersion.name, c.storedVersion);
     settings().setInt("game_level", c.storedLevel);
     ASSERT_NE(showStartScreen(), nullptr);
     seconds(0.45);
@@ -85,7 +86,8 @@ TEST_P(WelcomeEndTest, TheWelcomesEndLeadsToTheGamesLoadingScreen) {
     auto* loading = runningMain<GameLoading>();
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->m_loadingType, LOADING_CONTENT_GAME);
-    EXPECT_FLOAT_EQ(settings().getFloat("Version", 0), std::max(c.storedVersion, 1.0f));
+    EXPECT_FLOAT_EQ(settings().getFloat(SettingsKeys::kAccountVersion.name, 0),
+                    std::max(c.storedVersion, 1.0f));
     EXPECT_EQ(settings().getInt("game_level", 0), c.levelAfter);
 }
 

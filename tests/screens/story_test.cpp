@@ -5,6 +5,7 @@
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/ProgressShowBar.h"
 #include "Classes/data/ResourceManager.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/game/GameStory.h"
 #include "engine/text/label.h"
 #include "tests/screens/screens_fixture.h"
@@ -26,7 +27,7 @@ class StoryTest : public ScreensTest {
                                                   std::to_string(page));
             }
         }
-        settings().setInt("game_save_brain_count", brains);
+        settings().setInt(SettingsKeys::kBrainCount.name, brains);
     }
     GameStory* openStory() {
         makeGameLayer();
@@ -127,7 +128,7 @@ TEST_F(StoryTest, TheLimitIsTakenWhenTheStoryOpens) {
     setStory({1, 1}, 0);
     GameStory* story = openStory();
     ASSERT_NE(story, nullptr);
-    settings().setInt("game_save_brain_count", 3);
+    settings().setInt(SettingsKeys::kBrainCount.name, 3);
     turn(story, "nextPage");
     EXPECT_EQ(pageOf(story), "c0p0") << "a brain collected while it is open opens nothing yet";
 }
