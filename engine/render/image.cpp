@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/base/log.h"
+#include "engine/imageheader/png_header.h"
 
 namespace stage {
 namespace {
@@ -23,9 +24,6 @@ std::mutex& decoderMutex() {
     static std::mutex mutex;
     return mutex;
 }
-
-// Images larger than this on a side are refused rather than allocated (16384 px = 1 GiB RGBA).
-constexpr int kMaxImageSidePx = 16384;
 
 }  // namespace
 
@@ -63,23 +61,30 @@ void Image::setPixel(int x, int y, Color4 color) {
 }
 
 std::optional<Image> decodeImage(std::string_view encoded, const std::string& whatForLog) {
-    if (encoded.empty() || encoded.size() > static_cast<std::size_t>(INT32_MAX)) {
-        logError("image %s: empty or too large (%zu bytes)", whatForLog.c_str(), encoded.size());
+    if (encoded.size() > static_cast<std::size_t>(INT32_MAX)) {
+        logError("image %s: %zu bytes is more than an image can be", whatForLog.c_str(),
+                 encoded.size());
+        return std::nullopt;
+    }
+    // The declared size is checked before the decoder allocates anything for it.
+    std::string whyNot;
+    const std::optional<PngHeader> header = readPngHeader(encoded, whyNot);
+    if (!header) {
+        logError("image %s: refused, %s", whatForLog.c_str(), whyNot.c_str());
         return std::nullopt;
     }
     SurfacePtr rgba;
     {
         std::lock_guard<std::mutex> lock(decoderMutex());
         SDL_RWops* source = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-        SurfacePtr decoded(source ? IMG_Load_RW(source, 1) : nullptr);
+        SurfacePtr decoded(source ? IMG_LoadTyped_RW(source, 1, "PNG") : nullptr);
         if (!decoded) {
             logError("image %s: cannot decode (%s)", whatForLog.c_str(), IMG_GetError());
             return std::nullopt;
         }
-        if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxImageSidePx ||
-            decoded->h > kMaxImageSidePx) {
-            logError("image %s: size %dx%d out of bounds", whatForLog.c_str(), decoded->w,
-                     decoded->h);
+        if (decoded->w != header->widthPx || decoded->h != header->heightPx) {
+            logError("image %s: decoded as %dx%d but declares %dx%d", whatForLog.c_str(),
+                     decoded->w, decoded->h, header->widthPx, header->heightPx);
             return std::nullopt;
         }
         rgba.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));

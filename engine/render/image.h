@@ -28,8 +28,9 @@ struct Image {
     void setPixel(int x, int y, Color4 color);
 };
 
-// Decodes an encoded image (PNG, JPEG, ... anything SDL_image reads). `whatForLog` names the
-// source in the one log line written on failure. Safe on any thread.
+// Decodes a PNG file's bytes. The header is checked first (png_header.h): an image declaring more
+// pixels than the limit is refused before anything is decoded. `whatForLog` names the source in
+// the one log line written on failure. Safe on any thread.
 std::optional<Image> decodeImage(std::string_view encoded, const std::string& whatForLog);
 // Writes `image` as a PNG file at the file-system path `path`; false (and one log line) on failure.
 bool writePng(const Image& image, const std::string& path);

@@ -68,6 +68,23 @@ TEST_F(TextureCacheTest, MissingAndUndecodableImagesGiveNullAndOneLogLine) {
     }
 }
 
+TEST_F(TextureCacheTest, AnImageDeclaringTooManyPixelsIsRefusedInEveryPathWithOneLine) {
+    const std::string huge = "images/malformed/huge_40000x40000.png";
+    EXPECT_EQ(TextureCache::shared().load(huge), nullptr);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find(huge), std::string::npos) << logLines[0];
+
+    logLines.clear();
+    TextureCache::shared().loadAsync(huge, record(0));
+    TextureCache::shared().loadAsync("sheets/sheet.png", record(1));
+    waitForLoads();
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].texture, nullptr);
+    EXPECT_NE(completions[1].texture, nullptr);  // the loader goes on with the next request
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find(huge), std::string::npos) << logLines[0];
+}
+
 TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheMainThreadInRequestOrderFailuresIncluded) {
     const char* names[] = {"sheets/sheet.png", "missing.png", "garbage.png", "fonts/digits.png",
                            "sheets/sheet.png"};

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
+
+#include "engine/imageheader/png_header.h"
 
 namespace imagekit {
 namespace {
@@ -107,6 +110,20 @@ Image renderSvgScaled(const std::string& path, double scaleX, double scaleY, int
 Image load(const std::string& path, double scale, std::string& error) {
     if (endsWith(path, ".svg"))
         return renderSvgScaled(path, scale, scale, 0, 0, error);
+    // The declared size is checked before cairo allocates the pixels.
+    char head[64] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot read PNG";
+        return {};
+    }
+    file.read(head, sizeof head);
+    std::string whyNot;
+    if (!stage::readPngHeader(std::string_view(head, static_cast<std::size_t>(file.gcount())),
+                              whyNot)) {
+        error = path + ": " + whyNot;
+        return {};
+    }
     Surface surface(cairo_image_surface_create_from_png(path.c_str()));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         error = path + ": cannot read PNG";
