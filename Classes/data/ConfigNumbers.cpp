@@ -4,11 +4,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/base/decimal_text.h"
+
 double configNumber(const char* text) {
-    if (!text)
-        return 0.0;
-    // strtod saturates to ±HUGE_VAL on overflow and reads 0 when no number starts the text.
-    return std::strtod(text, nullptr);
+    // Saturates to ±HUGE_VAL on overflow and reads 0 when no number starts the text; the
+    // decimal point is "." whatever locale the host set.
+    return stage::readDecimal(text);
 }
 
 float configFloat(const char* text) {

@@ -1,7 +1,8 @@
 // How the texts of the configuration files and the account values become numbers. Each reads the
 // leading number of the text: leading white space is skipped, reading stops at the first character
-// that does not belong to the number, and a text without one (or null) reads 0. Nothing throws;
-// a value beyond the target type's range takes the nearest value the type holds.
+// that does not belong to the number, and a text without one (or null) reads 0. The decimal point
+// is "." under every locale a host may set (engine/base/decimal_text.h). Nothing throws; a value
+// beyond the target type's range takes the nearest value the type holds.
 #pragma once
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include <tinyxml2.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
+#include "engine/base/decimal_text.h"
 #include "engine/base/log.h"
 
 namespace stage {
@@ -28,8 +28,8 @@ class BraceCursor {
     }
     bool number(float& out) {
         skipSpaces();
-        char* end = nullptr;
-        const float value = std::strtof(m_at, &end);
+        const char* end = nullptr;
+        const float value = readDecimalFloat(m_at, &end);
         if (end == m_at || !std::isfinite(value))
             return false;
         m_at = end;
