@@ -20,7 +20,6 @@
 namespace {
 
 constexpr stage::Size kDesignSize{640, 1136};
-constexpr double kTickSec = 1.0 / 60.0;
 
 // The interface sheets, loaded before the first scene in this order.
 constexpr const char* kInterfaceSheets[] = {"img/Ui2", "img/Ui1", "img/Ui3"};
@@ -47,7 +46,7 @@ bool GameApp::launch() {
     PlayerProfile::init();
     NetManager::getInstance()->requetServerTime();
     NetManager::getInstance()->saveShareDatas();
-    engine.setFrameIntervalSec(kTickSec);
+    engine.setFrameIntervalSec(stage::kTickSec);
     ResourceManager::getInstance()->ParseGameConfigByXML();
     for (const char* sheet : kInterfaceSheets) loadSheet(sheet);
 

@@ -8,8 +8,6 @@ namespace {
 
 constexpr char kFrameImage[] = "img/imgback/loading_1.png";
 constexpr char kFillImage[] = "img/imgback/loading_2.png";
-// The fill sits this many design points above the frame's centre.
-constexpr float kFillRaisePt = 31;
 constexpr double kFillSec = 0.3;
 
 }  // namespace
@@ -25,7 +23,7 @@ bool addLoadingBarParts(stage::Node& bar, stage::Sprite*& background,
         return false;
     progress->setMidpoint({0, 0});
     progress->setBarChangeRate({1, 0});
-    progress->setPositionY(background->position().y + kFillRaisePt);
+    progress->setPositionY(background->position().y + kLoadingBarFillRaisePt);
     bar.addChild(progress, 1);
     return true;
 }

@@ -55,8 +55,11 @@ class LoadingBar : public stage::Node {
     void checkFull();
 };
 
+// The fill of every progress bar sits this many design points above its frame's centre.
+constexpr float kLoadingBarFillRaisePt = 31;
+
 // Builds the two parts every progress bar of the game shares into `bar`: the frame at z 0 and
-// the fill, a bar filling from the left, 31 points higher at z 1. False when a picture is
-// missing (whatever was made stays in `bar`).
+// the fill, a bar filling from the left, kLoadingBarFillRaisePt higher at z 1. False when a
+// picture is missing (whatever was made stays in `bar`).
 bool addLoadingBarParts(stage::Node& bar, stage::Sprite*& background,
                         stage::ProgressBar*& progress);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int64_t kRefillPeriodSecs = 3600;
 // Continues the hourly refill brings the count up to.
 constexpr int64_t kRefillCap = 3;
 // A countdown starts only once the count has dropped to this or below.
@@ -78,7 +77,7 @@ int MyPlayer::getGameRemaingCDStartTime() {
 int MyPlayer::saveGameRemaingNewCDTime() {
     int64_t now = getCurTimeStamp();
     int64_t elapsed = now - getGameRemaingCDStartTime();
-    int64_t hours = elapsed / kRefillPeriodSecs;
+    int64_t hours = elapsed / kRefillPeriodSec;
     // A clock that went backwards, or less than an hour run: nothing to refill.
     if (hours <= 0)
         return saturated(hours);
@@ -89,7 +88,7 @@ int MyPlayer::saveGameRemaingNewCDTime() {
         return saturated(hours);
     }
     // Keeps the part of the current hour already run.
-    storeInt(SettingsKeys::kCountdownStart, now - elapsed % kRefillPeriodSecs);
+    storeInt(SettingsKeys::kCountdownStart, now - elapsed % kRefillPeriodSec);
     return saturated(hours);
 }
 

@@ -7,7 +7,7 @@
 //   "GAME_REMAING_GET_COUNTDOWN_START_TIME" (game-clock second the countdown's hour began),
 //   "game_save_brain_count" (0..12), "game_save_game_retry_lv_id" (checkpoint), and it reads
 //   "m_BestScore" and "SE_SWITCH".
-// Continues refill one per hour (3600 s of game clock) up to 3; bought ones have no cap.
+// Continues refill one per hour (kRefillPeriodSec of game clock) up to 3; bought ones have no cap.
 // Main thread only.
 #pragma once
 
@@ -17,6 +17,9 @@
 
 class MyPlayer : public SingtonTemplate<MyPlayer> {
   public:
+    // Game-clock seconds that refill one continue.
+    static constexpr int64_t kRefillPeriodSec = 3600;
+
     // Continues.
     // Continues left (0 when never stored).
     int getGameRemaining();

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr char kLabelFont[] = "img/font/whiteword.fnt/whiteword.fnt";
-// The label sits this many design points above the bar's centre.
-constexpr float kLabelRaisePt = 31;
 constexpr double kFillSec = 0.01;
 
 std::string percentText(int32_t percent) {
@@ -32,7 +30,8 @@ bool ProgressShowBar::init() {
     if (!addLoadingBarParts(*this, m_background, m_progress))
         return false;
     m_label = stage::Label::create(kLabelFont, percentText(0));
-    m_label->setPositionY(m_label->position().y + kLabelRaisePt);
+    // The percent stands on the fill.
+    m_label->setPositionY(m_label->position().y + kLoadingBarFillRaisePt);
     addChild(m_label, 2);
     return true;
 }

@@ -1,5 +1,5 @@
 // AnimationBGLayer: the scrolling day/night background, read from "Animation_Bg.ccbi" (class
-// name "AnimationBG"), 2608 points wide.
+// name "AnimationBG"), kWidthPt wide.
 //
 // Its timelines "Day" and "Night" end with the call-back keyframes "DayEnd" and "NightEnd";
 // each starts the other, so the two follow each other for as long as the layer lives, whatever
@@ -13,6 +13,10 @@
 
 class AnimationBGLayer : public SpritebuilderBase {
   public:
+    // The width of the art in design points: the gameplay layer stands two copies side by side
+    // and wraps each by this much.
+    static constexpr float kWidthPt = 2608;
+
     // A background, autoreleased; null when the layer cannot initialise.
     static AnimationBGLayer* create();
     ~AnimationBGLayer() override;

@@ -20,10 +20,6 @@ namespace {
 constexpr int kPlayLayerZ = 8;
 constexpr int kFlashLayerZ = 90;
 
-// Ticks of GAME_STATE_READY before play starts: the 16th update tick after the bird is shown
-// is the first one in GAME_STATE_PLAYING.
-constexpr int kReadyCountdownTicks = 15;
-
 constexpr stage::Color4 kFlashColor{255, 255, 255, 0};
 
 }  // namespace

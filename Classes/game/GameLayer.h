@@ -100,7 +100,7 @@ class GameLayer : public stage::Layer {
 
     // ---- Course ----
 
-    // The background timer: both copies move 7 points left, wrapping every 2608 points.
+    // The background timer: both copies move 7 points left, wrapping every background width.
     void updateGroundRunning(float dtSec);
     // The pattern timer: moves the patterns, removes those at x -800 or less, creates the next
     // one when the course has scrolled its distance.
@@ -177,7 +177,10 @@ class GameLayer : public stage::Layer {
     GamingPurchaseLayer* m_purchaseDialog = nullptr;
     NewGameAlert* m_newGameDialog = nullptr;
     GameStory* m_storyLayer = nullptr;
-    int m_readyCountdown = 15;   // ticks
+    // Ticks of GAME_STATE_READY before play starts: the 16th update tick after the bird is shown
+    // is the first one in GAME_STATE_PLAYING.
+    static constexpr int kReadyCountdownTicks = 15;
+    int m_readyCountdown = kReadyCountdownTicks;
     int m_flapFrames = 0;        // ticks since the last flap
     int m_moveNum4Game = 0;      // ticks since the last pattern was made
     int m_invincibleCount = 0;   // blinks left

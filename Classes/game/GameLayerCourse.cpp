@@ -16,9 +16,6 @@ constexpr int kPillarZ = 10;
 // A pattern at or left of this x leaves the course (it is long past the bird).
 constexpr float kPillarRemovalX = -800;
 
-// The backgrounds are this wide and stand side by side, so they wrap every 2608 / 7 = 373 ticks.
-constexpr float kBackgroundWidthPt = 2608;
-
 // The timeline name that leaves a pattern to its file's own automatic timeline.
 constexpr const char* kAutoPlayTimeline = "AutoPlay";
 
@@ -73,7 +70,9 @@ void GameLayer::updateCreatePillars(TPipelineInfo* info) {
     m_pillars.emplace_back(pillar);
 }
 
+// The two copies stand side by side, so each wraps every 2608 / 7 = 373 ticks.
 void GameLayer::updateGroundRunning(float) {
+    constexpr float kBackgroundWidthPt = AnimationBGLayer::kWidthPt;
     if (m_animBg1 && m_animBg1->position().x <= -kBackgroundWidthPt)
         m_animBg1->setPositionX(0);
     if (m_animBg2 && m_animBg2->position().x <= 0)

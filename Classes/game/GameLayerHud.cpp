@@ -10,9 +10,6 @@ namespace {
 constexpr int kBackgroundZ = 1;
 constexpr int kHudZ = 2;
 
-// The second background copy starts where the first one ends.
-constexpr float kSecondBackgroundX = 2608;
-
 }  // namespace
 
 void GameLayer::createGameViewAndBG() {
@@ -28,7 +25,8 @@ void GameLayer::createGameViewAndBG() {
     }
     m_animBg2 = readSceneObject<AnimationBGLayer>("AnimationBG", "Animation_Bg.ccbi", this);
     if (m_animBg2) {
-        m_animBg2->setPosition({kSecondBackgroundX, 0});
+        // The second copy starts where the first one ends.
+        m_animBg2->setPosition({AnimationBGLayer::kWidthPt, 0});
         addChild(m_animBg2, kBackgroundZ);
     }
 

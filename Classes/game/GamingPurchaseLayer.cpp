@@ -14,13 +14,6 @@
 #include "engine/text/label.h"
 #include "engine/ui/control_button.h"
 
-namespace {
-
-// One refill period of the continues, seconds.
-constexpr int64_t kRefillPeriodSec = 3600;
-
-}  // namespace
-
 GamingPurchaseLayer* GamingPurchaseLayer::create() {
     return stage::createNode<GamingPurchaseLayer>();
 }
@@ -31,9 +24,9 @@ void GamingPurchaseLayer::onSceneNodeLoaded(stage::Node* node) {
     SpritebuilderBase::onSceneNodeLoaded(node);
     const auto nowSec = static_cast<int64_t>(std::floor(stage::wallClockSec()));
     // A start later than now leaves a negative remainder: more than an hour to show.
-    const int64_t elapsed =
-        (nowSec - MyPlayer::getInstance()->getGameRemaingCDStartTime()) % kRefillPeriodSec;
-    m_countdown = static_cast<float>(kRefillPeriodSec - elapsed);
+    const int64_t elapsed = (nowSec - MyPlayer::getInstance()->getGameRemaingCDStartTime()) %
+                            MyPlayer::kRefillPeriodSec;
+    m_countdown = static_cast<float>(MyPlayer::kRefillPeriodSec - elapsed);
     schedule(&GamingPurchaseLayer::countDown, 0);
     switchDiaShowCase(false);
 }
@@ -87,7 +80,7 @@ void GamingPurchaseLayer::updateLibCurGameRemaining() {
 
 void GamingPurchaseLayer::countDown(float dtSec) {
     if (m_countdown <= 0) {
-        m_countdown = static_cast<float>(kRefillPeriodSec);
+        m_countdown = static_cast<float>(MyPlayer::kRefillPeriodSec);
         MyPlayer::getInstance()->saveGameRemaingNewCDTime();
     }
     GameLayer* layer = Global::getInstance()->m_gameLayer;

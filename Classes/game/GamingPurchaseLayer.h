@@ -48,7 +48,7 @@ class GamingPurchaseLayer : public SpritebuilderBase {
     // Writes "X" and the continues left into "libCurGameRemaining".
     void updateLibCurGameRemaining();
     // One tick of the countdown, `dtSec` seconds: at 0 the player record grants the earned hours
-    // and the hour starts again at 3600 s; the panel's continues are refreshed every tick.
+    // and a whole refill period starts again; the panel's continues are refreshed every tick.
     void countDown(float dtSec);
     // Stops the countdown; the gameplay layer removes the dialog.
     void closeDia(stage::Node* node);

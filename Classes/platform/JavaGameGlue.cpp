@@ -36,7 +36,6 @@ namespace {
 
 // The view's name for a host-made view; the app keeps a view it finds.
 constexpr char kViewName[] = "wingbeat";
-constexpr double kTickSec = 1.0 / 60.0;
 // The one finger a Java view reports.
 constexpr int kFingerId = 1;
 // nativeGameState without a running gameplay layer (WingbeatView.NO_GAMEPLAY).
@@ -207,7 +206,7 @@ WINGBEAT_VIEW(jboolean, nativeFrame)(JNIEnv* env, jclass) {
     const bool ticked = stage::Engine::shared().tick();
     // The scripted clock is the host's time, which goes on in the background.
     if (host().scriptedClock)
-        stage::advanceWallClock(kTickSec);
+        stage::advanceWallClock(stage::kTickSec);
     return ticked ? JNI_TRUE : JNI_FALSE;
 }
 

@@ -13,7 +13,7 @@ Engine& Engine::shared() {
 }
 
 Size Engine::designSize() const {
-    return m_view ? m_view->designSize() : Size(640, 1136);
+    return m_view ? m_view->designSize() : kDefaultDesignSize;
 }
 
 void Engine::setFrameIntervalSec(double seconds) {
@@ -87,7 +87,7 @@ void Engine::reset() {
     m_inputPhase = nullptr;
     m_drawPhase = nullptr;
     m_sceneObserver = nullptr;
-    m_frameIntervalSec = 1.0 / 60.0;
+    m_frameIntervalSec = kTickSec;
     m_loopRunning = true;
     m_tickCount = 0;
     AutoreleasePool::framePool().drain();

@@ -26,6 +26,9 @@
 
 namespace stage {
 
+// The fixed step of one tick in seconds: 60 ticks a second, whatever the wall clock does.
+inline constexpr double kTickSec = 1.0 / 60.0;
+
 class Engine {
   public:
     static Engine& shared();
@@ -44,7 +47,7 @@ class Engine {
     Size visibleSize() const { return designSize(); }
     Vec2 visibleOrigin() const { return {0, 0}; }
 
-    // Seconds per tick (1/60 by default).
+    // Seconds per tick (kTickSec by default).
     void setFrameIntervalSec(double seconds);
     double frameIntervalSec() const { return m_frameIntervalSec; }
 
@@ -82,7 +85,7 @@ class Engine {
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_pendingScene;
     RefPtr<View> m_view;
-    double m_frameIntervalSec = 1.0 / 60.0;
+    double m_frameIntervalSec = kTickSec;
     bool m_loopRunning = true;
     bool m_inTick = false;
     std::uint64_t m_tickCount = 0;

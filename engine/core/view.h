@@ -14,6 +14,9 @@ namespace stage {
 
 enum class FitPolicy { ExactFit };
 
+// The canvas laid out until a design resolution is set, in design points (portrait).
+inline constexpr Size kDefaultDesignSize{640, 1136};
+
 class View : public Object {
   public:
     // `frameSize` is the size of the window or target in pixels. Autoreleased.
@@ -38,7 +41,7 @@ class View : public Object {
 
     std::string m_name;
     Size m_frameSize;
-    Size m_designSize{640, 1136};
+    Size m_designSize = kDefaultDesignSize;
     FitPolicy m_policy = FitPolicy::ExactFit;
 };
 

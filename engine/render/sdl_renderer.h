@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/renderer.h"
+#include "engine/core/view.h"
 #include "engine/render/image.h"
 
 struct SDL_Renderer;
@@ -80,7 +81,7 @@ class SdlRenderer final : public Renderer {
 
     SDL_Renderer* m_renderer;
     SDL_Surface* m_offscreenSurface;  // owned; null for a window
-    Size m_canvasSize{640, 1136};
+    Size m_canvasSize = kDefaultDesignSize;
     Affine m_canvasToPixels;
     std::unordered_set<Texture*>
         m_texturesWithCopies;  // borrowed: each removes itself when it dies
