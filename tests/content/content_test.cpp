@@ -546,10 +546,12 @@ TEST(Playthrough, TheWholeCourseCanBeFlownAndItsTwelveBrainsEaten) {
     const std::vector<std::string> trace =
         playHeadless(work / "run", length - recordedStart + start + 60, shifted.string());
     ASSERT_FALSE(trace.empty());
-    if (firstPlayingTick(trace) != start) {
-        GTEST_SKIP() << "play started on tick " << firstPlayingTick(trace) << " after " << start
-                     << " in the first run: the loading screen took a different number of ticks";
-    }
+    // The runner waits for every image it asked for before each tick, so two runs from fresh
+    // installations start play on the same tick; if they do not, the runs are not deterministic,
+    // and that is a fault of its own, not a reason to skip.
+    ASSERT_EQ(firstPlayingTick(trace), start)
+        << "play started on a different tick than in the first run: the welcome or the loading "
+           "screen took a different number of ticks";
     int hits = 0, brains = 0;
     for (const std::string& line : trace) {
         hits += line.find("sound:sounds/sfx_hit.ogg") != std::string::npos;
