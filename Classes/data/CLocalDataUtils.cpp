@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr char kDataConfigFile[] = "xml/data_config.xml";
-
-constexpr int kTypeInteger = 1;
-constexpr int kTypeString = 2;
-constexpr int kTypeFloat = 3;
 // The one integer item that does not start at 0.
 constexpr char kGameLevelKey[] = "game_level";
 constexpr int kGameLevelStart = 101;
@@ -61,13 +56,13 @@ void CLocalDataUtils::FirstInitUserLocalData() {
     writeSetting(SettingsKeys::kAccountVersion, kAccountVersion);
     for (const DataConfigItem& item : declaredItems()) {
         switch (item.typeCode) {
-            case kTypeInteger:
+            case kDataConfigInteger:
                 setIntegerForKey(item.key, item.key == kGameLevelKey ? kGameLevelStart : 0);
                 break;
-            case kTypeString:
+            case kDataConfigString:
                 setStringForKey(item.key, "");
                 break;
-            case kTypeFloat:
+            case kDataConfigFloat:
                 setFloatForKey(item.key, 0.0f);
                 break;
             default:
@@ -83,13 +78,13 @@ void CLocalDataUtils::initUserLocalData() {
         return;
     for (const DataConfigItem& item : declaredItems()) {
         switch (item.typeCode) {
-            case kTypeInteger:
+            case kDataConfigInteger:
                 table->setDbInfo(item.key, getIntegerForKey(item.key));
                 break;
-            case kTypeString:
+            case kDataConfigString:
                 table->setDbInfo(item.key, getStringForKey(item.key));
                 break;
-            case kTypeFloat:
+            case kDataConfigFloat:
                 table->setDbInfo(item.key, getFloatForKey(item.key));
                 break;
             default:

@@ -37,8 +37,15 @@ using ResourceGroupTable = std::map<std::string, std::vector<std::string>>;
 // Medal image names of tiers 1 to 4.
 using MedalNames = std::array<std::string, 4>;
 
-// One account value declared in "xml/data_config.xml": its key and its type code as written
-// (1 integer, 2 string, 3 float; other codes are kept for the caller to judge).
+// Where the account values are declared, and the type codes its items give.
+constexpr char kDataConfigFile[] = "xml/data_config.xml";
+constexpr int32_t kDataConfigInteger = 1;
+constexpr int32_t kDataConfigString = 2;
+constexpr int32_t kDataConfigFloat = 3;
+
+// One account value declared in kDataConfigFile: its key and its type code as written
+// (kDataConfigInteger, kDataConfigString, kDataConfigFloat; other codes are kept for the caller
+// to judge).
 struct DataConfigItem {
     std::string key;
     int32_t typeCode = 0;

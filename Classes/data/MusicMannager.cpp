@@ -5,12 +5,11 @@
 
 namespace {
 
-constexpr char kBackgroundMusic[] = "sounds/bg.ogg";
 // Effects heard early in every run, loaded at launch; the eat and page-turn effects load on
 // their first play.
 constexpr const char* kPreloadedEffects[] = {
-    "sounds/sfx_die.ogg",       "sounds/sfx_hit.ogg",  "sounds/sfx_point.ogg",
-    "sounds/sfx_swooshing.ogg", "sounds/sfx_wing.ogg",
+    MusicMannager::kSoundDie,       MusicMannager::kSoundHit,  MusicMannager::kSoundPoint,
+    MusicMannager::kSoundSwooshing, MusicMannager::kSoundWing,
 };
 
 }  // namespace

@@ -85,8 +85,8 @@ void PlayerProfile::SaveDataToServer() {
     saveLives(5);
     Db_Info* table = EvManager::getInstance()->m_dbInfo.get();
     // An absent table reads like absent records: no digits, so 0.
-    saveExp(table ? configInteger(table->getDbInfo("game_score").c_str()) : 0);
-    saveCoins(table ? configInteger(table->getDbInfo("gold").c_str()) : 0);
+    saveExp(table ? configInteger(table->getDbInfo(Db_Info::kGameScoreKey).c_str()) : 0);
+    saveCoins(table ? configInteger(table->getDbInfo(Db_Info::kGoldKey).c_str()) : 0);
 }
 
 int PlayerProfile::loadLastFreeLifeTime() {

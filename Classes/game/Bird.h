@@ -1,6 +1,6 @@
 // Bird: the player's figure, read from "Bird.ccbi" (class name "BirdLayer").
 //
-// The file animates the wings with its looping timeline "RedBirdFly"; the gameplay layer moves
+// The file animates the wings with its looping timeline kFlyTimeline; the gameplay layer moves
 // the node. The node named "collision" gives the body: its width is the diameter of the
 // collision circle, centred on the bird's position, and its height minus 50 the ground line.
 // Main thread only.
@@ -14,6 +14,9 @@
 
 class Bird : public SpritebuilderBase {
   public:
+    // The file's looping wing-beat timeline.
+    static constexpr const char* kFlyTimeline = "RedBirdFly";
+
     // A bird, autoreleased; null when the layer cannot initialise.
     static Bird* create();
     ~Bird() override;

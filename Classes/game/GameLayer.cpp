@@ -10,6 +10,7 @@
 #include "Classes/game/GameView.h"
 #include "Classes/game/Pillar.h"
 #include "Classes/platform/AdmobHelper.h"
+#include "Classes/platform/PlatformTools.h"
 #include "engine/core/engine.h"
 #include "engine/notify/notification_center.h"
 #include "engine/text/label.h"
@@ -45,7 +46,8 @@ GameLayer::GameLayer() {
     m_playLayer->setPosition({0, 0});
     addChild(m_playLayer, kPlayLayerZ);
     stage::NotificationCenter::shared().addObserver(
-        this, "BUY_ITEM_SUCCESS", [this](stage::Object* countText) { buySuccess(countText); });
+        this, PlatformTools::kBuyItemSuccess,
+        [this](stage::Object* countText) { buySuccess(countText); });
 }
 
 GameLayer::~GameLayer() {
@@ -122,7 +124,7 @@ void GameLayer::setGameState(GameState state) {
                     m_scoreLabel->setVisible(false);
                 }
             }
-            MusicMannager::getInstance()->playSounds("sounds/sfx_swooshing.ogg");
+            MusicMannager::getInstance()->playSounds(MusicMannager::kSoundSwooshing);
             break;
         case GAME_STATE_SCORE_BACK:
             if (m_score == 0) {
@@ -153,7 +155,7 @@ void GameLayer::resetGamePreps() {
     m_flapRequested = false;
     m_isCollided = false;
     if (m_bird) {
-        m_bird->runActionWithName("RedBirdFly", false);
+        m_bird->runActionWithName(Bird::kFlyTimeline, false);
         m_bird->setPosition(startPoint());
         m_bird->setRotation(0);
     }
@@ -177,7 +179,7 @@ void GameLayer::onGameLayerTouchBegan(stage::Object*, stage::ControlEvent) {
         return;
     }
     m_flapRequested = true;
-    MusicMannager::getInstance()->playSounds("sounds/sfx_wing.ogg");
+    MusicMannager::getInstance()->playSounds(MusicMannager::kSoundWing);
 }
 
 void GameLayer::onGameLayerTouchedOut(stage::Object*, stage::ControlEvent) {

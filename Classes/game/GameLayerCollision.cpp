@@ -55,7 +55,7 @@ void GameLayer::collisionDetectionWithPipeline() {
                 holder->setVisible(false);
                 MyPlayer::getInstance()->updateBrainCount();
                 pillar->m_isBrainEaten = true;
-                MusicMannager::getInstance()->playSounds("sounds/sfx_eat.ogg");
+                MusicMannager::getInstance()->playSounds(MusicMannager::kSoundEat);
                 break;
             }
         }
@@ -89,7 +89,7 @@ void GameLayer::collisionDetectionWithPipeline() {
         unschedule(&GameLayer::updateGroundRunning);
         m_bird->stopAllActions();
         unschedule(&GameLayer::updatePillars);
-        MusicMannager::getInstance()->playSounds("sounds/sfx_hit.ogg");
+        MusicMannager::getInstance()->playSounds(MusicMannager::kSoundHit);
         blinkBlink();
         m_flapFrames = kFlapFramesAfterHit;
     }
@@ -109,7 +109,7 @@ void GameLayer::endRunAtGroundFromPlay() {
         m_bird->stopAllActions();
     unschedule(&GameLayer::updatePillars);
     blinkBlink();
-    MusicMannager::getInstance()->playSounds("sounds/sfx_die.ogg");
+    MusicMannager::getInstance()->playSounds(MusicMannager::kSoundDie);
     createGameEndLayer();
     updateScoreNMedal();
     MyPlayer::getInstance()->saveGameContinueData(m_score);
@@ -121,7 +121,7 @@ void GameLayer::endRunAtGroundAfterHit() {
     stopUpdate();
     if (m_bird)
         m_bird->stopAllActions();
-    MusicMannager::getInstance()->playSounds("sounds/sfx_die.ogg");
+    MusicMannager::getInstance()->playSounds(MusicMannager::kSoundDie);
     createGameEndLayer();
     updateScoreNMedal();
     MyPlayer::getInstance()->saveGameContinueData(m_score);

@@ -52,7 +52,7 @@ void GameLayer::createBird(stage::Vec2 position) {
     m_bird = readSceneObject<Bird>("BirdLayer", "Bird.ccbi", this);
     if (!m_bird)
         return;
-    m_bird->runActionWithName("RedBirdFly", false);
+    m_bird->runActionWithName(Bird::kFlyTimeline, false);
     m_bird->setAnchor({0, 0});
     m_bird->setPosition(position);
     m_playLayer->addChild(m_bird, kBirdZ);

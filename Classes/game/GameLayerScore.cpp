@@ -79,7 +79,7 @@ void GameLayer::updateScoreLabelByThroughPipeline() {
         ++m_score;
         if (m_score > 0)
             m_scoreLabel->setVisible(true);
-        MusicMannager::getInstance()->playSounds("sounds/sfx_point.ogg");
+        MusicMannager::getInstance()->playSounds(MusicMannager::kSoundPoint);
         m_scoreLabel->setText(std::to_string(m_score));
     }
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kPageTurnSound[] = "sounds/sfx_turnPage.ogg";
 constexpr char kNoPageText[] = "none have to show";
 
 }  // namespace
@@ -67,11 +66,11 @@ bool GameStory::onResolveSelector(std::string command, std::string parameter) {
     }
     if (parameter == "prePage") {
         goPrePage();
-        MusicMannager::getInstance()->playSounds(kPageTurnSound);
+        MusicMannager::getInstance()->playSounds(MusicMannager::kSoundTurnPage);
     }
     if (parameter == "nextPage") {
         goNextPage();
-        MusicMannager::getInstance()->playSounds(kPageTurnSound);
+        MusicMannager::getInstance()->playSounds(MusicMannager::kSoundTurnPage);
     }
     return true;
 }

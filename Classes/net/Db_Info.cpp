@@ -13,11 +13,6 @@
 
 namespace {
 
-// Type codes as "xml/data_config.xml" writes them; 1, and any code it does not know, is an
-// integer.
-constexpr int kFileTypeText = 2;
-constexpr int kFileTypeFloat = 3;
-
 // A level's count of perfect results stops here.
 constexpr int kMaxPerfectCount = 3;
 
@@ -33,10 +28,11 @@ const char* itemKey(const std::string& name) {
 }
 
 int tableType(int fileTypeCode) {
-    if (fileTypeCode == kFileTypeText)
+    if (fileTypeCode == kDataConfigString)
         return Db_Info::kTypeText;
-    if (fileTypeCode == kFileTypeFloat)
+    if (fileTypeCode == kDataConfigFloat)
         return Db_Info::kTypeFloat;
+    // kDataConfigInteger, and any code the file's types do not know.
     return Db_Info::kTypeInteger;
 }
 
@@ -104,9 +100,9 @@ bool Db_Info::init() {
 }
 
 void Db_Info::loadConfig() {
-    m_dbInfos.emplace("UID", DbInfo{"1", {}, {}, kTypeInteger});
+    m_dbInfos.emplace(kUidKey, DbInfo{"1", {}, {}, kTypeInteger});
     std::vector<DataConfigItem> items;
-    readDataConfig(readConfigFileText("xml/data_config.xml"), items);
+    readDataConfig(readConfigFileText(kDataConfigFile), items);
     for (const DataConfigItem& item : items) {
         DbInfo entry;
         entry.type = tableType(item.typeCode);
@@ -115,7 +111,7 @@ void Db_Info::loadConfig() {
 }
 
 int Db_Info::getUID() const {
-    auto found = m_dbInfos.find("UID");
+    auto found = m_dbInfos.find(kUidKey);
     return found == m_dbInfos.end() ? 0 : integerValue(found->second);
 }
 
@@ -164,15 +160,15 @@ bool Db_Info::setDbInfo(const std::string& key, float value) {
 }
 
 void Db_Info::addGold(int n) {
-    if (DbInfo* gold = getDbInfoToDbInfo_("gold"))
-        storeCount("gold", *gold, saturatingAdd(integerValue(*gold), n));
+    if (DbInfo* gold = getDbInfoToDbInfo_(kGoldKey))
+        storeCount(kGoldKey, *gold, saturatingAdd(integerValue(*gold), n));
 }
 
 bool Db_Info::reduceGold(int n) {
-    DbInfo* gold = getDbInfoToDbInfo_("gold");
+    DbInfo* gold = getDbInfoToDbInfo_(kGoldKey);
     if (!gold || integerValue(*gold) < n)
         return false;
-    storeCount("gold", *gold, saturatingAdd(integerValue(*gold), -std::int64_t{n}));
+    storeCount(kGoldKey, *gold, saturatingAdd(integerValue(*gold), -std::int64_t{n}));
     return true;
 }
 
@@ -194,7 +190,7 @@ bool Db_Info::reduceObjNum(const std::string& name, int n) {
 }
 
 void Db_Info::setLevelPrefect(int level) {
-    DbInfo* gameScore = getDbInfoToDbInfo_("game_score");
+    DbInfo* gameScore = getDbInfoToDbInfo_(kGameScoreKey);
     if (!gameScore)
         return;
     std::vector<LevelItem> items = levelItems(gameScore->value);
@@ -214,7 +210,7 @@ void Db_Info::setLevelPrefect(int level) {
 }
 
 int Db_Info::getLevelPerfect(int level) const {
-    auto found = m_dbInfos.find("game_score");
+    auto found = m_dbInfos.find(kGameScoreKey);
     if (found == m_dbInfos.end())
         return 0;
     int count = 0;

@@ -40,6 +40,11 @@ class Db_Info : public stage::Object {
     static constexpr int kTypeFloat = 2;
     static constexpr int kTypeText = 3;
 
+    // Keys of the records the game reads or writes by name; the file declares the others.
+    static constexpr const char* kUidKey = "UID";               // the user id, always present
+    static constexpr const char* kGoldKey = "gold";             // gold, also a setting of that key
+    static constexpr const char* kGameScoreKey = "game_score";  // "level@count;" items
+
     // An empty table, autoreleased.
     static Db_Info* create();
     ~Db_Info() override = default;

@@ -64,6 +64,6 @@ void PlatformTools::invokeBuyItem(const std::string& text) {
     int count = itemCount.GetInt();
     if (count < 0)
         return;
-    stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS",
+    stage::NotificationCenter::shared().post(kBuyItemSuccess,
                                              stage::BoxedString::create(std::to_string(count)));
 }

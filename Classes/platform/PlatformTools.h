@@ -6,6 +6,9 @@
 
 class PlatformTools {
   public:
+    // Posted with the count of continues bought, on the main thread.
+    static constexpr const char* kBuyItemSuccess = "BUY_ITEM_SUCCESS";
+
     // Sends the best score to the host's leaderboard.
     static void addScore(int score);
     // Asks the host to show its leaderboard.
