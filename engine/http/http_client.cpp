@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -282,12 +283,26 @@ HttpClient::~HttpClient() = default;
 
 void HttpClient::get(std::string url, std::vector<std::string> headerLines, HttpCompletion onDone,
                      HttpOptions options) {
+    std::optional<std::string> routed;
+    {
+        std::lock_guard<std::mutex> lock(m_routeMutex);
+        routed = m_route.apply(url);
+    }
     auto transfer = std::make_unique<Transfer>();
-    transfer->url = std::move(url);
+    transfer->url = routed.value_or(std::move(url));
     transfer->headerLines = std::move(headerLines);
     transfer->onDone = std::move(onDone);
     transfer->options = options;
+    if (!routed) {
+        fail(std::move(transfer), kNoServerText);
+        return;
+    }
     m_worker->submit(std::move(transfer));
+}
+
+void HttpClient::setRoute(HttpRoute route) {
+    std::lock_guard<std::mutex> lock(m_routeMutex);
+    m_route = std::move(route);
 }
 
 void HttpClient::shutdown() {

@@ -18,8 +18,11 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/http/http_route.h"
 
 namespace stage {
 
@@ -69,6 +72,11 @@ class HttpClient {
     void get(std::string url, std::vector<std::string> headerLines, HttpCompletion onDone,
              HttpOptions options = {});
 
+    // Where the requests from now on go (http_route.h); as addressed until a host says
+    // otherwise. A request the route refuses completes at once as failed, with kNoServerText.
+    // Any thread.
+    void setRoute(HttpRoute route);
+
     // Stops the worker and waits for it: requests in flight or queued complete as failed with
     // the error text "cancelled: the HTTP client shut down", and later requests fail at once
     // with "the HTTP client is shut down". Their completions still run on the main thread, at
@@ -78,6 +86,8 @@ class HttpClient {
 
   private:
     class Worker;
+    std::mutex m_routeMutex;
+    HttpRoute m_route = HttpRoute::asAddressed();
     std::unique_ptr<Worker> m_worker;
 };
 

@@ -1,9 +1,10 @@
 #include "hosts/desktop/host_options.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "engine/files/bounded_file.h"
+#include "hosts/desktop/input_limits.h"
 #include "hosts/desktop/number_text.h"
 
 namespace wingbeat {
@@ -86,6 +87,17 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
             options.clockSec = readFiniteNumber(text);
             if (!options.clockSec)
                 throw OptionError{"--clock " + text + ": not a number of seconds"};
+            if (*options.clockSec < kEarliestClockSec || *options.clockSec > kLatestClockSec) {
+                throw OptionError{"--clock " + text + ": out of range (" +
+                                  std::to_string(kEarliestClockSec) + " to " +
+                                  std::to_string(kLatestClockSec) + " seconds)"};
+            }
+        } else if (option == "--server") {
+            const std::string text = value();
+            const std::optional<std::string> origin = stage::parseServerOrigin(text);
+            if (!origin)
+                throw OptionError{"--server " + text + ": expected HOST:PORT or http://HOST:PORT"};
+            options.serverOrigin = *origin;
         } else if (option == "--window-size") {
             const std::string text = value();
             const auto x = text.find('x');
@@ -114,8 +126,11 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
     if (!fs::is_directory(options.resourceRoot, error)) {
         throw OptionError{"--resources " + options.resourceRoot + ": no such folder"};
     }
-    if (!options.inputPath.empty() && !std::ifstream(options.inputPath)) {
-        throw OptionError{"--input " + options.inputPath + ": cannot be read"};
+    if (!options.inputPath.empty()) {
+        const std::string problem =
+            stage::boundedFileProblem(options.inputPath, kMaxInputScriptBytes);
+        if (!problem.empty())
+            throw OptionError{"--input " + options.inputPath + ": " + problem};
     }
     if (!options.dataDir.empty()) {
         fs::create_directories(options.dataDir, error);
@@ -152,6 +167,11 @@ ParsedOptions parseHostOptions(int argc, const char* const* argv,
     } catch (const OptionError& error) {
         return {std::nullopt, error.message};
     }
+}
+
+stage::HttpRoute serverRouteOf(const HostOptions& options) {
+    return options.serverOrigin.empty() ? stage::HttpRoute::nowhere()
+                                        : stage::HttpRoute::to(options.serverOrigin);
 }
 
 }  // namespace wingbeat

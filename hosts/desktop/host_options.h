@@ -2,7 +2,8 @@
 //
 //   wingbeat [--headless] [--data-dir DIR] [--resources DIR] [--ticks N] [--input FILE]
 //            [--trace FILE] [--screenshot TICK:PNG]... [--dump-scene TICK:JSON]...
-//            [--clock SECONDS] [--window-screenshot TICK:PNG]... [--window-size WIDTHxHEIGHT]
+//            [--clock SECONDS] [--server HOST:PORT] [--window-screenshot TICK:PNG]...
+//            [--window-size WIDTHxHEIGHT]
 //            [--renderer software|accelerated] [--fullscreen]
 //
 // Without --headless a window opens and runs in real time until it is closed (or for --ticks
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/http/http_route.h"
 #include "engine/render/sdl_renderer.h"
 
 namespace wingbeat {
@@ -34,7 +36,9 @@ struct HostOptions {
     std::vector<TickOutput> screenshots;
     std::vector<TickOutput> sceneDumps;
     std::vector<TickOutput> windowScreenshots;
-    std::optional<double> clockSec;
+    std::optional<double> clockSec;  // kEarliestClockSec .. kLatestClockSec
+    // The game server every request goes to ("http://HOST:PORT"); empty: no request is sent.
+    std::string serverOrigin;
     std::optional<stage::RenderBackend> renderBackend;
     // Window pixels; none: 80 % of the display's height at the canvas's aspect ratio.
     std::optional<stage::Size> windowSizePx;
@@ -62,5 +66,9 @@ struct ParsedOptions {
 // problem is the error.
 ParsedOptions parseHostOptions(int argc, const char* const* argv,
                                const std::string& defaultResourceRoot);
+
+// Where the game's requests go: to the --server, or (none named) nowhere, so that a run never
+// depends on whatever happens to listen at the address the game's configuration names.
+stage::HttpRoute serverRouteOf(const HostOptions& options);
 
 }  // namespace wingbeat

@@ -12,6 +12,7 @@
 #include "engine/base/main_thread.h"
 #include "engine/core/engine.h"
 #include "engine/files/file_utils.h"
+#include "engine/http/http_client.h"
 #include "engine/input/touch_dispatcher.h"
 #include "engine/settings/settings_store.h"
 #include "hosts/desktop/scene_dump.h"
@@ -81,6 +82,7 @@ ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, Hos
     DesktopHostOptions host;
     host.dataDir = dataDir;
     host.clockSecs = [] { return stage::wallClockSec(); };
+    host.opensLinks = mode == HostMode::Window;
     host.purchaseReceiver = [this](std::string resultJson) {
         stage::reportPurchase(std::move(resultJson));
         std::lock_guard<std::mutex> lock(m_storeMutex);
@@ -103,6 +105,8 @@ ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, Hos
         };
     }
     m_services = DesktopHostServices::install(std::move(host));
+
+    stage::HttpClient::shared().setRoute(serverRouteOf(options));
 
     stage::Engine& engine = stage::Engine::shared();
     stage::TouchDispatcher::shared().installInputPhase();

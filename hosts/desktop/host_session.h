@@ -3,7 +3,9 @@
 //
 // start(): marks the main thread, points the file utilities at the resource root, opens the
 // settings store (--data-dir, or its default place), opens the audio (silent when headless),
-// installs the native host services, the touch input phase and the scene-change trace, makes
+// installs the native host services (links open only in a window), routes the game's requests
+// to the --server (none: no request leaves the process), the touch input phase and the
+// scene-change trace, makes
 // the view, then calls the creation hook and launches the application.
 // finish(): flushes and closes the settings store.
 //

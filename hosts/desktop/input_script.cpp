@@ -1,8 +1,10 @@
 #include "hosts/desktop/input_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
+#include "hosts/desktop/input_limits.h"
 #include "hosts/desktop/number_text.h"
 
 namespace wingbeat {
@@ -64,6 +66,10 @@ std::string readEvent(const std::string& line, ScriptEvent& event) {
         const auto y = readFiniteNumber(arguments[1]);
         if (!x || !y)
             return verb + " " + rest + ": X and Y must be numbers";
+        if (std::fabs(*x) > kFarthestTouchPt || std::fabs(*y) > kFarthestTouchPt) {
+            return verb + " " + rest + ": X and Y must lie within " +
+                   std::to_string(kFarthestTouchPt) + " design points of the origin";
+        }
         event.location = {static_cast<float>(*x), static_cast<float>(*y)};
         return {};
     }
@@ -92,6 +98,10 @@ std::string readEvent(const std::string& line, ScriptEvent& event) {
         const auto seconds = arguments.size() == 1 ? readFiniteNumber(arguments[0]) : std::nullopt;
         if (!seconds)
             return "clock needs one jump in seconds, e.g. +3600 or -60";
+        if (std::fabs(*seconds) > kLongestClockJumpSec) {
+            return "clock " + arguments[0] + ": a jump is at most " +
+                   std::to_string(kLongestClockJumpSec) + " seconds either way";
+        }
         event.seconds = *seconds;
         return {};
     }

@@ -1,15 +1,15 @@
 #include "hosts/desktop/script_player.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "engine/app/application.h"
 #include "engine/app/wall_clock.h"
 #include "engine/core/engine.h"
+#include "engine/files/bounded_file.h"
 #include "engine/input/touch_dispatcher.h"
 #include "engine/ui/control_button.h"
 #include "hosts/desktop/host_session.h"
+#include "hosts/desktop/input_limits.h"
 
 namespace wingbeat {
 namespace {
@@ -25,14 +25,12 @@ void queueTouch(stage::TouchPhase phase, stage::Vec2 at) {
 
 std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path,
                                                         std::string& error) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        error = "--input " + path + ": cannot be read";
+    const stage::BoundedRead text = stage::readBoundedFile(path, kMaxInputScriptBytes);
+    if (!text.contents) {
+        error = "--input " + path + ": " + text.error;
         return std::nullopt;
     }
-    ParsedScript parsed = parseInputScript(text.str(), path);
+    ParsedScript parsed = parseInputScript(*text.contents, path);
     if (!parsed.events)
         error = parsed.error;
     return std::move(parsed.events);

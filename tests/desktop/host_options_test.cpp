@@ -36,7 +36,28 @@ TEST_F(HostOptionsTest, ReadsEveryOptionOfAHeadlessRun) {
     ASSERT_EQ(options.sceneDumps.size(), 1u);
     EXPECT_EQ(options.sceneDumps[0].tick, 30u);
     EXPECT_EQ(options.clockSec, 1700000000.5);
+    EXPECT_EQ(options.serverOrigin, "");
     EXPECT_TRUE(fs::is_directory(path("data")));
+}
+
+TEST_F(HostOptionsTest, RequestsGoOnlyToTheServerTheRunNames) {
+    const std::string timeUrl = "http://127.0.0.1:8765/Web/Time.php";
+    const ParsedOptions none = parse({});
+    ASSERT_TRUE(none.options) << none.error;
+    EXPECT_EQ(serverRouteOf(*none.options).apply(timeUrl), std::nullopt);
+
+    const ParsedOptions named = parse({"--server", "localhost:9000"});
+    ASSERT_TRUE(named.options) << named.error;
+    EXPECT_EQ(named.options->serverOrigin, "http://localhost:9000");
+    EXPECT_EQ(serverRouteOf(*named.options).apply(timeUrl), "http://localhost:9000/Web/Time.php");
+}
+
+TEST_F(HostOptionsTest, TheClockMayBeAnyTimeFrom1970ToTheEndOfYear9999) {
+    for (const char* clock : {"0", "253402300799"}) {
+        const ParsedOptions parsed = parse({"--clock", clock});
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->clockSec, std::stod(clock));
+    }
 }
 
 TEST_F(HostOptionsTest, ReadsTheWindowOptions) {
@@ -97,8 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "never reached"},
         BadOptionCase{"a trace into a folder", {"--trace", "DIR"}, "is a folder"},
         BadOptionCase{"a clock that is no number", {"--clock", "noon"}, "--clock noon"},
+        BadOptionCase{"a clock past year 9999", {"--clock", "1e19"}, "--clock 1e19: out of range"},
+        BadOptionCase{"a clock before 1970", {"--clock", "-1"}, "--clock -1: out of range"},
+        BadOptionCase{"a server with a path", {"--server", "127.0.0.1:8765/Web"}, "--server"},
+        BadOptionCase{"a server port out of range", {"--server", "localhost:70000"}, "--server"},
         BadOptionCase{"a missing resource folder", {"--resources", "DIR/none"}, "--resources"},
         BadOptionCase{"an unreadable script", {"--input", "DIR/none.txt"}, "--input"},
+        BadOptionCase{"a script that is a folder", {"--input", "DIR"}, "is a folder, not a file"},
+        BadOptionCase{"a script that never ends", {"--input", "/dev/zero"}, "not a regular file"},
         BadOptionCase{"a data folder that is a file", {"--data-dir", "DIR/file"}, "--data-dir"},
         BadOptionCase{
             "a window size with no height", {"--window-size", "640"}, "--window-size 640"},

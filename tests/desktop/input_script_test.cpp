@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"5 purchase", "purchase needs the result text"},
                       BadLineCase{"5 background now", "background takes nothing"},
                       BadLineCase{"5 clock soon", "clock needs one jump"},
-                      BadLineCase{"5 clock", "clock needs one jump"}));
+                      BadLineCase{"5 clock", "clock needs one jump"},
+                      BadLineCase{"5 clock +1e308", "a jump is at most"},
+                      BadLineCase{"5 clock -3e11", "a jump is at most"},
+                      BadLineCase{"5 tap 1e39 1", "must lie within"},
+                      BadLineCase{"5 up 1 -2000000", "must lie within"}));
 
 }  // namespace
 }  // namespace wingbeat

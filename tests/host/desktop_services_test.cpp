@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/event_trace.h"
 #include "engine/base/log.h"
 #include "engine/host/host_bridge.h"
 #include "engine/host/host_classes.h"
@@ -118,7 +122,9 @@ TEST(WebLinkTest, CharactersAShellActsOnAreRefused) {
 }
 
 TEST_F(DesktopServicesTest, RequestUrlStartsTheOpenerWithTheLinkAsItsOnlyArgument) {
-    auto services = DesktopHostServices::install(options());
+    DesktopHostOptions window = options();
+    window.opensLinks = true;
+    auto services = DesktopHostServices::install(window);
     stage::callHostVoidWithString(kHostActivityClass, "requestUrl",
                                   "https://example.org/share?a=1&b=2");
     EXPECT_EQ(
@@ -126,8 +132,20 @@ TEST_F(DesktopServicesTest, RequestUrlStartsTheOpenerWithTheLinkAsItsOnlyArgumen
         (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.org/share?a=1&b=2"}}));
 }
 
-TEST_F(DesktopServicesTest, RequestUrlRefusesOtherLinksAndSaysSo) {
+TEST_F(DesktopServicesTest, ARunThatOpensNoLinksStartsNothingAndTheTraceKeepsTheCall) {
     auto services = DesktopHostServices::install(options());
+    stage::setEventRecording(true);
+    stage::callHostVoidWithString(kHostActivityClass, "requestUrl", "https://example.org/rate");
+    EXPECT_EQ(stage::takeRecordedEvents(),
+              std::vector<std::string>{"host:requestUrl(https://example.org/rate)"});
+    stage::setEventRecording(false);
+    EXPECT_TRUE(started.empty());
+}
+
+TEST_F(DesktopServicesTest, RequestUrlRefusesOtherLinksAndSaysSo) {
+    DesktopHostOptions window = options();
+    window.opensLinks = true;
+    auto services = DesktopHostServices::install(window);
     std::vector<std::string> errors;
     stage::setLogSink([&errors](stage::LogLevel level, std::string_view line) {
         if (level == stage::LogLevel::Error)
@@ -154,6 +172,32 @@ TEST(ProgramLauncherTest, ArgumentsReachTheProgramUnparsedByAnyShell) {
     EXPECT_TRUE(fs::exists(oddName));
     EXPECT_FALSE(fs::exists(scratch.path() / "injected"));
     EXPECT_FALSE(fs::exists("injected2"));
+}
+
+// The kernel keeps an ended child as a zombie until its parent waits for it; /proc shows it
+// with the state 'Z'. Once reaped, its /proc entry is gone.
+bool isReaped(pid_t child) {
+    return !fs::exists("/proc/" + std::to_string(child));
+}
+
+TEST(ProgramLauncherTest, EveryChildIsReapedSoonAfterItEndsWithoutAnotherStart) {
+    ProgramLauncher launcher;
+    ScratchDir scratch;
+    const fs::path pidFile = scratch.path() / "pid";
+    // The child writes its own pid and ends at once.
+    ASSERT_TRUE(launcher.start({"sh", "-c", "echo $$ > \"$0\"", pidFile.string()}));
+    pid_t child = 0;
+    // Bounded waits: far beyond the reaper's interval, and they end as soon as the state shows.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (child == 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::ifstream(pidFile) >> child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(child, 0);
+    while (!isReaped(child) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(isReaped(child)) << "child " << child << " is left a zombie";
+    EXPECT_EQ(launcher.waitForChildren(), 1);
 }
 
 TEST(ProgramLauncherTest, AMissingProgramIsAFailure) {
@@ -282,6 +326,28 @@ TEST_F(DesktopServicesTest, HeadlessRunsBuyThreePlaysAndInjectedResultsTakeTheSt
     EXPECT_EQ(first.get_future().get(), R"({"itemCount":3})");
     services->reportPurchaseFromStore(R"({"itemCount":9})");
     EXPECT_EQ(second.get_future().get(), R"({"itemCount":9})");
+}
+
+TEST_F(DesktopServicesTest, ClockReadingsBeyondAnyDateGiveClampedSecondsNotAnOverflow) {
+    clockSecs = 0;
+    auto services = DesktopHostServices::install(options());
+    struct Case {
+        double clockSecs;
+        std::int64_t inGameSecs;
+    };
+    const Case cases[] = {
+        {1e300, std::numeric_limits<std::int64_t>::max()},
+        {-1e300, std::numeric_limits<std::int64_t>::min()},
+        {9.3e18, std::numeric_limits<std::int64_t>::max()},
+        {std::nan(""), 0},
+        {-0.5, -1},
+    };
+    for (const Case& c : cases) {
+        clockSecs = c.clockSecs;
+        EXPECT_EQ(stage::callHostLong(kHostActivityClass, "getInGameTimeSecs", 7), c.inGameSecs)
+            << c.clockSecs;
+        EXPECT_TRUE(stage::callHostVoidWithInt(kHostActivityClass, "addScore", 1));
+    }
 }
 
 TEST_F(DesktopServicesTest, TheOtherHostMethodsHaveDesktopAnswers) {

@@ -311,6 +311,25 @@ TEST_F(HttpClientTest, CompletionIsReleasedOnTheMainThread) {
     EXPECT_TRUE(*releasedOnMain);
 }
 
+TEST_F(HttpClientTest, ARouteSendsEveryRequestToItsServerOrNowhere) {
+    HttpClient client;
+    const std::string origin = m_server.url("");
+    client.setRoute(HttpRoute::to(origin));
+    auto routed = send(client, "http://127.0.0.1:" + std::to_string(closedPort()) + "/hello");
+    ASSERT_TRUE(tickUntilAllComplete());
+    EXPECT_TRUE(routed->response.succeeded) << routed->response.errorText;
+    EXPECT_EQ(routed->response.body, "hello wingbeat");
+
+    client.setRoute(HttpRoute::nowhere());
+    auto refused = send(client, m_server.url("/hello"));
+    // Refused before any transfer starts: the completion is already queued for the main thread.
+    drainMainThreadTasks();
+    EXPECT_EQ(refused->completions, 1);
+    EXPECT_FALSE(refused->response.succeeded);
+    EXPECT_EQ(refused->response.statusCode, 0);
+    EXPECT_EQ(refused->response.errorText, kNoServerText);
+}
+
 TEST_F(HttpClientTest, SharedClientServesRequests) {
     auto outcome = send(HttpClient::shared(), m_server.url("/hello"));
     ASSERT_TRUE(tickUntilAllComplete());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -36,6 +37,23 @@ constexpr int kHeadlessPlaysBought = 3;
 constexpr std::size_t kDeviceIdBytes = 16;
 // Refused links are logged cut to this many bytes, with anything unprintable as '?'.
 constexpr std::size_t kLoggedLinkBytes = 200;
+
+// Largest magnitude a double may have and still convert to a 64-bit integer: 2^63.
+constexpr double kInt64LimitSecs = 9'223'372'036'854'775'808.0;
+
+// Whole seconds (rounded down) of a host clock reading, clamped to what 64 bits hold; a reading
+// that is not a number counts as 0. The clock comes from outside (a script, --clock), so the
+// conversion must not overflow.
+std::int64_t wholeSeconds(double seconds) {
+    if (std::isnan(seconds))
+        return 0;
+    const double floored = std::floor(seconds);
+    if (floored >= kInt64LimitSecs)
+        return std::numeric_limits<std::int64_t>::max();
+    if (floored < -kInt64LimitSecs)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(floored);
+}
 
 double systemClockSecs() {
     using namespace std::chrono;
@@ -162,6 +180,10 @@ struct DesktopHostServices::State {
                 printable(url).c_str());
             return;
         }
+        if (!options.opensLinks) {
+            stage::logDebug("desktop host: this run opens no links: %s", url.c_str());
+            return;
+        }
         options.startProgram({kLinkOpener, url});
     }
 
@@ -241,8 +263,7 @@ void DesktopHostServices::fillTable() {
     remember(activity, "requestUrl", stage::kSignatureVoidWithString);
 
     table.setVoidWithInt(activity, "addScore", [state](int score) {
-        state->leaderboard.add(score,
-                               static_cast<std::int64_t>(std::floor(state->options.clockSecs())));
+        state->leaderboard.add(score, wholeSeconds(state->options.clockSecs()));
     });
     remember(activity, "addScore", stage::kSignatureVoidWithInt);
 
@@ -252,8 +273,7 @@ void DesktopHostServices::fillTable() {
     remember(activity, "showLeaderboard", stage::kSignatureVoid);
 
     table.setLong(activity, "getInGameTimeSecs", [state] {
-        return static_cast<std::int64_t>(
-            std::floor(state->options.clockSecs() - state->installedAtSecs));
+        return wholeSeconds(state->options.clockSecs() - state->installedAtSecs);
     });
     remember(activity, "getInGameTimeSecs", stage::kSignatureLong);
 

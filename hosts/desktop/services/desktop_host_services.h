@@ -1,7 +1,9 @@
 // DesktopHostServices: the host methods of the game's Java host, answered natively for the
 // desktop executable (window and headless runs) by filling the bridge's NativeHostTable.
 //
-//   links        "requestUrl" opens plain http(s) links with xdg-open, started without a shell
+//   links        "requestUrl" opens plain http(s) links with xdg-open, started without a shell,
+//                when the host opens links (a window); otherwise (headless runs) nothing is
+//                started and the call stays what the bridge records in the event trace
 //   leaderboard  "addScore" keeps the best ten in DATA_DIR/leaderboard.txt; "showLeaderboard"
 //                presents them
 //   clock        "getInGameTimeSecs": whole seconds of the host clock since install
@@ -43,7 +45,11 @@ struct DesktopHostOptions {
     // Receives each purchase result ({"itemCount": N}) on the store's thread: the game's
     // onHostBuyItemResult.
     std::function<void(std::string resultJson)> purchaseReceiver;
-    // Starts a program from an argument vector, without a shell. Default: a ProgramLauncher.
+    // True: links go to the system's opener (a window, where a player clicked). False (the
+    // default, and headless runs): no program is ever started.
+    bool opensLinks = false;
+    // Starts a program from an argument vector, without a shell. Default: a ProgramLauncher,
+    // which reaps every child it starts.
     std::function<bool(const std::vector<std::string>& argv)> startProgram;
     // The locale whose language "isZH" reports. Default: LC_ALL, LC_MESSAGES or LANG.
     std::string locale;
