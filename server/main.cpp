@@ -13,18 +13,26 @@
 #include "server/answer_book.h"
 #include "server/game_routes.h"
 #include "server/server_options.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 
-std::string answersBesideExecutable() {
+// answers.json beside the executable (the build tree), else where an installation keeps it
+// (PREFIX/share/wingbeat-server beside PREFIX/bin).
+std::string defaultAnswersPath() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
         return "answers.json";
-    return (self.parent_path() / "answers.json").string();
+    const fs::path beside = self.parent_path() / "answers.json";
+    const fs::path installed =
+        self.parent_path().parent_path() / "share" / "wingbeat-server" / "answers.json";
+    return fs::exists(beside, ec) || !fs::exists(installed, ec) ? beside.string()
+                                                                : installed.string();
 }
 
 }  // namespace
@@ -41,8 +49,12 @@ int main(int argc, char** argv) {
         std::fputs(server::serverUsage(), stdout);
         return 0;
     }
+    if (options->showVersion) {
+        wingbeat::printProgramVersion("wingbeat-server");
+        return 0;
+    }
     std::string answersPath =
-        options->answersPath.empty() ? answersBesideExecutable() : options->answersPath;
+        options->answersPath.empty() ? defaultAnswersPath() : options->answersPath;
     auto answers = server::AnswerBook::load(answersPath, error);
     if (!answers) {
         std::fprintf(stderr, "wingbeat-server: %s\n", error.c_str());

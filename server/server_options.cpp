@@ -30,6 +30,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.showHelp = true;
             continue;
         }
+        if (name == "--version") {
+            options.showVersion = true;
+            continue;
+        }
         if (name != "--port" && name != "--bind" && name != "--answers") {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
@@ -62,7 +66,10 @@ const char* serverUsage() {
            "  --port N        TCP port, 0 for any free one (default 8765)\n"
            "  --bind ADDR     address to listen on (default 127.0.0.1, loopback only)\n"
            "  --answers FILE  JSON file of canned answers (default: answers.json beside the\n"
-           "                  executable)\n";
+           "                  executable, or share/wingbeat-server/answers.json in an\n"
+           "                  installation)\n"
+           "  --help, -h      this text\n"
+           "  --version       the version of this build\n";
 }
 
 }  // namespace server

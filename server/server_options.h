@@ -14,9 +14,10 @@ struct ServerOptions {
     int port = kDefaultPort;
     // Address to listen on; loopback unless asked, so nothing is exposed by accident.
     std::string bindAddress = "127.0.0.1";
-    // Answers file; empty means answers.json beside the executable.
+    // Answers file; empty means the default answers of the build or the installation.
     std::string answersPath;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 // Reads `arguments` (without the program name); nothing and `error` set for a bad command line.

@@ -25,12 +25,9 @@ constexpr const char* kCommandPath = "/Web/Api.php?method=";
 constexpr const char* kNoAnswerMessage = "请求错误。。。";
 constexpr std::int64_t kMillisecondsPerSecond = 1000;
 
-// Prints an answer body to standard output, where the server's answers are looked at.
+// Writes an answer body to the debug log, where the server's answers are looked at.
 void dumpBody(const std::string& header, const std::string& body) {
-    std::fwrite(header.data(), 1, header.size(), stdout);
-    std::fwrite(body.data(), 1, body.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    stage::logDebug("%s%.*s", header.c_str(), static_cast<int>(body.size()), body.data());
 }
 
 // The header of a dump that gives the body's length in bytes.

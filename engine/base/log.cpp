@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "engine/base/log_file.h"
 
 #ifdef STAGE_ANDROID_LOG
 #include <android/log.h>
@@ -15,6 +18,8 @@ namespace {
 
 // Lines longer than this are cut; the log is for people, not for data.
 constexpr std::size_t kMaxLineBytes = 4096;
+// Names the shown level for every program that logs, without an option of its own.
+constexpr const char* kLevelVariable = "WINGBEAT_LOG";
 
 std::mutex& sinkMutex() {
     static std::mutex mutex;
@@ -26,16 +31,39 @@ LogSink& sink() {
     return current;
 }
 
-std::atomic<bool> g_debugVisible{true};
+std::unique_ptr<LogFile>& logFile() {
+    static std::unique_ptr<LogFile> current;
+    return current;
+}
+
+LogLevel levelFromEnvironment() {
+    const char* name = std::getenv(kLevelVariable);
+    if (!name || !*name)
+        return LogLevel::Warning;
+    if (const auto level = parseLogLevel(name))
+        return *level;
+    std::fprintf(stderr, "%s=%s: expected debug, warning or error; showing warnings\n",
+                 kLevelVariable, name);
+    return LogLevel::Warning;
+}
+
+std::atomic<LogLevel>& shownLevel() {
+    static std::atomic<LogLevel> level{levelFromEnvironment()};
+    return level;
+}
 
 void writeDefault(LogLevel level, const std::string& line) {
 #ifdef STAGE_ANDROID_LOG
-    __android_log_write(level == LogLevel::Error ? ANDROID_LOG_ERROR : ANDROID_LOG_DEBUG,
-                        "wingbeat", line.c_str());
+    const int priority = level == LogLevel::Error     ? ANDROID_LOG_ERROR
+                         : level == LogLevel::Warning ? ANDROID_LOG_WARN
+                                                      : ANDROID_LOG_DEBUG;
+    __android_log_write(priority, "wingbeat", line.c_str());
 #else
-    if (level == LogLevel::Debug && !g_debugVisible.load())
+    if (level < shownLevel().load())
         return;
     std::fprintf(stderr, "%s\n", line.c_str());
+    if (logFile())
+        logFile()->write(level, line);
 #endif
 }
 
@@ -63,6 +91,13 @@ void logDebug(const char* format, ...) {
     va_end(args);
 }
 
+void logWarning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    emit(LogLevel::Warning, format, args);
+    va_end(args);
+}
+
 void logError(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -75,8 +110,27 @@ void setLogSink(LogSink newSink) {
     sink() = std::move(newSink);
 }
 
-void setDebugLogVisible(bool visible) {
-    g_debugVisible.store(visible);
+void setShownLogLevel(LogLevel lowest) {
+    shownLevel().store(lowest);
+}
+
+LogLevel shownLogLevel() {
+    return shownLevel().load();
+}
+
+void setLogFile(std::unique_ptr<LogFile> file) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    logFile() = std::move(file);
+}
+
+std::optional<LogLevel> parseLogLevel(std::string_view name) {
+    if (name == "debug")
+        return LogLevel::Debug;
+    if (name == "warning")
+        return LogLevel::Warning;
+    if (name == "error")
+        return LogLevel::Error;
+    return std::nullopt;
 }
 
 }  // namespace stage

@@ -56,8 +56,19 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
                 throw OptionError{option + ": a value is missing"};
             return argv[++i];
         };
-        if (option == "--headless") {
+        if (option == "--help" || option == "-h") {
+            options.showHelp = true;
+            return options;
+        } else if (option == "--version") {
+            options.showVersion = true;
+            return options;
+        } else if (option == "--headless") {
             options.headless = true;
+        } else if (option == "--verbose") {
+            options.verbose = true;
+        } else if (option == "--log-file") {
+            options.logFilePath = value();
+            requireWritableFileAt(option, options.logFilePath);
         } else if (option == "--fullscreen") {
             options.fullscreen = true;
         } else if (option == "--data-dir") {
@@ -118,7 +129,7 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
             if (!options.renderBackend)
                 throw OptionError{"--renderer " + text + ": expected software or accelerated"};
         } else {
-            throw OptionError{option + ": unknown option (see docs/headless-runner.md)"};
+            throw OptionError{option + ": unknown option (wingbeat --help lists them)"};
         }
     }
 
@@ -159,6 +170,32 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
 }
 
 }  // namespace
+
+const char* hostUsage() {
+    return "usage: wingbeat [options]             play in a window\n"
+           "       wingbeat --headless [options]  a scripted run with no display\n"
+           "  --headless               offscreen renderer, silent audio, as fast as possible\n"
+           "  --data-dir DIR           where the settings and the host's files live\n"
+           "                           (default $XDG_DATA_HOME/wingbeat)\n"
+           "  --resources DIR          the packaged content (default: the one beside the program)\n"
+           "  --ticks N                run N ticks, then exit (headless default 600)\n"
+           "  --input FILE             a timed input script\n"
+           "  --trace FILE             one JSON line per tick\n"
+           "  --screenshot TICK:PNG    the frame drawn at TICK (repeatable)\n"
+           "  --dump-scene TICK:JSON   the running scene's nodes at TICK (repeatable)\n"
+           "  --clock SECONDS          the wall clock at tick 0, seconds since the epoch\n"
+           "  --server HOST:PORT       the game server to ask (default: none is asked)\n"
+           "  --window-size WxH        the window in pixels\n"
+           "  --window-screenshot TICK:PNG  the window's frame at TICK (repeatable)\n"
+           "  --renderer software|accelerated  the window's renderer (default software)\n"
+           "  --fullscreen             start in full screen (F11 switches)\n"
+           "  --verbose                every debug line too (also WINGBEAT_LOG=debug)\n"
+           "  --log-file FILE          keep the log there (default for a window:\n"
+           "                           $XDG_STATE_HOME/wingbeat/wingbeat.log)\n"
+           "  --help, -h               this text\n"
+           "  --version                the version of this build\n"
+           "docs/headless-runner.md describes each option, the input script and the trace.\n";
+}
 
 ParsedOptions parseHostOptions(int argc, const char* const* argv,
                                const std::string& defaultResourceRoot) {

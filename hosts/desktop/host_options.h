@@ -4,7 +4,8 @@
 //            [--trace FILE] [--screenshot TICK:PNG]... [--dump-scene TICK:JSON]...
 //            [--clock SECONDS] [--server HOST:PORT] [--window-screenshot TICK:PNG]...
 //            [--window-size WIDTHxHEIGHT]
-//            [--renderer software|accelerated] [--fullscreen]
+//            [--renderer software|accelerated] [--fullscreen] [--verbose] [--log-file FILE]
+//   wingbeat --help | --version
 //
 // Without --headless a window opens and runs in real time until it is closed (or for --ticks
 // ticks). docs/headless-runner.md is the user's description of every option.
@@ -43,6 +44,11 @@ struct HostOptions {
     // Window pixels; none: 80 % of the display's height at the canvas's aspect ratio.
     std::optional<stage::Size> windowSizePx;
     bool fullscreen = false;
+    bool verbose = false;     // every debug line on stderr and in the log file
+    std::string logFilePath;  // empty: the window's default log file, none headless
+    // --help or --version: print and exit; nothing else of the command line is checked.
+    bool showHelp = false;
+    bool showVersion = false;
 };
 
 // The host's exit codes (docs/headless-runner.md).
@@ -60,6 +66,9 @@ struct ParsedOptions {
     std::optional<HostOptions> options;
     std::string error;  // one line, set when options is empty
 };
+
+// The usage text --help prints: every option, one line each.
+const char* hostUsage();
 
 // Reads argv[1..]. `defaultResourceRoot` is the packaged tree the build made. Checks every value
 // and every path (folders exist or can be made, files can be read or written); the first

@@ -71,6 +71,36 @@ TEST_F(HostOptionsTest, ReadsTheWindowOptions) {
     EXPECT_TRUE(parsed.options->fullscreen);
 }
 
+TEST_F(HostOptionsTest, ReadsTheLogOptions) {
+    const ParsedOptions parsed = parse({"--verbose", "--log-file", path("w.log").string()});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->verbose);
+    EXPECT_EQ(parsed.options->logFilePath, path("w.log").string());
+    EXPECT_FALSE(parse({}).options->verbose);
+}
+
+TEST_F(HostOptionsTest, HelpAndVersionAnswerWhateverElseTheLineHolds) {
+    // Asked for help, the host checks nothing else: the rest may be what the user got wrong.
+    for (const char* ask : {"--help", "-h", "--version"}) {
+        const ParsedOptions parsed = parse({"--resources", "DIR/none", ask, "--bogus"});
+        ASSERT_TRUE(parsed.options) << ask << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->showHelp, std::string(ask) != "--version") << ask;
+        EXPECT_EQ(parsed.options->showVersion, std::string(ask) == "--version") << ask;
+    }
+}
+
+TEST_F(HostOptionsTest, TheUsageNamesEveryOption) {
+    const std::string usage = hostUsage();
+    for (const char* option :
+         {"--headless", "--data-dir", "--resources", "--ticks", "--input", "--trace",
+          "--screenshot", "--dump-scene", "--clock", "--server", "--window-size", "--window-screenshot",
+          "--renderer", "--fullscreen", "--verbose", "--log-file", "--help", "--version"}) {
+        const bool listed = usage.find(std::string(option) + " ") != std::string::npos ||
+                            usage.find(std::string(option) + ",") != std::string::npos;
+        EXPECT_TRUE(listed) << option;
+    }
+}
+
 struct BadOptionCase {
     const char* what;
     std::vector<std::string> args;  // "DIR" stands for the test's folder
@@ -130,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionCase{
             "a window size with no height", {"--window-size", "640"}, "--window-size 640"},
         BadOptionCase{"an unknown renderer", {"--renderer", "magic"}, "--renderer magic"},
+        BadOptionCase{
+            "a log file in a missing folder", {"--log-file", "DIR/none/w.log"}, "does not exist"},
         BadOptionCase{"a window screenshot without a window",
                       {"--headless", "--window-screenshot", "1:DIR/w.png"},
                       "no window"}));

@@ -212,16 +212,16 @@ TEST_F(NetRequests, FailedOrUnusableAnswersStoreNothingAndSayWhy) {
     }
 }
 
-TEST_F(NetRequests, AnswerBodiesArePrintedToStandardOutput) {
+TEST_F(NetRequests, AnswerBodiesAreDebugLinesNotStandardOutput) {
     const std::string body = timestampBody(kDeviceClockSec * 1000);
     testing::internal::CaptureStdout();
     askServerTime(body);
     m_server.answer("/Web/Api.php", R"({"method": "getNews"})");
     net->sendCmd("getNews", "");
     completeRequests(1);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "Http Test[" + std::to_string(body.size()) + "], dump data: " + body +
-                           "\nHttp Test, dump data: {\"method\": \"getNews\"}\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(logged("Http Test[" + std::to_string(body.size()) + "], dump data: " + body));
+    EXPECT_TRUE(logged("Http Test, dump data: {\"method\": \"getNews\"}"));
 }
 
 // Valid JSON of exactly `bytes` bytes: a timestamp padded with blanks.

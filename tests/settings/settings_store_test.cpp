@@ -15,6 +15,7 @@
 
 #include "engine/settings/settings_store.h"
 #include "tests/settings/settings_test_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace stage {
 namespace {
@@ -41,30 +42,7 @@ std::vector<fs::path> setAsideFiles(const fs::path& directory) {
     return found;
 }
 
-// Sets an environment variable for the life of the object and restores it afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = getenv(name))
-            m_old = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-  private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using stage::testing::ScopedEnv;
 
 TEST(SettingsStoreTest, ValuesOfEveryTypeSurviveCloseAndReopen) {
     ScratchDirectory dir;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tools/imagekit/image.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ const char kUsage[] =
     "  --outline-color RRGGBB outline colour (default 000000)\n"
     "  --shadow PX            drop shadow, PX down and right (default 0)\n"
     "  --shadow-color RRGGBB  shadow colour (default 000000, drawn at half opacity)\n"
-    "  --chars TEXT           the characters to bake, UTF-8 (default: printable ASCII)\n";
+    "  --chars TEXT           the characters to bake, UTF-8 (default: printable ASCII)\n"
+    "  --help, -h             this text\n"
+    "  --version              the version of this build\n";
 
 struct Rgb {
     std::uint8_t r = 255, g = 255, b = 255;
@@ -136,6 +139,9 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            wingbeat::printProgramVersion("font-bake");
             return 0;
         } else if (arg == "-o" && hasValue) {
             out = argv[++i];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/outline-trace/trace.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ const char kUsage[] =
     "one design point) and writes, for every PATTERN scene file, a <ccb name=PATTERN> entry with\n"
     "one <node name=MEMBER> per sprite listing its key points \"x,y\" (design points from the\n"
     "sprite's lower-left corner, y up). Points are at most PTS apart (default 16): choose it no\n"
-    "larger than the bird's collision diameter. Pixels with alpha >= A (default 128) are solid.\n";
+    "larger than the bird's collision diameter. Pixels with alpha >= A (default 128) are solid.\n"
+    "  --help, -h             this text\n"
+    "  --version              the version of this build\n";
 
 std::string format(double v) {
     std::ostringstream s;
@@ -42,6 +45,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            wingbeat::printProgramVersion("outline-trace");
             return 0;
         } else if (arg == "-o" && i + 1 < argc) {
             out = argv[++i];

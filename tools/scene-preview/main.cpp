@@ -21,8 +21,20 @@
 #include "engine/resources/sprite_frame_cache.h"
 #include "engine/scenefile/loader_registry.h"
 #include "engine/scenefile/scene_reader.h"
+#include "tools/version/program_version.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: scene-preview --resources DIR [--sheet NAME]... [--ticks N] -o OUT.png PLACE...\n"
+    "  PLACE          FILE.ccbi[:TIMELINE][@X,Y]: a scene file, the timeline to run (default:\n"
+    "                 its automatic one) and where its root goes in design points (default 0,0)\n"
+    "  --resources    the packaged resource root\n"
+    "  --sheet NAME   a sprite sheet to load first, without extension (e.g. img/Ui1)\n"
+    "  --ticks N      ticks to run before drawing (default 0)\n"
+    "  -o OUT.png     where to write the picture\n"
+    "  --help, -h     this text\n"
+    "  --version      the version of this build\n";
 
 struct Placement {
     std::string file;
@@ -70,10 +82,11 @@ int main(int argc, char** argv) {
             ticks = std::strtol(next().c_str(), nullptr, 10);
         } else if (arg == "-o") {
             outPath = next();
-        } else if (arg == "--help") {
-            std::puts(
-                "usage: scene-preview --resources DIR [--sheet NAME]... [--ticks N] -o OUT.png "
-                "FILE.ccbi[:TIMELINE][@X,Y]...");
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            wingbeat::printProgramVersion("scene-preview");
             return 0;
         } else {
             Placement placement;

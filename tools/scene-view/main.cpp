@@ -24,6 +24,7 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/resources/sprite_frame_cache.h"
 #include "engine/scenefile/scene_reader.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
@@ -32,13 +33,16 @@ using namespace stage;
 
 constexpr const char* kUsage =
     "usage: scene-view FILE [--timeline NAME] [--at SECONDS] --png OUT [--resources DIR]\n"
+    "                  [--position X,Y]\n"
     "  FILE       a scene file: a resource name (e.g. Bird.ccbi) or a path\n"
     "  --timeline the timeline to run (default: the file's automatic one)\n"
     "  --at       seconds of the timeline to run before drawing (default 0)\n"
     "  --png      where to write the picture\n"
     "  --resources the packaged resource root (default: the one the build made)\n"
     "  --position where the file's root goes, in design points (default: the canvas centre\n"
-    "             for a root narrower than the canvas, such as a game object; else unmoved)\n";
+    "             for a root narrower than the canvas, such as a game object; else unmoved)\n"
+    "  --help, -h this text\n"
+    "  --version  the version of this build\n";
 constexpr const char* kSearchPath = "spriteBuilder";
 constexpr int kCanvasWidthPx = 640;
 constexpr int kCanvasHeightPx = 1136;
@@ -156,6 +160,10 @@ int view(const Options& options) {
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        wingbeat::printProgramVersion("scene-view");
         return 0;
     }
     Options options;

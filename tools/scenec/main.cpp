@@ -14,6 +14,7 @@
 
 #include "engine/scenefile/scene_binary.h"
 #include "tools/scenec/scene_source.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ constexpr const char* kUsage =
     "usage: scenec SOURCE.json -o OUT.ccbi   compile a JSON scene source\n"
     "       scenec --dump FILE.ccbi         write a compiled scene file as JSON on standard "
     "output\n"
-    "       scenec --help                   this text\n";
+    "       scenec --help                   this text\n"
+    "       scenec --version                the version of this build\n";
 
 bool readWhole(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
     const std::string first = argc > 1 ? argv[1] : "";
     if (argc == 2 && (first == "--help" || first == "-h")) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (argc == 2 && first == "--version") {
+        wingbeat::printProgramVersion("scenec");
         return 0;
     }
     if (argc == 3 && first == "--dump")

@@ -8,13 +8,16 @@
 
 #include "tools/sfxgen/ogg_writer.h"
 #include "tools/sfxgen/synth.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: sfxgen RECIPE.json -o OUT.ogg\n"
     "Synthesises the sound a recipe describes (voices, or a looping note score) and writes it\n"
-    "as mono Ogg Vorbis at 44.1 kHz. The recipe format is described in tools/sfxgen/synth.h.\n";
+    "as mono Ogg Vorbis at 44.1 kHz. The recipe format is described in tools/sfxgen/synth.h.\n"
+    "  --help, -h             this text\n"
+    "  --version              the version of this build\n";
 
 bool readFile(const char* path, std::string& text) {
     std::FILE* file = std::fopen(path, "rb");
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            wingbeat::printProgramVersion("sfxgen");
             return 0;
         }
         if (!std::strcmp(argv[i], "-o") && i + 1 < argc) {

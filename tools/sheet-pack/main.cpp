@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/sheet-pack/packer.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ const char kUsage[] =
     "Packs PNG and SVG images into the sprite sheet OUT.png with its frame list OUT.plist.\n"
     "SVGs are rendered at S times their own size (default 1). Transparent borders are trimmed\n"
     "(the frame list keeps the original size and offset) unless --no-trim is given. Frames are\n"
-    "named after their files with the extension .png (art/bird_1.svg -> bird_1.png).\n";
+    "named after their files with the extension .png (art/bird_1.svg -> bird_1.png).\n"
+    "  --help, -h             this text\n"
+    "  --version              the version of this build\n";
 
 std::string frameName(const std::string& path) {
     std::string base = path.substr(path.find_last_of('/') + 1);
@@ -37,6 +40,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            wingbeat::printProgramVersion("sheet-pack");
             return 0;
         } else if (arg == "-o" && i + 1 < argc) {
             out = argv[++i];

@@ -7,13 +7,16 @@
 #include <string>
 
 #include "tools/imagekit/image.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: svg-render IN.svg -o OUT.png [--scale S | --size WxH]\n"
     "Renders an SVG drawing to PNG: at S times its own size (default 1), or stretched to\n"
-    "exactly W by H pixels.\n";
+    "exactly W by H pixels.\n"
+    "  --help, -h             this text\n"
+    "  --version              the version of this build\n";
 
 }  // namespace
 
@@ -25,6 +28,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            wingbeat::printProgramVersion("svg-render");
             return 0;
         } else if (arg == "-o" && i + 1 < argc) {
             out = argv[++i];
