@@ -109,11 +109,17 @@ bool isDeviceId(const std::string& text) {
 }  // namespace
 
 std::filesystem::path defaultHostConfigPath() {
+    namespace fs = std::filesystem;
     std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (error)
         return kHostConfigFile;
-    return executable.parent_path() / kHostConfigFile;
+    // Beside the executable in the build tree; PREFIX/share/wingbeat beside PREFIX/bin when
+    // installed.
+    const fs::path beside = executable.parent_path() / kHostConfigFile;
+    const fs::path installed =
+        executable.parent_path().parent_path() / "share" / "wingbeat" / kHostConfigFile;
+    return fs::exists(beside, error) || !fs::exists(installed, error) ? beside : installed;
 }
 
 struct DesktopHostServices::State {

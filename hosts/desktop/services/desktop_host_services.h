@@ -25,7 +25,8 @@
 
 namespace wingbeat {
 
-// host_config.json in the folder of the running executable.
+// host_config.json in the folder of the running executable, or in an installation's
+// PREFIX/share/wingbeat.
 std::filesystem::path defaultHostConfigPath();
 
 struct DesktopHostOptions {
