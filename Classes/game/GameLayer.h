@@ -116,6 +116,16 @@ class GameLayer : public stage::Layer {
     void collisionDetectionWithPipeline();
     // A white flash of 0.3 s over everything.
     void blinkBlink();
+    // The tests of one pattern against the bird where both stand now, changing nothing; the
+    // playing tick's tests and the course checker use them.
+    // True when a key point of the pattern's outline lies in the bird's circle.
+    bool birdTouchesPillar(const Pillar& pillar) const;
+    // True when a key point of the brain in the pattern's holder lies in the bird's circle
+    // (eaten or not); false without a brain.
+    bool birdTouchesBrain(const Pillar& pillar) const;
+    // Design points from the bird's circle to the nearest key point of the pattern's outline
+    // (0 or less: touching); the largest float when the pattern has no outline to test.
+    float pillarClearance(const Pillar& pillar) const;
 
     // ---- Score, brains and dialogs ----
 
@@ -195,7 +205,13 @@ class GameLayer : public stage::Layer {
     int m_touchDownHandlerId = 0;
     int m_touchUpOutsideHandlerId = 0;
     // The brain key points of the pattern being tested, kept so that a tick allocates nothing.
-    std::vector<stage::Vec2> m_brainPointsScratch;
+    mutable std::vector<stage::Vec2> m_brainPointsScratch;
+
+    // Calls `visit(point)` with each outline key point of `pillar` in the play layer's space,
+    // sprite by sprite in name order; a sprite's list stops at the first point `visit` answers
+    // true for. True when any visit answered true.
+    template <class Visit>
+    bool visitOutlinePoints(const Pillar& pillar, Visit&& visit) const;
 
     // The bird's start point: the HUD's "SpriteObject", or (0, 0).
     stage::Vec2 startPoint() const;

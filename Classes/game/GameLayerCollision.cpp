@@ -1,5 +1,9 @@
 // GameLayer: collisions — the ground, brains and pillar outlines against the bird's circle —
 // and the two ways a run ends.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "Classes/data/MusicMannager.h"
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/ResourceManager.h"
@@ -33,53 +37,86 @@ void GameLayer::collisionDetection() {
     }
 }
 
+template <class Visit>
+bool GameLayer::visitOutlinePoints(const Pillar& pillar, Visit&& visit) const {
+    const NodeKeyPointTable& outlines = ResourceManager::getInstance()->m_nodeKeyPoints;
+    auto outline = outlines.find(pillar.m_ccbName);
+    if (outline == outlines.end())
+        return false;
+    const stage::Vec2 pillarAt = pillar.position();
+    bool stopped = false;
+    for (const auto& [spriteName, points] : outline->second) {
+        auto sprite = pillar.m_childSprites.find(spriteName);
+        if (sprite == pillar.m_childSprites.end())
+            continue;
+        const stage::Size size = sprite->second->size();
+        // Outline points are relative to the lower-left corner of a sprite centred on its
+        // position; anchor, scale and rotation are not applied.
+        const stage::Vec2 corner =
+            pillarAt + sprite->second->position() - stage::Vec2(size.width / 2, size.height / 2);
+        for (stage::Vec2 point : points) {
+            // Each sprite's list is tested up to its first point in the circle; the others go on.
+            if (visit(corner + point)) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    return stopped;
+}
+
+bool GameLayer::birdTouchesPillar(const Pillar& pillar) const {
+    if (!m_bird)
+        return false;
+    return visitOutlinePoints(pillar,
+                              [this](stage::Vec2 point) { return m_bird->checkCollision(point); });
+}
+
+float GameLayer::pillarClearance(const Pillar& pillar) const {
+    float nearest = std::numeric_limits<float>::max();
+    if (!m_bird)
+        return nearest;
+    const stage::Vec2 centre = m_bird->position();
+    const float radius = m_bird->collisionRadius();
+    visitOutlinePoints(pillar, [&](stage::Vec2 point) {
+        nearest = std::min(nearest, std::hypot(point.x - centre.x, point.y - centre.y) - radius);
+        return false;
+    });
+    return nearest;
+}
+
+bool GameLayer::birdTouchesBrain(const Pillar& pillar) const {
+    stage::Node* holder = pillar.getBrainNode();
+    auto* brain = holder ? dynamic_cast<Brain*>(holder->childByTag(Brain::kBrainTag)) : nullptr;
+    if (!m_bird || !brain)
+        return false;
+    std::vector<stage::Vec2>& points = m_brainPointsScratch;
+    points.clear();
+    brain->getKeyPositions(points);
+    const stage::Vec2 holderAt = pillar.position() + holder->position();
+    for (stage::Vec2 point : points) {
+        if (m_bird->checkCollision(holderAt + point))
+            return true;
+    }
+    return false;
+}
+
 void GameLayer::collisionDetectionWithPipeline() {
     if (!m_bird)
         return;
-    const NodeKeyPointTable& outlines = ResourceManager::getInstance()->m_nodeKeyPoints;
     for (std::size_t index = 0; index < m_pillars.size(); ++index) {
         Pillar* pillar = m_pillars[index].get();
         if (!pillar)
             continue;
-        const stage::Vec2 pillarAt = pillar->position();
-
-        stage::Node* holder = pillar->getBrainNode();
-        auto* brain = holder ? dynamic_cast<Brain*>(holder->childByTag(Brain::kBrainTag)) : nullptr;
         // An eaten brain stays in its hidden holder; touching it again does nothing.
-        if (brain && !pillar->m_isBrainEaten) {
-            m_brainPointsScratch.clear();
-            brain->getKeyPositions(m_brainPointsScratch);
-            for (stage::Vec2 point : m_brainPointsScratch) {
-                if (!m_bird->checkCollision(pillarAt + holder->position() + point))
-                    continue;
-                holder->setVisible(false);
-                MyPlayer::getInstance()->updateBrainCount();
-                pillar->m_isBrainEaten = true;
-                MusicMannager::getInstance()->playSounds(MusicMannager::kSoundEat);
-                break;
-            }
+        if (!pillar->m_isBrainEaten && birdTouchesBrain(*pillar)) {
+            pillar->getBrainNode()->setVisible(false);
+            MyPlayer::getInstance()->updateBrainCount();
+            pillar->m_isBrainEaten = true;
+            MusicMannager::getInstance()->playSounds(MusicMannager::kSoundEat);
         }
 
-        m_isCollided = false;
-        auto outline = outlines.find(pillar->m_ccbName);
-        if (outline != outlines.end()) {
-            for (const auto& [spriteName, points] : outline->second) {
-                auto sprite = pillar->m_childSprites.find(spriteName);
-                if (sprite == pillar->m_childSprites.end())
-                    continue;
-                const stage::Size size = sprite->second->size();
-                // Outline points are relative to the lower-left corner of a sprite centred on
-                // its position; anchor, scale and rotation are not applied.
-                const stage::Vec2 corner = pillarAt + sprite->second->position() -
-                                           stage::Vec2(size.width / 2, size.height / 2);
-                for (stage::Vec2 point : points) {
-                    if (m_bird->checkCollision(corner + point)) {
-                        m_isCollided = true;
-                        break;
-                    }
-                }
-            }
-        }
+        m_isCollided = birdTouchesPillar(*pillar);
         if (isInvincible())
             m_isCollided = false;
         if (!m_isCollided || m_gameState == GAME_STATE_FALLING)

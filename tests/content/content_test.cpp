@@ -515,10 +515,10 @@ long firstPlayingTick(const std::vector<std::string>& trace) {
 }
 
 TEST(Playthrough, TheWholeCourseCanBeFlownAndItsTwelveBrainsEaten) {
-    // The taps were found by replaying the game's rules (Resources/course/fly_course.py); the
-    // game itself plays them here, from a fresh installation, with its own pillars and outlines.
-    // They count from the start of play, which follows the welcome and the loading screen: a
-    // first run measures when play starts, and the taps are moved by the difference.
+    // The taps were found by course-check in this build, flying the game's own gameplay layer;
+    // the whole game plays them here, from a fresh installation, through its welcome and
+    // loading screens. They count from the start of play: a first run measures when play
+    // starts, and the taps are moved by that much.
     const std::string input = readWhole(WINGBEAT_COURSE_INPUT);
     const auto lengthAt = input.find("--ticks ");
     const auto startAt = input.find("play starts on tick ");
