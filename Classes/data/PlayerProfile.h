@@ -28,6 +28,7 @@ class PlayerProfile {
     // "game_score" and "gold" read as decimal integers. Sends nothing.
     static void SaveDataToServer();
 
+    // The key texts, each its SettingsKeys entry's (where its type and absent value are).
     // Keys read or written during play.
     static constexpr const char* SKEY_VERSION = SettingsKeys::kProfileVersion.name;
     static constexpr const char* SKEY_LEVEL = SettingsKeys::kLevel.name;

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/tick_tolerance.h"
+
 namespace stage {
-namespace {
-
-// A timed action counts as finished when it is this close to its end, so that sums of tick
-// lengths (1/60 s each) that should equal a duration do.
-constexpr double kEndToleranceSec = 1e-7;
-
-}  // namespace
 
 void Action::begin(Node* target) {
     m_target = target;
@@ -25,7 +20,7 @@ double TimedAction::advance(double dtSec) {
     if (m_done)
         return dtSec;
     const double room = m_durationSec - m_elapsedSec;
-    if (dtSec + kEndToleranceSec >= room) {
+    if (dtSec + kTickSumToleranceSec >= room) {
         m_elapsedSec = m_durationSec;
         m_done = true;
         apply(1.0f);

@@ -3,15 +3,9 @@
 #include <algorithm>
 
 #include "engine/base/ref_ptr.h"
+#include "engine/core/tick_tolerance.h"
 
 namespace stage {
-namespace {
-
-// Timer arithmetic runs on seconds in double; a timer is due when its elapsed time is within
-// this much of its interval, so that 18 ticks of 1/60 s make 0.3 s exactly.
-constexpr double kDueToleranceSec = 1e-7;
-
-}  // namespace
 
 void Scheduler::scheduleUpdate(Node* target) {
     if (!target || hasUpdate(target))
@@ -116,7 +110,7 @@ void Scheduler::update(double dtSec) {
         if (timer.removed || !timer.target->isActive())
             continue;
         timer.elapsedSec += dtSec;
-        if (timer.elapsedSec + kDueToleranceSec < timer.intervalSec)
+        if (timer.elapsedSec + kTickSumToleranceSec < timer.intervalSec)
             continue;
         const double firedSec = timer.intervalSec > 0 ? timer.intervalSec : dtSec;
         timer.elapsedSec = std::max(0.0, timer.elapsedSec - firedSec);
