@@ -1,5 +1,8 @@
 #include "engine/settings/settings_store.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/settings/instance_lock.h"
 #include "engine/settings/sqlite_handle.h"
 
 namespace stage {
@@ -35,7 +39,16 @@ constexpr const char* kUpsertSql =
 
 constexpr const char* kKindNames[] = {"bool", "int", "float", "string"};
 
+// The write-ahead log is folded back into the file once it holds this many pages (4 KiB each),
+// and cut back to this many bytes when it starts over: a store of a few kilobytes keeps a log
+// of tens of kilobytes, instead of SQLite's default of a thousand pages that are never given
+// back.
+constexpr const char* kCheckpointPagesSql = "PRAGMA wal_autocheckpoint=16";
+constexpr const char* kLogSizeLimitSql = "PRAGMA journal_size_limit=65536";
+
 enum class OpenOutcome { Opened, Damaged, Failed };
+// Why a read-write open gives way to a read-only one.
+constexpr const char* kReadOnlyFile = "the file is read-only";
 
 // Runs a statement whose first result row carries one text (a pragma's answer).
 int queryText(sqlite3* connection, const char* sql, std::string& answer) {
@@ -52,9 +65,61 @@ int queryText(sqlite3* connection, const char* sql, std::string& answer) {
     return result == SQLITE_DONE ? SQLITE_OK : result;
 }
 
-std::string describe(sqlite3* connection, int result) {
+std::string sqliteMessage(sqlite3* connection, int result) {
     const char* message = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(result);
-    return std::string(message) + " (code " + std::to_string(result) + ")";
+    return std::string(message) + ", code " + std::to_string(result);
+}
+
+// The system's error number behind SQLite's last I/O error, or 0. SQLite keeps it for the
+// failing statement only when the error arose while the statement ran; one that arose while
+// the commit wrote or synced the write-ahead log stays with the file that failed.
+int systemError(sqlite3* connection) {
+    if (const int error = sqlite3_system_errno(connection))
+        return error;
+    int error = 0;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK &&
+        error != 0) {
+        return error;
+    }
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+        !log || !log->pMethods) {
+        return 0;
+    }
+    error = 0;
+    return log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK ? error
+                                                                                          : 0;
+}
+
+// What a failed step means for the player. SQLite reports some full disks and read-only files
+// only as an I/O error; the system's error number tells them apart.
+SettingsProblem classify(sqlite3* connection, int result) {
+    const int primary = result & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return SettingsProblem::Locked;
+    if (primary == SQLITE_FULL)
+        return SettingsProblem::DiskFull;
+    if (primary == SQLITE_READONLY)
+        return SettingsProblem::ReadOnly;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && connection) {
+        const int error = systemError(connection);
+        if (error == ENOSPC || error == EDQUOT)
+            return SettingsProblem::DiskFull;
+        if (error == EROFS || error == EACCES || error == EPERM)
+            return SettingsProblem::ReadOnly;
+    }
+    return SettingsProblem::Other;
+}
+
+// "the disk is full (database or disk is full, code 13)".
+std::string explain(sqlite3* connection, int result, SettingsProblem& problem) {
+    problem = classify(connection, result);
+    return std::string(SettingsStore::describe(problem)) + " (" +
+           sqliteMessage(connection, result) + ")";
+}
+
+bool isWritable(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
 // Picks a name for a damaged file that no earlier damaged file took.
@@ -148,32 +213,46 @@ OpenOutcome damaged(sqlite3* connection) {
 }
 
 OpenOutcome fail(sqlite3* connection, int result, std::string& problem) {
-    problem = describe(connection, result);
+    problem = sqliteMessage(connection, result);
     return isSqliteContentDamaged(result) ? damaged(connection) : OpenOutcome::Failed;
 }
 
-// Opens the file, checks it, loads every value and prepares the statements a flush uses.
-OpenOutcome openDatabase(const std::string& path, std::unique_ptr<SettingsDatabase>& database,
-                         ValueMap& values, std::string& problem) {
+// Opens the file, checks it, loads every value and, unless it is read-only, makes it a WAL
+// database and prepares the statements a flush uses.
+OpenOutcome openDatabase(const std::string& path, SqliteOpenMode mode,
+                         std::unique_ptr<SettingsDatabase>& database, ValueMap& values,
+                         std::string& problem) {
     auto opened = std::make_unique<SettingsDatabase>();
     int result = SQLITE_OK;
-    opened->connection = openSqliteConnection(path, result);
+    opened->connection = openSqliteConnection(path, result, mode);
     sqlite3* connection = opened->connection.get();
     if (result != SQLITE_OK)
         return fail(connection, result, problem);
+    const bool writing = mode == SqliteOpenMode::ReadWrite;
+    // A file SQLite could only open for reading is reported like a failed open, so the caller
+    // opens it read-only on purpose.
+    if (writing && sqlite3_db_readonly(connection, "main") == 1) {
+        problem = kReadOnlyFile;
+        return OpenOutcome::Failed;
+    }
 
     // The first statement reads the header, so a file that is not a database fails here.
     std::string answer;
-    result = queryText(connection, "PRAGMA journal_mode=WAL", answer);
+    result =
+        queryText(connection, writing ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode", answer);
     if (result != SQLITE_OK)
         return fail(connection, result, problem);
-    if (answer != "wal") {
+    if (writing && answer != "wal") {
         problem = "journal mode stays '" + answer + "'";
         return OpenOutcome::Failed;
     }
-    result = executeSqlite(connection, "PRAGMA synchronous=FULL");
-    if (result != SQLITE_OK)
-        return fail(connection, result, problem);
+    const char* const writingPragmas[] = {"PRAGMA synchronous=FULL", kCheckpointPagesSql,
+                                          kLogSizeLimitSql};
+    for (const char* pragma : writingPragmas) {
+        result = writing ? executeSqlite(connection, pragma) : SQLITE_OK;
+        if (result != SQLITE_OK)
+            return fail(connection, result, problem);
+    }
     result = queryText(connection, "PRAGMA quick_check", answer);
     if (result != SQLITE_OK)
         return fail(connection, result, problem);
@@ -181,9 +260,11 @@ OpenOutcome openDatabase(const std::string& path, std::unique_ptr<SettingsDataba
         problem = "integrity check: " + answer;
         return damaged(connection);
     }
-    result = executeSqlite(connection, kCreateTableSql);
-    if (result != SQLITE_OK)
-        return fail(connection, result, problem);
+    if (writing) {
+        result = executeSqlite(connection, kCreateTableSql);
+        if (result != SQLITE_OK)
+            return fail(connection, result, problem);
+    }
 
     ValueMap loaded;
     {
@@ -202,6 +283,8 @@ OpenOutcome openDatabase(const std::string& path, std::unique_ptr<SettingsDataba
         {&opened->upsert, kUpsertSql},
     };
     for (const auto& [statement, sql] : statements) {
+        if (!writing)
+            break;
         *statement = prepareSqliteStatement(connection, sql, true, result);
         if (!*statement)
             return fail(connection, result, problem);
@@ -257,10 +340,32 @@ std::string SettingsStore::defaultDirectory() {
     return {};
 }
 
+const char* SettingsStore::describe(SettingsProblem problem) {
+    switch (problem) {
+        case SettingsProblem::None:
+            return "no problem";
+        case SettingsProblem::Locked:
+            return "another process holds the database locked";
+        case SettingsProblem::ReadOnly:
+            return "the folder or the file is read-only";
+        case SettingsProblem::DiskFull:
+            return "the disk is full";
+        case SettingsProblem::InUse:
+            return "another running copy of the game uses this folder";
+        case SettingsProblem::Unusable:
+            return "the folder cannot be used";
+        case SettingsProblem::Other:
+            break;
+    }
+    return "the database reported an error";
+}
+
 bool SettingsStore::open(const std::string& directory) {
     close();
     m_opened = true;
     m_directory = directory;
+    m_access = SettingsAccess::InMemory;
+    m_problem = SettingsProblem::Unusable;
     if (directory.empty()) {
         m_path.clear();
         logError("settings: no data directory (XDG_DATA_HOME and HOME unset); %s", kInMemory);
@@ -276,8 +381,25 @@ bool SettingsStore::open(const std::string& directory) {
         return false;
     }
 
+    SettingsInstanceLock::Outcome claim = SettingsInstanceLock::Outcome::Unlockable;
+    std::string owner;
+    m_lock = std::make_unique<SettingsInstanceLock>(directory, claim, owner);
+    if (claim == SettingsInstanceLock::Outcome::HeldElsewhere) {
+        m_lock.reset();
+        m_access = SettingsAccess::InUse;
+        m_problem = SettingsProblem::InUse;
+        logError("settings: %s is in use by another running copy of the game (process %s); %s",
+                 directory.c_str(), owner.empty() ? "unknown" : owner.c_str(), kInMemory);
+        return false;
+    }
+
+    const bool fileExists = fs::exists(m_path, error);
+    if (!isWritable(directory) || (fileExists && !isWritable(m_path)))
+        return openReadOnly();
+
     std::string problem;
-    OpenOutcome outcome = openDatabase(m_path, m_database, m_values, problem);
+    OpenOutcome outcome =
+        openDatabase(m_path, SqliteOpenMode::ReadWrite, m_database, m_values, problem);
     if (outcome == OpenOutcome::Damaged) {
         const std::string newName = damagedName(m_path);
         std::string moveProblem;
@@ -288,23 +410,68 @@ bool SettingsStore::open(const std::string& directory) {
         }
         logError("settings: %s is damaged (%s); set aside as %s, starting a fresh store",
                  m_path.c_str(), problem.c_str(), newName.c_str());
-        outcome = openDatabase(m_path, m_database, m_values, problem);
+        outcome = openDatabase(m_path, SqliteOpenMode::ReadWrite, m_database, m_values, problem);
+    }
+    if (outcome != OpenOutcome::Opened && problem == kReadOnlyFile) {
+        // A file that cannot be written still holds the player's progress.
+        m_database.reset();
+        return openReadOnly();
     }
     if (outcome != OpenOutcome::Opened) {
         logError("settings: cannot use %s (%s); %s", m_path.c_str(), problem.c_str(), kInMemory);
         return false;
     }
+    m_access = SettingsAccess::ReadWrite;
+    m_problem = SettingsProblem::None;
     return true;
 }
 
-void SettingsStore::close() {
-    if (m_database)
-        flush();
+bool SettingsStore::openReadOnly() {
+    m_problem = SettingsProblem::ReadOnly;
+    std::error_code error;
+    if (!fs::exists(m_path, error)) {
+        logError("settings: %s is read-only and holds no settings yet; %s", m_directory.c_str(),
+                 kInMemory);
+        return false;
+    }
+    std::string problem;
+    // The log's index cannot be made in a read-only folder; the file alone is read then.
+    OpenOutcome outcome =
+        openDatabase(m_path, SqliteOpenMode::ReadOnly, m_database, m_values, problem);
+    if (outcome != OpenOutcome::Opened) {
+        outcome = openDatabase(m_path, SqliteOpenMode::Immutable, m_database, m_values, problem);
+    }
+    if (outcome != OpenOutcome::Opened) {
+        m_database.reset();
+        logError("settings: cannot read %s (%s); %s", m_path.c_str(), problem.c_str(), kInMemory);
+        return false;
+    }
+    m_access = SettingsAccess::ReadOnly;
+    logError("settings: %s is read-only: the stored progress is read, but nothing will be saved",
+             m_path.c_str());
+    return true;
+}
+
+bool SettingsStore::close() {
+    bool saved = true;
+    if (m_opened && !m_pendingKeys.empty()) {
+        if (m_database && m_access == SettingsAccess::ReadWrite) {
+            saved = flushWaiting(kFinalFlushWaitMs, true);
+        } else {
+            saved = false;
+            logError("settings: %zu values set in this run are lost: %s (%s)", m_pendingKeys.size(),
+                     describe(m_problem), m_path.empty() ? "no data directory" : m_path.c_str());
+        }
+    }
     m_database.reset();
+    m_lock.reset();
     m_values.clear();
     m_pendingKeys.clear();
     m_opened = false;
     m_lastFlushFailed = false;
+    m_access = SettingsAccess::ReadWrite;
+    m_problem = SettingsProblem::None;
+    return saved;
 }
 
 void SettingsStore::openIfUnopened() {
@@ -356,12 +523,18 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
 
 bool SettingsStore::flush() {
     openIfUnopened();
-    if (!m_database)
-        return false;  // working in memory; open() logged why
+    return flushWaiting(kFlushWaitMs, false);
+}
+
+bool SettingsStore::flushWaiting(int waitMs, bool logEveryFailure) {
+    if (!m_database || m_access != SettingsAccess::ReadWrite)
+        return false;  // read-only or in memory; open() logged why
     if (m_pendingKeys.empty())
         return true;
 
     sqlite3* connection = m_database->connection.get();
+    // SQLite retries a locked database with growing pauses until this much time has passed.
+    sqlite3_busy_timeout(connection, waitMs);
     int result = stepOnce(m_database->begin.get());
     for (auto key = m_pendingKeys.begin(); result == SQLITE_OK && key != m_pendingKeys.end();
          ++key) {
@@ -379,19 +552,23 @@ bool SettingsStore::flush() {
     if (result == SQLITE_OK)
         result = stepOnce(m_database->commit.get());
     if (result != SQLITE_OK) {
-        const std::string problem = describe(connection, result);
+        const std::string cause = explain(connection, result, m_problem);
         // A failed COMMIT can leave the transaction open; it must not swallow later flushes.
         if (!sqlite3_get_autocommit(connection))
             stepOnce(m_database->rollback.get());
-        if (!m_lastFlushFailed) {
-            logError("settings: flush of %zu values to %s failed (%s); they stay pending",
-                     m_pendingKeys.size(), m_path.c_str(), problem.c_str());
+        if (logEveryFailure) {
+            logError("settings: %zu values could not be saved to %s when it closed: %s",
+                     m_pendingKeys.size(), m_path.c_str(), cause.c_str());
+        } else if (!m_lastFlushFailed) {
+            logError("settings: flush of %zu values to %s failed: %s; they stay pending",
+                     m_pendingKeys.size(), m_path.c_str(), cause.c_str());
         }
         m_lastFlushFailed = true;
         return false;
     }
     m_pendingKeys.clear();
     m_lastFlushFailed = false;
+    m_problem = SettingsProblem::None;
     return true;
 }
 

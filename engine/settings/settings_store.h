@@ -9,9 +9,16 @@
 // intact with every flushed value in it.
 //
 // Damaged input never stops the game: a file that is corrupt or is not a database is renamed
-// to "settings.db.corrupt-<unix seconds>" and a fresh file takes its place; a directory that
-// cannot be written leaves the store working in memory, and then every flush reports false.
-// Each such failure logs one line with the path.
+// to "settings.db.corrupt-<unix seconds>" and a fresh file takes its place; a file or folder
+// that is read-only is opened read-only, so the stored progress is read but nothing is saved; a
+// directory that cannot be used at all leaves the store working in memory. In both of the last
+// cases every flush reports false. Each such failure logs one line with the path.
+//
+// One process at a time: an open store holds the lock file "settings.lock" beside the database,
+// and a store of another process on the same directory is refused (InUse) instead of
+// fighting over the file. A flush that meets another writer's lock waits for it, a bounded
+// number of times; one that still fails keeps its values for the next flush and for close(),
+// which waits longer and logs one line naming the cause when even that fails.
 //
 // Main thread only (the engine's rule for settings); no locking.
 #pragma once
@@ -26,6 +33,18 @@
 namespace stage {
 
 struct SettingsDatabase;
+class SettingsInstanceLock;
+
+// What open() made of a directory.
+enum class SettingsAccess {
+    ReadWrite,  // the file is open: values are read and saved
+    ReadOnly,   // the file or its folder is read-only: values are read, never saved
+    InMemory,   // nothing usable: values live in memory only
+    InUse,      // another open store holds the directory: values live in memory only
+};
+
+// Why values could not be saved, as the one log line names it.
+enum class SettingsProblem { None, Locked, ReadOnly, DiskFull, InUse, Unusable, Other };
 
 class SettingsStore {
   public:
@@ -42,12 +61,22 @@ class SettingsStore {
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Flushes and closes any open file, then opens "settings.db" in `directory`, creating the
-    // directory and the file as needed, and loads every stored value. Returns false when the
-    // store could only start in memory (logged); a damaged file set aside still returns true.
+    // directory and the file as needed, and loads every stored value. True when the stored
+    // values could be read (ReadWrite or ReadOnly; a damaged file set aside counts too); false
+    // when the store could only start in memory (logged). access() says which.
     bool open(const std::string& directory);
-    // Flushes pending values and closes the file. A later read or write reopens the same
-    // directory.
-    void close();
+    // Flushes pending values (waiting up to kFinalFlushWaitMs for another writer's lock) and
+    // closes the file. False, with one log line naming the cause, when values were lost: the
+    // final flush failed, or the store ran read-only or in memory with values set. A later read
+    // or write reopens the same directory.
+    bool close();
+
+    // What the last open() found (ReadWrite before the first one).
+    SettingsAccess access() const { return m_access; }
+    // Why the last flush, or open(), could not save; None after a flush that succeeded.
+    SettingsProblem problem() const { return m_problem; }
+    // The words the log lines use for `problem` ("the disk is full", ...).
+    static const char* describe(SettingsProblem problem);
 
     // "$XDG_DATA_HOME/wingbeat" when that variable holds an absolute path, otherwise
     // "$HOME/.local/share/wingbeat"; empty when neither variable is usable.
@@ -67,9 +96,15 @@ class SettingsStore {
     void setString(const std::string& key, const std::string& value);
 
     // Commits every pending value in one transaction. True when they are all on disk; false
-    // when the store runs in memory or the commit failed (then they stay pending for the next
-    // flush). A run of failures logs once.
+    // when the store runs read-only or in memory, or the commit failed (then they stay pending
+    // for the next flush). Another writer's lock is waited for up to kFlushWaitMs. A run of
+    // failures logs once.
     bool flush();
+
+    // How long a flush during play waits for another writer's lock, and close() at the end,
+    // milliseconds. A flush runs on the main thread, so the first is a hitch, not a freeze.
+    static constexpr int kFlushWaitMs = 300;
+    static constexpr int kFinalFlushWaitMs = 2000;
 
     // Whether a legacy settings file exists. This store never creates one, so: always false.
     bool legacyFileExists() const { return false; }
@@ -81,11 +116,18 @@ class SettingsStore {
     T read(const std::string& key, T defaultValue);
     void write(const std::string& key, StoredValue value);
     void openIfUnopened();
+    // One flush that waits up to `waitMs` for a lock; `logEveryFailure` for the final one.
+    bool flushWaiting(int waitMs, bool logEveryFailure);
+    // Opens the database read-only after a read-write open found it read-only.
+    bool openReadOnly();
 
     std::string m_directory;
     std::string m_path;
     bool m_opened = false;                         // open() ran since construction or close()
     std::unique_ptr<SettingsDatabase> m_database;  // null while working in memory
+    std::unique_ptr<SettingsInstanceLock> m_lock;  // held while the directory is ours
+    SettingsAccess m_access = SettingsAccess::ReadWrite;
+    SettingsProblem m_problem = SettingsProblem::None;
     std::unordered_map<std::string, StoredValue> m_values;
     std::unordered_set<std::string> m_pendingKeys;
     bool m_lastFlushFailed = false;

@@ -2,13 +2,44 @@
 
 namespace stage {
 
-SqliteConnection openSqliteConnection(const std::string& path, int& result) {
+namespace {
+
+// `path` as a "file:" URI: the characters a URI gives a meaning of its own are escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + query;
+}
+
+}  // namespace
+
+SqliteConnection openSqliteConnection(const std::string& path, int& result, SqliteOpenMode mode) {
     sqlite3* raw = nullptr;
     // The store is used from the main thread only, so SQLite's own connection mutex is not
     // needed; extended codes let the caller tell a damaged file from an unreachable one.
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    result = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    const int common = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    switch (mode) {
+        case SqliteOpenMode::ReadWrite:
+            result = sqlite3_open_v2(path.c_str(), &raw,
+                                     common | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            break;
+        case SqliteOpenMode::ReadOnly:
+            result = sqlite3_open_v2(path.c_str(), &raw, common | SQLITE_OPEN_READONLY, nullptr);
+            break;
+        case SqliteOpenMode::Immutable:
+            result = sqlite3_open_v2(fileUri(path, "?immutable=1").c_str(), &raw,
+                                     common | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            break;
+    }
     return SqliteConnection(raw);
 }
 

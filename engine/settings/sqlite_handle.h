@@ -24,10 +24,18 @@ using SqliteConnection = std::unique_ptr<sqlite3, SqliteConnectionCloser>;
 // One prepared statement, finalized when dropped.
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalizer>;
 
-// Opens (creating if missing) the database file at `path` for reading and writing. `result`
-// receives SQLite's extended result code. A connection object can come back even on failure,
-// carrying the error message; it is null only when SQLite could not allocate one.
-SqliteConnection openSqliteConnection(const std::string& path, int& result);
+// How a connection opens its file.
+enum class SqliteOpenMode {
+    ReadWrite,  // created when missing
+    ReadOnly,   // reads the file and its write-ahead log; needs the log's index or room for it
+    Immutable,  // reads the file alone, promising SQLite that nothing changes it
+};
+
+// Opens the database file at `path`. `result` receives SQLite's extended result code. A
+// connection object can come back even on failure, carrying the error message; it is null
+// only when SQLite could not allocate one.
+SqliteConnection openSqliteConnection(const std::string& path, int& result,
+                                      SqliteOpenMode mode = SqliteOpenMode::ReadWrite);
 
 // Prepares one SQL statement; `persistent` tells SQLite it will be reused for the life of the
 // connection. Null on failure, with the code in `result`.

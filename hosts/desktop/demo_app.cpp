@@ -1,4 +1,5 @@
-// The built-in demo application: what the host runs while no game is linked in.
+// The built-in demo application: what the host runs while no game is linked in. Its flaps are
+// counted in the settings store under "demo_flaps".
 //
 // The hook below is weak. The game defines wingbeatCreateApp() itself; linked into the host
 // (as a whole archive, so its definition is not dropped), it replaces this one and the host's
@@ -14,12 +15,15 @@
 #include "engine/core/actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/layer.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/control_button.h"
 
 namespace wingbeat {
 namespace {
 
 constexpr stage::Color4 kSky{78, 192, 202, 255};
+// The settings key of the flaps made over every run.
+constexpr const char* kFlapsKey = "demo_flaps";
 constexpr stage::Color4 kButtonUp{250, 200, 60, 255};
 constexpr stage::Color4 kButtonDown{230, 120, 40, 255};
 constexpr stage::Color4 kBird{240, 70, 60, 255};
@@ -53,6 +57,10 @@ class DemoLayer : public stage::ColorLayer {
         button->addHandler(
             stage::ControlEvent::TouchDown, [bird](stage::Object*, stage::ControlEvent) {
                 stage::recordEvent("demo:flap");
+                // Every flap is saved, as a game saves what a player does.
+                stage::SettingsStore& settings = stage::SettingsStore::shared();
+                settings.setInt(kFlapsKey, settings.getInt(kFlapsKey) + 1);
+                settings.flush();
                 bird->runAction(
                     stage::act::sequence({stage::act::moveBy(kFlapSec, {0, kFlapLiftPt}),
                                           stage::act::moveBy(kFlapSec, {0, -kFlapLiftPt})}));

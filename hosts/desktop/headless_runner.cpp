@@ -114,8 +114,7 @@ class HeadlessRun {
                 return code;
             stage::advanceWallClock(kTickSec);
         }
-        m_session.finish();
-        return kExitOk;
+        return m_session.finish();
     }
 
   private:

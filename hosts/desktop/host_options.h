@@ -54,9 +54,10 @@ struct HostOptions {
 // The host's exit codes (docs/headless-runner.md).
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailed = 1,         // the host could not start (no renderer, no window, the app failed)
-    kExitBadInput = 2,       // an option, a script line or a path is wrong
-    kExitNoPressTarget = 3,  // a script's press found no visible button of that name
+    kExitFailed = 1,            // the host could not start (no renderer, no window, the app failed)
+    kExitBadInput = 2,          // an option, a script line or a path is wrong
+    kExitNoPressTarget = 3,     // a script's press found no visible button of that name
+    kExitSettingsNotSaved = 4,  // the run ended but its settings did not reach the disk
 };
 
 // Ten seconds of play when --ticks is not given to a headless run.

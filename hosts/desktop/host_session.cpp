@@ -62,11 +62,20 @@ ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, Hos
     stage::SettingsStore& settings = stage::SettingsStore::shared();
     const std::string dataDir =
         options.dataDir.empty() ? stage::SettingsStore::defaultDirectory() : options.dataDir;
-    // A default place that cannot be written leaves the store in memory, which a window run can
-    // live with; a folder the user named must work.
-    if (!dataDir.empty() && !settings.open(dataDir) && !options.dataDir.empty()) {
-        m_error = "--data-dir " + dataDir + ": the settings store cannot be written there";
-        return kExitBadInput;
+    // A default place that cannot be used leaves the store in memory, which a window run can
+    // live with; a folder the user named must work. A folder another copy of the game uses is
+    // never shared: progress would be lost to whichever copy saves last.
+    if (!dataDir.empty() && !settings.open(dataDir)) {
+        if (settings.access() == stage::SettingsAccess::InUse) {
+            m_error = "the data folder " + dataDir +
+                      " is in use by another running copy of the game: quit that one first, "
+                      "or give another --data-dir";
+            return kExitFailed;
+        }
+        if (!options.dataDir.empty()) {
+            m_error = "--data-dir " + dataDir + ": the settings store cannot be written there";
+            return kExitBadInput;
+        }
     }
     m_started = true;
 
@@ -141,12 +150,11 @@ bool HostSession::waitForStore() {
                                      [this] { return m_resultsDelivered >= m_resultsOwed; });
 }
 
-void HostSession::finish() {
+ExitCode HostSession::finish() {
     if (!m_started)
-        return;
+        return kExitOk;
     m_started = false;
-    stage::SettingsStore::shared().flush();
-    stage::SettingsStore::shared().close();
+    return stage::SettingsStore::shared().close() ? kExitOk : kExitSettingsNotSaved;
 }
 
 }  // namespace wingbeat

@@ -43,10 +43,12 @@ class HostSession {
     HostSession& operator=(const HostSession&) = delete;
 
     // kExitOk, or (with the reason in error()) kExitBadInput when the --data-dir folder cannot
-    // hold the settings store, kExitFailed when the application is missing or fails to launch.
+    // hold the settings store, kExitFailed when another copy of the game uses the data folder
+    // or the application is missing or fails to launch.
     ExitCode start(const HostOptions& options, stage::Size framePx, HostMode mode);
-    // Flushes the settings store and closes it. Safe to call twice.
-    void finish();
+    // Flushes the settings store and closes it: kExitOk, or kExitSettingsNotSaved when values
+    // were lost (the store logged the one line that says why). Safe to call twice.
+    ExitCode finish();
 
     // Reports `resultJson` as the store's answer, from the store's thread (a script's purchase).
     void reportPurchase(std::string resultJson);

@@ -273,8 +273,7 @@ class WindowRun {
             if (waitSec > 0.001)
                 SDL_Delay(static_cast<Uint32>(waitSec * 1000));
         }
-        m_session.finish();
-        return kExitOk;
+        return m_session.finish();
     }
 
     const HostOptions& m_options;

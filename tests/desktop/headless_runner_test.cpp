@@ -1,14 +1,18 @@
 // The runner's contract, through the built demo host: exit codes, trace lines, screenshots and
 // scene dumps. The demo shows a button "demo@flap" (240×96 points, centred at (320, 284), yellow,
-// orange while pressed) that records "demo:flap" when pressed, a hidden button "demo@hidden",
+// orange while pressed) that records "demo:flap" and saves the count of flaps ("demo_flaps")
+// when pressed, a hidden button "demo@hidden",
 // records "demo:purchase(JSON)" for
 // each purchase result, and adds {"demo": {"clock", "ticks"}} to every trace line.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/render/image.h"
+#include "engine/settings/settings_store.h"
+#include "engine/settings/sqlite_handle.h"
 #include "tests/desktop/host_process.h"
 
 namespace wingbeat {
@@ -115,6 +119,36 @@ TEST_F(HeadlessRunnerTest, APressWithoutItsButtonStopsTheRunWithCode3) {
     EXPECT_NE(run.errors.find("in.txt:2"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("UseItem@continue"), std::string::npos) << run.errors;
     EXPECT_EQ(trace.size(), 6u);  // ticks 0..5 ran and were traced
+}
+
+TEST_F(HeadlessRunnerTest, SettingsThatCannotBeSavedAtTheEndExitWithCode4AndOneLine) {
+    ASSERT_EQ(runScript("", 2).exitCode, 0) << "makes the settings file";
+    // Another program keeps the file locked for the whole run.
+    int result = SQLITE_OK;
+    stage::SqliteConnection other =
+        stage::openSqliteConnection((path("data") / "settings.db").string(), result);
+    ASSERT_EQ(stage::executeSqlite(other.get(), "BEGIN IMMEDIATE"), SQLITE_OK);
+    const HostRun run = runScript("3 press demo@flap\n", 10);
+    EXPECT_EQ(run.exitCode, 4) << run.errors;
+    const std::vector<std::string> lines = testing::linesOf(run.errors);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("when it closed") != std::string::npos &&
+                                       line.find("locked") != std::string::npos;
+                            }),
+              1)
+        << run.errors;
+    ASSERT_EQ(stage::executeSqlite(other.get(), "ROLLBACK"), SQLITE_OK);
+    EXPECT_EQ(runScript("3 press demo@flap\n", 10).exitCode, 0) << "saved once the lock is gone";
+}
+
+TEST_F(HeadlessRunnerTest, ASecondCopyOnTheSameDataFolderRefusesToStartAndSaysWhy) {
+    stage::SettingsStore first;
+    ASSERT_TRUE(first.open(path("data").string()));
+    const HostRun run = runScript("3 press demo@flap\n", 10);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("in use by another running copy"), std::string::npos) << run.errors;
+    EXPECT_EQ(first.getInt("demo_flaps"), 0);
 }
 
 TEST_F(HeadlessRunnerTest, AHiddenButtonCannotBePressed) {

@@ -42,6 +42,13 @@ inline std::vector<std::string> readLines(const fs::path& path) {
     return lines;
 }
 
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 class HostProcessTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -22,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -325,6 +320,24 @@ TEST(SettingsStoreTest, UnwritableDirectoryKeepsValuesInMemoryAndEveryFlushRepor
     EXPECT_EQ(store.getString("device_id"), "1");
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_NE(errors.lines[0].find("plain-file"), std::string::npos) << errors.lines[0];
+}
+
+TEST(SettingsStoreTest, TheWriteAheadLogOfASmallStoreStaysSmallOverThousandsOfFlushes) {
+    // SQLite's default lets the log reach a thousand pages (4 MiB) and never gives them back.
+    constexpr std::uintmax_t kLogBytesAtMost = 128 * 1024;
+    ScratchDirectory dir;
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dir.str()));
+    std::uintmax_t largest = 0;
+    for (int flush = 0; flush < 2000; ++flush) {
+        store.setInt("GAME_REMAING", flush);
+        store.setString("assess_url", "https://example.org/share/" + std::to_string(flush));
+        ASSERT_TRUE(store.flush());
+        if (flush % 100 == 99)
+            largest = std::max(largest, fs::file_size(dir.path / "settings.db-wal"));
+    }
+    EXPECT_LE(largest, kLogBytesAtMost);
+    EXPECT_LE(fs::file_size(dir.database()), kLogBytesAtMost);
 }
 
 }  // namespace

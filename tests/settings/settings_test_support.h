@@ -1,9 +1,12 @@
-// Helpers shared by the settings tests: a scratch data directory and a log capture.
+// Helpers shared by the settings tests: a scratch data directory, a file reader and a log
+// capture.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,12 @@ struct ScratchDirectory : testing::ScratchDirectory {
     ScratchDirectory() : testing::ScratchDirectory("settings") {}
     std::filesystem::path database() const { return path / "settings.db"; }
 };
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Collects the error lines logged while it lives.
 struct CapturedErrors {
