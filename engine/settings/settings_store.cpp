@@ -41,10 +41,10 @@ constexpr const char* kKindNames[] = {"bool", "int", "float", "string"};
 
 // The write-ahead log is folded back into the file once it holds this many pages (4 KiB each),
 // and cut back to this many bytes when it starts over: a store of a few kilobytes keeps a log
-// of tens of kilobytes, instead of SQLite's default of a thousand pages that are never given
-// back.
-constexpr const char* kCheckpointPagesSql = "PRAGMA wal_autocheckpoint=16";
-constexpr const char* kLogSizeLimitSql = "PRAGMA journal_size_limit=65536";
+// of about a hundred kilobytes, instead of SQLite's default of a thousand pages that are never
+// given back.
+constexpr const char* kCheckpointPagesSql = "PRAGMA wal_autocheckpoint=32";
+constexpr const char* kLogSizeLimitSql = "PRAGMA journal_size_limit=131072";
 
 enum class OpenOutcome { Opened, Damaged, Failed };
 // Why a read-write open gives way to a read-only one.

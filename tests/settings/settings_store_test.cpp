@@ -324,7 +324,7 @@ TEST(SettingsStoreTest, UnwritableDirectoryKeepsValuesInMemoryAndEveryFlushRepor
 
 TEST(SettingsStoreTest, TheWriteAheadLogOfASmallStoreStaysSmallOverThousandsOfFlushes) {
     // SQLite's default lets the log reach a thousand pages (4 MiB) and never gives them back.
-    constexpr std::uintmax_t kLogBytesAtMost = 128 * 1024;
+    constexpr std::uintmax_t kLogBytesAtMost = 256 * 1024;
     ScratchDirectory dir;
     SettingsStore store;
     ASSERT_TRUE(store.open(dir.str()));
