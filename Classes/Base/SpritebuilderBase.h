@@ -129,8 +129,13 @@ class SpritebuilderBase : public stage::Layer,
     // The "End" key: as freeNode; a null node does nothing.
     void animationEnd(stage::Node* node);
     // A "getString" button: runs the commands of the sender's name, holding back the rest after
-    // the first that answers true. A null sender or an empty name does nothing.
+    // the first that answers true. A null sender or an empty name does nothing, and so does a
+    // press while a command string of this object is still running (isRunningCommand()).
     void controlCallback(stage::Object* sender, stage::ControlEvent event);
+    // True while a timeline that a command started plays (until it ends, is stopped or another
+    // timeline replaces it): a panel playing its closing timeline takes no second press, which
+    // would act twice for one close.
+    bool isRunningCommand() const;
 
     // ---- Command language ----
 
@@ -193,6 +198,7 @@ class SpritebuilderBase : public stage::Layer,
     CloseCallback m_closeCallback = nullptr;
     std::vector<std::string> m_pendingCommands;  // first in, first out
     std::string m_currentAnimation;
+    uint64_t m_commandTimelineRun = 0;  // the player's run a command started; 0: none
     int32_t m_curScore = 0;
     int32_t m_bestScore = 0;
     stage::Label* m_labCurScore = nullptr;       // borrowed, "CurScore"

@@ -98,6 +98,7 @@ bool SpritebuilderBase::runAnalysisFun(std::string& command) {
             if (!hasArgument)
                 return false;
             runAnimation(arguments[0]);
+            m_commandTimelineRun = m_animationManager ? m_animationManager->currentRun() : 0;
             return true;
         case kPlayFullAnimation:
             if (!hasArgument)
@@ -167,10 +168,20 @@ void SpritebuilderBase::changeScene(const std::string& target) {
     start(content);
 }
 
+bool SpritebuilderBase::isRunningCommand() const {
+    return m_commandTimelineRun != 0 && m_animationManager &&
+           m_animationManager->currentRun() == m_commandTimelineRun;
+}
+
 void SpritebuilderBase::controlCallback(stage::Object* sender, stage::ControlEvent) {
     auto* button = dynamic_cast<stage::Node*>(sender);
     if (!button || button->name().empty())
         return;
+    if (isRunningCommand()) {
+        stage::logDebug("button %s: pressed while \"%s\" still plays; the press is dropped",
+                        button->name().c_str(), m_currentAnimation.c_str());
+        return;
+    }
     // A command may close this object, and a screen may drop it, while the string still runs.
     const stage::RefPtr<SpritebuilderBase> keepAlive(this);
     std::vector<std::string> commands;

@@ -8,6 +8,7 @@
 #include "Classes/data/SettingsKeys.h"
 #include "Classes/platform/PlatformTools.h"
 #include "engine/app/wall_clock.h"
+#include "engine/notify/notification_center.h"
 #include "engine/settings/settings_store.h"
 
 namespace {
@@ -33,6 +34,13 @@ void storeInt(const SettingKey<int>& key, int64_t value) {
     stage::SettingsStore::shared().flush();
 }
 
+void storeContinues(int64_t count) {
+    const int before = readSetting(SettingsKeys::kGameRemaining);
+    storeInt(SettingsKeys::kGameRemaining, count);
+    if (readSetting(SettingsKeys::kGameRemaining) != before)
+        stage::NotificationCenter::shared().post(MyPlayer::kContinuesChanged);
+}
+
 }  // namespace
 
 MyPlayer::MyPlayer()
@@ -43,22 +51,22 @@ int MyPlayer::getGameRemaining() {
 }
 
 void MyPlayer::saveGameRemaining(int n) {
-    storeInt(SettingsKeys::kGameRemaining, n);
+    storeContinues(n);
 }
 
 void MyPlayer::gameRemaingDown() {
-    storeInt(SettingsKeys::kGameRemaining, std::max(getGameRemaining() - 1, 0));
+    storeContinues(std::max(getGameRemaining() - 1, 0));
 }
 
 void MyPlayer::gameRemaingUp(int n) {
     int64_t count = getGameRemaining();
     if (count > kRefillCap)
         return;
-    storeInt(SettingsKeys::kGameRemaining, std::min(count + n, kRefillCap));
+    storeContinues(std::min(count + n, kRefillCap));
 }
 
 void MyPlayer::gameRemaingUpWithNoVali(int n) {
-    storeInt(SettingsKeys::kGameRemaining, int64_t{getGameRemaining()} + n);
+    storeContinues(int64_t{getGameRemaining()} + n);
 }
 
 void MyPlayer::saveGameRemaingCDStartTime() {

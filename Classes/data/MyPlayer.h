@@ -19,6 +19,9 @@ class MyPlayer : public SingtonTemplate<MyPlayer> {
   public:
     // Game-clock seconds that refill one continue.
     static constexpr int64_t kRefillPeriodSec = 3600;
+    // Posted (no object) whenever the stored count of continues changes, so that every label
+    // showing it follows: spent, refilled or bought.
+    static constexpr const char* kContinuesChanged = "GAME_REMAINING_CHANGED";
 
     // Continues.
     // Continues left (0 when never stored).

@@ -38,10 +38,18 @@ GameEndLayer* GameEndLayer::create() {
     return stage::createNode<GameEndLayer>();
 }
 
-GameEndLayer::~GameEndLayer() = default;
+GameEndLayer::~GameEndLayer() {
+    stage::NotificationCenter::shared().removeAllObservers(this);
+}
 
 void GameEndLayer::onSceneNodeLoaded(stage::Node*) {
     MyPlayer::getInstance()->updateGameRemaingData();
+    // A panel that left the running scene is not touched.
+    stage::NotificationCenter::shared().addObserver(this, MyPlayer::kContinuesChanged,
+                                                    [this](stage::Object*) {
+                                                        if (isRunning())
+                                                            updateLabGameRemaining();
+                                                    });
 }
 
 bool GameEndLayer::assignSceneMember(stage::Object* target, const std::string& memberName,

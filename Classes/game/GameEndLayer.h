@@ -28,7 +28,8 @@ class GameEndLayer : public SpritebuilderBase {
     static GameEndLayer* create();
     ~GameEndLayer() override;
 
-    // Grants the continues the hourly refill has earned; no shade listener.
+    // Grants the continues the hourly refill has earned; from then on the continues label and
+    // buttons follow every change of the count. No shade listener.
     void onSceneNodeLoaded(stage::Node* node) override;
     // Takes the two continue buttons for this panel (each also gets a "BtnEffectCircle" of
     // 0.2 s; true); every other name goes to the base (false).

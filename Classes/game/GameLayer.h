@@ -16,7 +16,8 @@
 //   PLAYING     yes     yes         yes      yes   yes          yes
 //   FALLING     yes     no          no       no    ground only  no
 //
-// The layer observes "BUY_ITEM_SUCCESS" for its whole life and is reachable as Global's
+// The layer observes "BUY_ITEM_SUCCESS" for its whole life (the purchase is credited before it
+// is posted, whatever scene shows) and is reachable as Global's
 // m_gameLayer from the HUD, the dialogs and the command strings. Main thread only.
 #pragma once
 
@@ -148,7 +149,8 @@ class GameLayer : public stage::Layer {
     void removeNewGameDia();
     void gamingPurchaseEnter();
     void removeBuyDia();
-    // "BUY_ITEM_SUCCESS": `countText` (a BoxedString) holds the continues bought.
+    // "BUY_ITEM_SUCCESS": `countText` (a BoxedString) holds the continues bought, which are
+    // credited already; an open purchase dialog switches to its after-purchase view.
     void buySuccess(stage::Object* countText);
     // Opens the stored share link ("assess_url") or the social-network one ("assess_url_fb")
     // through the host.

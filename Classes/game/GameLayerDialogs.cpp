@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "Classes/Base/SceneObjectReading.h"
-#include "Classes/data/MyPlayer.h"
 #include "Classes/data/PlayerProfile.h"
 #include "Classes/game/GameEndLayer.h"
 #include "Classes/game/GameLayer.h"
@@ -106,11 +105,11 @@ void GameLayer::buySuccess(stage::Object* countText) {
     auto* text = dynamic_cast<stage::BoxedString*>(countText);
     if (!text)
         return;
-    // A count of 0 or below buys nothing: a negative one would take continues away.
+    // The continues are credited already (PlatformTools::invokeBuyItem); a count of 0 bought
+    // nothing, so the dialog keeps its offer.
     const int count = purchasedCount(text->value());
     if (count <= 0)
         return;
-    MyPlayer::getInstance()->gameRemaingUpWithNoVali(count);
     if (!m_purchaseDialog)
         return;
     m_purchaseDialog->runAnimation("BuySuccess");

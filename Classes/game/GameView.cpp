@@ -7,6 +7,7 @@
 #include "Classes/game/GameLayer.h"
 #include "Classes/platform/PlatformTools.h"
 #include "engine/base/log.h"
+#include "engine/notify/notification_center.h"
 #include "engine/settings/settings_store.h"
 #include "engine/text/label.h"
 
@@ -29,13 +30,21 @@ GameView* GameView::create() {
     return stage::createNode<GameView>();
 }
 
-GameView::~GameView() = default;
+GameView::~GameView() {
+    stage::NotificationCenter::shared().removeAllObservers(this);
+}
 
 void GameView::onSceneNodeLoaded(stage::Node* node) {
     SpritebuilderBase::onSceneNodeLoaded(node);
     m_isSeEnabled = readSetting(SettingsKeys::kSoundSwitch);
     updateSEIcon();
     updateLabels();
+    // A view that left the running scene is not touched.
+    stage::NotificationCenter::shared().addObserver(this, MyPlayer::kContinuesChanged,
+                                                    [this](stage::Object*) {
+                                                        if (isRunning())
+                                                            updateLabels();
+                                                    });
 }
 
 bool GameView::assignSceneMember(stage::Object* target, const std::string& memberName,

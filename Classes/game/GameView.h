@@ -26,7 +26,7 @@ class GameView : public SpritebuilderBase {
     ~GameView() override;
 
     // The whole file is read: the sound switch comes from "SE_SWITCH", then updateSEIcon()
-    // and updateLabels().
+    // and updateLabels(), which runs again whenever the count of continues changes.
     void onSceneNodeLoaded(stage::Node* node) override;
     // Passes every name to the base first; then takes the three buttons for this view (true;
     // a node that is no control button is not stored, and logged). Other names answer false.

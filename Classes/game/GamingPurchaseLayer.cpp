@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "Classes/data/Global.h"
 #include "Classes/data/MyPlayer.h"
@@ -11,14 +13,35 @@
 #include "Classes/platform/PlatformTools.h"
 #include "engine/app/wall_clock.h"
 #include "engine/base/log.h"
+#include "engine/host/store_product.h"
+#include "engine/notify/notification_center.h"
 #include "engine/text/label.h"
 #include "engine/ui/control_button.h"
+
+namespace {
+
+void setLabelText(const std::map<std::string, stage::Node*>& shown, const char* key,
+                  const std::string& text) {
+    const auto found = shown.find(key);
+    if (auto* label = found == shown.end() ? nullptr : dynamic_cast<stage::Label*>(found->second))
+        label->setText(text);
+}
+
+void setShown(const std::map<std::string, stage::Node*>& shown, const char* key, bool visible) {
+    const auto found = shown.find(key);
+    if (found != shown.end() && found->second)
+        found->second->setVisible(visible);
+}
+
+}  // namespace
 
 GamingPurchaseLayer* GamingPurchaseLayer::create() {
     return stage::createNode<GamingPurchaseLayer>();
 }
 
-GamingPurchaseLayer::~GamingPurchaseLayer() = default;
+GamingPurchaseLayer::~GamingPurchaseLayer() {
+    stage::NotificationCenter::shared().removeAllObservers(this);
+}
 
 void GamingPurchaseLayer::onSceneNodeLoaded(stage::Node* node) {
     SpritebuilderBase::onSceneNodeLoaded(node);
@@ -28,7 +51,17 @@ void GamingPurchaseLayer::onSceneNodeLoaded(stage::Node* node) {
                             MyPlayer::kRefillPeriodSec;
     m_countdown = static_cast<float>(MyPlayer::kRefillPeriodSec - elapsed);
     schedule(&GamingPurchaseLayer::countDown, 0);
+    const std::string plays = std::to_string(stage::kStoreProduct.plays);
+    setLabelText(m_showNodes, "offer", "Get " + plays + " more tries");
+    setLabelText(m_showNodes, "buyLabel", "Buy " + plays);
+    setLabelText(m_showNodes, "price", stage::kStoreProduct.priceText);
     switchDiaShowCase(false);
+    // A dialog that left the running scene is not touched.
+    stage::NotificationCenter::shared().addObserver(this, MyPlayer::kContinuesChanged,
+                                                    [this](stage::Object*) {
+                                                        if (isRunning())
+                                                            updateLibCurGameRemaining();
+                                                    });
 }
 
 bool GamingPurchaseLayer::assignSceneMember(stage::Object* target, const std::string& memberName,
@@ -65,6 +98,10 @@ bool GamingPurchaseLayer::onResolveSelector(std::string command, std::string par
 }
 
 void GamingPurchaseLayer::switchDiaShowCase(bool bought) {
+    // A pack of plays takes the count to the refill's cap, so no free continue is coming, and
+    // the offer is taken: only the new count stays true.
+    setShown(m_showNodes, "beforePurchase", !bought);
+    setShown(m_showNodes, "afterPurchase", bought);
     if (!m_btnBuyClose || !m_btnNomClose)
         return;
     m_btnBuyClose->setVisible(bought);

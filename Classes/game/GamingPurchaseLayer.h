@@ -5,7 +5,12 @@
 //
 // The file provides the labels "labCountdown" and "libCurGameRemaining", the control buttons
 // "btnNomClose" (shown before a purchase) and "btnBuyClose" (after), the timeline "BuySuccess"
-// the gameplay layer runs when a purchase arrives, and the call-back keyframe "CloseDia".
+// the gameplay layer runs when a purchase arrives, and the call-back keyframe "CloseDia". The
+// offer is labelled from the store's one product (engine/host/store_product.h) through shown
+// nodes: "Show@offer" ("Get 3 more tries"), "Show@buyLabel" ("Buy 3") and "Show@price" (the
+// price text). "Show@beforePurchase" holds what is true only before a purchase (the offer, the
+// buy button, the countdown to the next free continue), "Show@afterPurchase" what is true only
+// after it (the new count); switchDiaShowCase shows one of them.
 //
 // The countdown shows "MM : SS" of the refill hour: it starts from the device's wall clock
 // against the stored countdown start (a game-clock second), so a game clock ahead of or behind
@@ -29,7 +34,8 @@ class GamingPurchaseLayer : public SpritebuilderBase {
     static GamingPurchaseLayer* create();
     ~GamingPurchaseLayer() override;
 
-    // The base's shade; the countdown starts (every tick) and the ordinary close button shows.
+    // The base's shade; the offer's labels; the countdown starts (every tick), the view before a
+    // purchase shows, and the count label follows every change of the count.
     void onSceneNodeLoaded(stage::Node* node) override;
     // Every name goes to the base first; then the two labels and two buttons for this dialog
     // (true). Other names answer false.
@@ -42,8 +48,8 @@ class GamingPurchaseLayer : public SpritebuilderBase {
     // "BuyItem" with "GameContinue" asks the host for an order. Always true.
     bool onResolveSelector(std::string command, std::string parameter) override;
 
-    // Shows the after-purchase close button when `bought`, the ordinary one otherwise (only
-    // when both exist).
+    // Shows the after-purchase close button and view when `bought`, the ordinary ones otherwise
+    // (the buttons only when both exist).
     void switchDiaShowCase(bool bought);
     // Writes "X" and the continues left into "libCurGameRemaining".
     void updateLibCurGameRemaining();

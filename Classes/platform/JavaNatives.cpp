@@ -4,11 +4,18 @@
 
 #include "Classes/platform/HostCallbacks.h"
 #include "engine/host/jni_transport.h"
+#include "engine/host/store_product.h"
 
 extern "C" JNIEXPORT void JNICALL Java_org_wingbeat_game_HttpUtils_callBuyItemRet(JNIEnv* env,
                                                                                   jclass,
                                                                                   jstring result) {
     onHostBuyItemResult(stage::readJavaString(env, result).value_or(std::string()));
+}
+
+// The Java host's store grants what the game offers.
+extern "C" JNIEXPORT jint JNICALL Java_org_wingbeat_game_WingbeatActivity_productPlays(JNIEnv*,
+                                                                                       jclass) {
+    return static_cast<jint>(stage::kStoreProduct.plays);
 }
 
 extern "C" JNIEXPORT void JNICALL Java_org_wingbeat_game_WingbeatActivity_addMoney(JNIEnv*, jclass,

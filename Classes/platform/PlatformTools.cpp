@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "Classes/data/MyPlayer.h"
 #include "engine/base/boxed.h"
 #include "engine/base/log.h"
 #include "engine/host/host_bridge.h"
@@ -15,6 +16,9 @@ namespace {
 
 // What getInGameTimeSecs answers when the host has no clock.
 constexpr std::int64_t kNoHostClock = -1;
+
+// An order the host took and has not answered yet. Main thread only, like every caller.
+bool g_orderPending = false;
 
 }  // namespace
 
@@ -38,11 +42,24 @@ std::string PlatformTools::loadConfig() {
 }
 
 void PlatformTools::creatOrder() {
-    stage::callHostVoid(stage::kHostActivityClass, "createProductOrder");
+    // A second press while the store is busy would buy twice for one offer.
+    if (g_orderPending) {
+        stage::logDebug("creatOrder: an order is pending with the host; no second one");
+        return;
+    }
+    // Set before the call: a host may answer at once, and its result comes through the
+    // main-thread queue, so always after this returns.
+    g_orderPending = true;
+    g_orderPending = stage::callHostVoid(stage::kHostActivityClass, "createProductOrder");
+}
+
+bool PlatformTools::isOrderPending() {
+    return g_orderPending;
 }
 
 void PlatformTools::invokeBuyItem(const std::string& text) {
     stage::logDebug("invokeBuyItem step vol 1");
+    g_orderPending = false;
     if (text.empty())
         return;
     rapidjson::Document document;
@@ -64,6 +81,9 @@ void PlatformTools::invokeBuyItem(const std::string& text) {
     int count = itemCount.GetInt();
     if (count < 0)
         return;
+    // Credited here, not by a screen: the result may arrive while no gameplay layer exists.
+    if (count > 0)
+        MyPlayer::getInstance()->gameRemaingUpWithNoVali(count);
     stage::NotificationCenter::shared().post(kBuyItemSuccess,
                                              stage::BoxedString::create(std::to_string(count)));
 }

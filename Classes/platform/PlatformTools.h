@@ -18,8 +18,13 @@ class PlatformTools {
     // The host's share data as UTF-8 JSON text; empty when the host has none.
     static std::string loadConfig();
     // Asks the host to start a purchase; the result comes back through onHostBuyItemResult.
+    // While an order is pending with the host (until a result arrives) no other is started.
     static void creatOrder();
-    // Reads a purchase result ({"itemCount": N}) and, for N >= 0, posts "BUY_ITEM_SUCCESS" with
-    // the count as a decimal BoxedString. Main thread only: the observers change nodes.
+    // True from an order the host took until the next purchase result arrives.
+    static bool isOrderPending();
+    // Reads a purchase result ({"itemCount": N}) and, for N >= 0, credits the N continues
+    // (flushed) whatever scene is showing, then posts "BUY_ITEM_SUCCESS" with the count as a
+    // decimal BoxedString, so that open views show the purchase. Any result ends the pending
+    // order. Main thread only: the observers change nodes.
     static void invokeBuyItem(const std::string& text);
 };

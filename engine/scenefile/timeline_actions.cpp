@@ -135,12 +135,18 @@ void KeyframeTrackAction::show(const SceneValue& from, const SceneValue& to, flo
 }
 
 TimelineClockAction::TimelineClockAction(TimelinePlayer* player, int timelineIndex,
-                                         double durationSec, double tweenSec)
+                                         double durationSec, double tweenSec, uint64_t run)
     : TimedAction(tweenSec + durationSec),
       m_player(player),
       m_timelineIndex(timelineIndex),
       m_timelineSec(durationSec),
-      m_tweenSec(tweenSec) {}
+      m_tweenSec(tweenSec),
+      m_run(run) {}
+
+void TimelineClockAction::cancel() {
+    TimedAction::cancel();
+    m_player->onClockStopped(m_run);
+}
 
 void TimelineClockAction::begin(Node* target) {
     TimedAction::begin(target);

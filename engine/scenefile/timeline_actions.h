@@ -43,10 +43,13 @@ class KeyframeTrackAction : public TimedAction {
 // from inside a handler.
 class TimelineClockAction : public TimedAction {
   public:
+    // `run` is the player's number for this run of the timeline (0 for a clone).
     TimelineClockAction(TimelinePlayer* player, int timelineIndex, double durationSec,
-                        double tweenSec);
+                        double tweenSec, uint64_t run = 0);
     void begin(Node* target) override;
     Action* clone() const override;
+    // Tells the player that this run is over.
+    void cancel() override;
 
   protected:
     void apply(float progress) override;
@@ -58,6 +61,7 @@ class TimelineClockAction : public TimedAction {
     double m_timelineSec;
     double m_tweenSec;
     std::size_t m_next = 0;  // first call-back not yet fired
+    uint64_t m_run;
 };
 
 }  // namespace stage

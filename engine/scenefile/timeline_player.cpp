@@ -100,13 +100,20 @@ void TimelinePlayer::runTimelineAt(int index, double tweenSec) {
         action->setTag(m_actionTag);
         track.node->runAction(action);
     }
-    Action* clock =
-        autoreleased(new TimelineClockAction(this, index, timeline.durationSec, tweenSec));
+    m_currentRun = ++m_lastRun;
+    Action* clock = autoreleased(
+        new TimelineClockAction(this, index, timeline.durationSec, tweenSec, m_currentRun));
     clock->setTag(m_actionTag);
     m_root->runAction(clock);
 }
 
+void TimelinePlayer::onClockStopped(uint64_t run) {
+    if (run == m_currentRun)
+        m_currentRun = 0;
+}
+
 void TimelinePlayer::onTimelineEnded(int index) {
+    m_currentRun = 0;
     const int next = m_timelines[static_cast<std::size_t>(index)].chainedTimeline;
     if (next >= 0)
         runTimelineAt(next, 0);

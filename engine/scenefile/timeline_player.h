@@ -14,6 +14,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@ class TimelinePlayer : public Object {
     std::string autoplayTimeline() const;
     // The last timeline started (by a call, a chain or autoplay), or empty.
     const std::string& lastTimeline() const { return m_lastTimeline; }
+    // The number of the timeline run playing now, 0 when none plays. Every run (a chained one
+    // too) gets a new number; a run ends when its timeline ends, is stopped, or is replaced.
+    uint64_t currentRun() const { return m_currentRun; }
 
     // For the reader: a player for the timelines of `document`, whose nodes in pre-order are
     // `nodesByIndex` (null where a node was left out). Handlers are bound afterwards.
@@ -85,8 +89,9 @@ class TimelinePlayer : public Object {
     friend class TimelineClockAction;
     TimelinePlayer() = default;
     void runTimelineAt(int index, double tweenSec);
-    // Called by the clock when timeline `index` has ended.
+    // Called by the clock when timeline `index` has ended, and when run `run`'s clock stopped.
     void onTimelineEnded(int index);
+    void onClockStopped(uint64_t run);
     std::size_t callbackCount(int index) const {
         return m_timelines[static_cast<std::size_t>(index)].callbackCount;
     }
@@ -104,6 +109,8 @@ class TimelinePlayer : public Object {
     int m_autoplay = -1;
     int m_actionTag = 0;  // marks this player's actions, unique per player
     std::string m_lastTimeline;
+    uint64_t m_lastRun = 0;
+    uint64_t m_currentRun = 0;
 };
 
 }  // namespace stage

@@ -12,6 +12,7 @@
 #include "engine/base/main_thread.h"
 #include "engine/core/engine.h"
 #include "engine/files/file_utils.h"
+#include "engine/host/store_product.h"
 #include "engine/http/http_client.h"
 #include "engine/input/touch_dispatcher.h"
 #include "engine/settings/settings_store.h"
@@ -24,20 +25,20 @@ namespace {
 
 // The view's name for a host-made view; the app keeps a view it finds.
 constexpr char kViewName[] = "wingbeat";
-// What the headless store answers for every order: the plays bought.
-constexpr int kHeadlessPlaysBought = 3;
-constexpr int kWindowPlaysOffered = 3;
-
-// The window's store: asks the player.
+// The window's store: asks the player about the store's one product.
 int askToBuy() {
+    const stage::StoreProduct& product = stage::kStoreProduct;
+    const std::string buy = "Buy " + std::to_string(product.plays) + " plays";
+    const std::string question = "Buy " + std::to_string(product.plays) + " more plays? " +
+                                 product.priceText + ": nothing is charged.";
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kWindowPlaysOffered, "Buy 3 plays"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, product.plays, buy.c_str()},
     };
     const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
                                  nullptr,
                                  "Wingbeat store",
-                                 "Buy 3 more plays? (a sandbox: nothing is charged)",
+                                 question.c_str(),
                                  2,
                                  buttons,
                                  nullptr};
@@ -105,7 +106,7 @@ ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, Hos
             std::lock_guard<std::mutex> lock(m_storeMutex);
             ++m_resultsOwed;
         }
-        return mode == HostMode::Headless ? kHeadlessPlaysBought : askToBuy();
+        return mode == HostMode::Headless ? stage::kStoreProduct.plays : askToBuy();
     };
     if (mode == HostMode::Window) {
         host.presentText = [](const std::string& title, const std::string& text) {

@@ -207,11 +207,28 @@ TEST_F(CommandsTest, TheQueueRunsFromTheFrontUntilACommandHoldsTheRestBack) {
     panel->freeNode();
     EXPECT_EQ(panel->hooks, Texts{"UseItem(b)"});
     EXPECT_TRUE(panel->m_pendingCommands.empty());
+}
 
-    press("playAnimation@Open;UseItem@c");
-    press("UseItem@d");  // a second button runs at once and does not touch the queue
-    EXPECT_EQ(panel->hooks, (Texts{"UseItem(b)", "UseItem(d)"}));
-    EXPECT_EQ(panel->m_pendingCommands, Texts{"UseItem@c"});
+TEST_F(CommandsTest, APressWhileTheTimelineOfAPressPlaysIsDroppedUntilThatTimelineIsOver) {
+    press("UseItem@a");
+    press("UseItem@a");  // the autoplayed timeline is nobody's press: both run
+    press("playAnimation@Open;UseItem@b");
+    press("UseItem@c");
+    ticks(29);
+    press("UseItem@c");
+    EXPECT_EQ(panel->hooks, (Texts{"UseItem(a)", "UseItem(a)"})) << "Open plays 0.5 s";
+    ticks(1);  // Open's "End" runs the held-back command, and Open is over
+    press("UseItem@c");
+    EXPECT_EQ(panel->hooks, (Texts{"UseItem(a)", "UseItem(a)", "UseItem(b)", "UseItem(c)"}));
+
+    press("playAnimation@Open");
+    panel->runAnimation("Idle");  // another timeline replaces the pressed one
+    press("UseItem@d");
+    press("playAnimation@Open");
+    panel->stopAllActions();  // so does stopping it
+    press("UseItem@e");
+    EXPECT_EQ(panel->hooks.back(), "UseItem(e)");
+    EXPECT_EQ(panel->hooks.size(), 6u);
 }
 
 TEST_F(CommandsTest, ANestedFilesCloseKeyResumesTheOwnersQueueAndRemovesTheNestedFile) {

@@ -6,6 +6,7 @@
 #include "Classes/data/SettingsKeys.h"
 #include "Classes/game/AnimationBGLayer.h"
 #include "Classes/game/GameplayTraceFields.h"
+#include "Classes/platform/PlatformTools.h"
 #include "engine/app/trace_fields.h"
 #include "engine/core/engine.h"
 #include "engine/host/host_classes.h"
@@ -71,6 +72,21 @@ TEST_F(HudTest, TheHudShowsTheContinuesLeft) {
     makeLayer();
     ASSERT_NE(layer->m_gameView->m_labGameRemaining, nullptr);
     EXPECT_EQ(layer->m_gameView->m_labGameRemaining->text(), "X3");
+}
+
+TEST_F(HudTest, TheHudsCountFollowsEveryChangeOfTheContinues) {
+    MyPlayer* player = MyPlayer::getInstance();
+    player->saveGameRemaining(3);
+    makeLayer();
+    stage::Label* shown = layer->m_gameView->m_labGameRemaining;
+    ASSERT_NE(shown, nullptr);
+    player->gameRemaingDown();  // a continue spent on the panel
+    EXPECT_EQ(shown->text(), "X2");
+    PlatformTools::invokeBuyItem(R"({"itemCount":3})");
+    EXPECT_EQ(shown->text(), "X5");
+    player->saveGameRemaining(1);
+    player->gameRemaingUp(1);  // a refill
+    EXPECT_EQ(shown->text(), "X2");
 }
 
 TEST_F(HudTest, TheIntrosGameStartEndMakesTheGameReadyOncePerIntroPlayed) {

@@ -4,6 +4,7 @@
 #include "Classes/data/SettingsKeys.h"
 #include "Classes/game/Brain.h"
 #include "Classes/game/GamingPurchaseLayer.h"
+#include "Classes/platform/PlatformTools.h"
 #include "engine/base/boxed.h"
 #include "engine/core/engine.h"
 #include "engine/host/host_classes.h"
@@ -285,20 +286,25 @@ TEST_F(ScoreTest, NoBrainIsPlacedOnceAllTwelveAreCollected) {
     EXPECT_EQ(pillar->getBrainNode()->childByTag(Brain::kBrainTag), nullptr);
 }
 
-TEST_F(ScoreTest, APurchaseNotificationAddsTheContinuesItCarries) {
+TEST_F(ScoreTest, APurchaseNotificationOnlyShowsThePurchaseTheCountItCarriesWasCreditedBefore) {
     const struct {
         const char* text;  // null: no object
-        int added;
-    } cases[] = {{"5", 5}, {"  +2", 2}, {"3 plays", 3},     {"0", 0},    {"abc", 0},
-                 {"", 0},  {"-3", 0},   {"99999999999", 0}, {nullptr, 0}};
+        bool shown;
+    } cases[] = {{"5", true},   {"  +2", true},         {"3 plays", true},
+                 {"0", false},  {"abc", false},         {"", false},
+                 {"-3", false}, {"99999999999", false}, {nullptr, false}};
     makeLayer();
-    EXPECT_EQ(layer->m_purchaseDialog, nullptr);
+    MyPlayer::getInstance()->saveGameRemaining(1);
+    layer->gamingPurchaseEnter();
+    GamingPurchaseLayer* dialog = layer->m_purchaseDialog;
+    ASSERT_NE(dialog, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(none)");
-        MyPlayer::getInstance()->saveGameRemaining(1);
+        dialog->switchDiaShowCase(false);
         stage::NotificationCenter::shared().post(
             "BUY_ITEM_SUCCESS", c.text ? stage::BoxedString::create(c.text) : nullptr);
-        EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 1 + c.added);
+        EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 1) << "credited exactly once";
+        EXPECT_EQ(dialog->m_btnBuyClose->isVisible(), c.shown);
     }
 }
 
@@ -313,7 +319,7 @@ TEST_F(ScoreTest, APurchaseWithThePurchaseDialogOpenShowsTheNewCountThere) {
     ASSERT_NE(dialog->m_btnBuyClose, nullptr);
     EXPECT_FALSE(dialog->m_btnBuyClose->isVisible());
 
-    stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS", stage::BoxedString::create("3"));
+    PlatformTools::invokeBuyItem(R"({"itemCount":3})");
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 3);
     EXPECT_EQ(dialog->animationManager()->lastTimeline(), "BuySuccess");
     EXPECT_TRUE(dialog->m_btnBuyClose->isVisible());
@@ -325,7 +331,7 @@ TEST_F(ScoreTest, APurchaseWithThePurchaseDialogOpenShowsTheNewCountThere) {
     EXPECT_EQ(layer->m_purchaseDialog, nullptr);
     EXPECT_EQ(closed->parent(), nullptr);
     closed->m_libCurGameRemaining->setText("");
-    stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS", stage::BoxedString::create("1"));
+    PlatformTools::invokeBuyItem(R"({"itemCount":1})");
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 4);
     EXPECT_EQ(closed->m_libCurGameRemaining->text(), "") << "a closed dialog is not touched";
     layer->removeBuyDia();

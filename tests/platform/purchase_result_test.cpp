@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/data/MyPlayer.h"
+#include "Classes/data/SettingsKeys.h"
 #include "Classes/platform/HostCallbacks.h"
 #include "Classes/platform/PlatformTools.h"
 #include "engine/base/autorelease_pool.h"
@@ -14,6 +16,8 @@
 #include "engine/base/main_thread.h"
 #include "engine/base/object.h"
 #include "engine/notify/notification_center.h"
+#include "engine/settings/settings_store.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -41,7 +45,10 @@ class PurchaseResultTest : public ::testing::Test {
     void SetUp() override {
         stage::markMainThread();
         stage::drainMainThreadTasks();
+        ASSERT_TRUE(stage::SettingsStore::shared().open(m_settingsDir.str()));
     }
+    void TearDown() override { stage::SettingsStore::shared().close(); }
+    stage::testing::ScratchDirectory m_settingsDir{"purchases"};
     stage::AutoreleasePool pool;
     PurchaseListener listener;
 };
@@ -78,6 +85,7 @@ TEST_F(PurchaseResultTest, ResultsAreCreditedOnlyForAWholeCountOfZeroOrMore) {
     };
     for (const PurchaseCase& c : cases) {
         listener.posts.clear();
+        MyPlayer::getInstance()->saveGameRemaining(0);
         onHostBuyItemResult(c.resultJson);
         EXPECT_TRUE(listener.posts.empty()) << c.name << ": posted before the main thread took it";
         stage::drainMainThreadTasks();
@@ -85,7 +93,14 @@ TEST_F(PurchaseResultTest, ResultsAreCreditedOnlyForAWholeCountOfZeroOrMore) {
         if (c.posted)
             expected.push_back(*c.posted);
         EXPECT_EQ(listener.posts, expected) << c.name;
+        // Credited before the post, with no gameplay layer to do it.
+        EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), c.posted ? std::stoi(*c.posted) : 0)
+            << c.name;
     }
+    stage::SettingsStore onDisk;
+    ASSERT_TRUE(onDisk.open(m_settingsDir.str()));
+    EXPECT_EQ(onDisk.getInt(SettingsKeys::kGameRemaining.name), 0)
+        << "the last case bought nothing; each was saved";
 }
 
 TEST_F(PurchaseResultTest, AResultReportedOnTheHostsThreadIsPostedOnTheMainThread) {

@@ -85,6 +85,23 @@ TEST_F(GameEndTest, AfterAPurchaseRaisesTheCountTheContinueButtonShows) {
     EXPECT_FALSE(panel->m_btnContinueChanceZero->isVisible());
 }
 
+TEST_F(GameEndTest, ASecondPressOfContinueWhileThePanelClosesSpendsNothing) {
+    GameEndLayer* panel = openPanel(5, 3);
+    ASSERT_NE(panel, nullptr);
+    // The game's own continue button: spend one, then the closing timeline.
+    stage::ControlButton* button = stage::ControlButton::create();
+    button->setName("UseItem@continue;playAnimation@Close");
+    panel->controlCallback(button, stage::ControlEvent::TouchUpInside);
+    ticks(3);
+    panel->controlCallback(button, stage::ControlEvent::TouchUpInside);
+    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 2);
+    EXPECT_EQ(textOf(panel->m_labGameRemaining), "X2") << "the label follows the count";
+    const stage::RefPtr<GameEndLayer> kept(panel);
+    seconds(0.25);
+    EXPECT_EQ(layer->m_gameEndLayer, nullptr) << "the closing timeline ran out: the next attempt";
+    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 2);
+}
+
 TEST_F(GameEndTest, LoadingThePanelGrantsTheHoursTheRefillEarned) {
     MyPlayer* player = MyPlayer::getInstance();
     const int start = player->getCurTimeStamp() - 9000;  // two and a half hours ago

@@ -6,10 +6,12 @@
 #include "Classes/data/SettingsKeys.h"
 #include "Classes/game/GameEndLayer.h"
 #include "Classes/game/GamingPurchaseLayer.h"
+#include "Classes/platform/PlatformTools.h"
 #include "engine/app/wall_clock.h"
 #include "engine/base/boxed.h"
 #include "engine/host/host_classes.h"
 #include "engine/host/native_host_table.h"
+#include "engine/host/store_product.h"
 #include "engine/notify/notification_center.h"
 #include "engine/text/label.h"
 #include "tests/screens/screens_fixture.h"
@@ -120,7 +122,7 @@ TEST_F(PurchaseTest, BeforeAPurchaseOnlyTheOrdinaryCloseButtonShowsAfterItOnlyTh
     EXPECT_TRUE(dialog->m_btnNomClose->isVisible());
     EXPECT_FALSE(dialog->m_btnBuyClose->isVisible());
 
-    stage::NotificationCenter::shared().post("BUY_ITEM_SUCCESS", stage::BoxedString::create("3"));
+    PlatformTools::invokeBuyItem(R"({"itemCount":3})");
     EXPECT_FALSE(dialog->m_btnNomClose->isVisible());
     EXPECT_TRUE(dialog->m_btnBuyClose->isVisible());
     EXPECT_EQ(textOf(dialog->m_libCurGameRemaining), "X3");
@@ -128,6 +130,44 @@ TEST_F(PurchaseTest, BeforeAPurchaseOnlyTheOrdinaryCloseButtonShowsAfterItOnlyTh
     tickWithClock();
     EXPECT_TRUE(layer->m_gameEndLayer->m_btnContinueChanceX->isVisible())
         << "the panel follows within a frame";
+}
+
+TEST_F(PurchaseTest, TheOfferIsTheStoresProductAndAfterAPurchaseOnlyTheNewCountShows) {
+    GamingPurchaseLayer* dialog = openDialog(0);
+    ASSERT_NE(dialog, nullptr);
+    const std::string plays = std::to_string(stage::kStoreProduct.plays);
+    const auto shown = [&](const char* key) { return dialog->m_showNodes.at(key); };
+    EXPECT_EQ(textOf(dynamic_cast<stage::Label*>(shown("offer"))), "Get " + plays + " more tries");
+    EXPECT_EQ(textOf(dynamic_cast<stage::Label*>(shown("buyLabel"))), "Buy " + plays);
+    EXPECT_EQ(textOf(dynamic_cast<stage::Label*>(shown("price"))), stage::kStoreProduct.priceText);
+    EXPECT_TRUE(shown("beforePurchase")->isVisible());
+    EXPECT_FALSE(shown("afterPurchase")->isVisible());
+
+    // What the hosts' sandbox stores answer for an order.
+    PlatformTools::invokeBuyItem("{\"itemCount\":" + plays + "}");
+    EXPECT_FALSE(shown("beforePurchase")->isVisible()) << "no offer, no countdown, no buy button";
+    EXPECT_TRUE(shown("afterPurchase")->isVisible());
+    EXPECT_EQ(textOf(dialog->m_libCurGameRemaining), "X" + plays);
+    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), stage::kStoreProduct.plays);
+}
+
+TEST_F(PurchaseTest, ASecondPressOfBuyWhileTheOrderIsPendingPlacesNoSecondOrder) {
+    int orders = 0;
+    stage::NativeHostTable::shared().setVoid(stage::kHostActivityClass, "createProductOrder",
+                                             [&] { ++orders; });
+    GamingPurchaseLayer* dialog = openDialog(0);
+    ASSERT_NE(dialog, nullptr);
+    stage::ControlButton* buy = buttonNamed(dialog, "BuyItem@GameContinue");
+    press(buy);
+    press(buy);
+    EXPECT_EQ(orders, 1);
+    EXPECT_TRUE(PlatformTools::isOrderPending());
+    PlatformTools::invokeBuyItem(R"({"itemCount":0})");  // the player cancelled in the store
+    EXPECT_FALSE(PlatformTools::isOrderPending());
+    EXPECT_TRUE(buy->isVisible()) << "nothing was bought: the offer stays";
+    press(buy);
+    EXPECT_EQ(orders, 2);
+    PlatformTools::invokeBuyItem(R"({"itemCount":3})");
 }
 
 TEST_F(PurchaseTest, TheBuyButtonAsksTheHostForAnOrder) {
@@ -141,6 +181,7 @@ TEST_F(PurchaseTest, TheBuyButtonAsksTheHostForAnOrder) {
     EXPECT_TRUE(dialog->onResolveSelector("BuyItem", "Other"));
     EXPECT_TRUE(dialog->onResolveSelector("UseItem", "GameContinue"));
     EXPECT_EQ(orders, 1);
+    PlatformTools::invokeBuyItem(R"({"itemCount":0})");
 }
 
 TEST_F(PurchaseTest, CloseDiaStopsTheCountdownAndTheLayerForgetsTheDialog) {

@@ -9,6 +9,7 @@
 
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/ResourceManager.h"
+#include "Classes/platform/PlatformTools.h"
 #include "engine/app/wall_clock.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/main_thread.h"
@@ -149,6 +150,8 @@ void ScreensTest::SetUp() {
     player->m_nextBrainId = 0;
     player->m_brainsThisRun = 0;
     stage::NativeHostTable::shared().clear();
+    // A result ends whatever order an earlier test left pending with the host.
+    PlatformTools::invokeBuyItem("");
     stage::AudioEngine::shared().useSilentBackend();
     stage::useScriptedWallClock(kWallStartSec);
     player->m_baseTime = static_cast<int32_t>(kWallStartSec);

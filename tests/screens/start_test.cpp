@@ -8,17 +8,26 @@
 #include "Classes/data/CLocalDataUtils.h"
 #include "Classes/data/GameLoading.h"
 #include "Classes/data/Global.h"
+#include "Classes/data/MyPlayer.h"
 #include "Classes/data/SettingsKeys.h"
+#include "Classes/game/GameEndLayer.h"
+#include "Classes/game/GameView.h"
+#include "Classes/platform/HostCallbacks.h"
 #include "engine/app/purchase_report.h"
 #include "engine/app/trace_fields.h"
 #include "engine/files/file_utils.h"
 #include "engine/scenefile/loader_registry.h"
 #include "engine/scenefile/scene_reader.h"
+#include "engine/text/label.h"
 #include "tests/screens/screens_fixture.h"
+
+#include <filesystem>
+#include <thread>
 
 namespace screens_test {
 namespace {
 
+namespace fs = std::filesystem;
 using StartTest = ScreensTest;
 
 StartScene* showStartScreen() {
@@ -44,6 +53,32 @@ TEST_F(StartTest, TheAppOpensOnTheStartScreenAndChangeSceneReachesTheLoadingScre
     sceneCommandHooks() = saved;
     stage::setPurchaseReceiver({});
     stage::setTraceFieldProvider("gameplay", {});
+}
+
+TEST_F(StartTest, PurchasesDuringTheStartAndLoadingScreensAreCreditedOnceSavedAndShownLater) {
+    stage::setPurchaseReceiver(onHostBuyItemResult);
+    MyPlayer::getInstance()->saveGameRemaining(1);
+    ASSERT_NE(showStartScreen(), nullptr);
+    std::thread([] { stage::reportPurchase(R"({"itemCount":3})"); }).join();
+    std::vector<std::string> events = eventsOfTicks(1);
+    GameLoading::StartLoadingScene(LOADING_CONTENT_GAME);
+    ticks(1);
+    ASSERT_NE(runningMain<GameLoading>(), nullptr);
+    std::thread([] { stage::reportPurchase(R"({"itemCount":2})"); }).join();
+    const std::vector<std::string> loadingEvents = eventsOfTicks(1);
+    events.insert(events.end(), loadingEvents.begin(), loadingEvents.end());
+    stage::setPurchaseReceiver({});
+    EXPECT_EQ(count(events, "notify:BUY_ITEM_SUCCESS"), 2);
+    EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 6);
+    stage::SettingsStore onDisk;
+    ASSERT_TRUE(onDisk.open(fs::path(settings().path()).parent_path().string()));
+    EXPECT_EQ(onDisk.getInt(SettingsKeys::kGameRemaining.name), 6) << "flushed when credited";
+
+    makeGameLayer();
+    EXPECT_EQ(layer->m_gameView->m_labGameRemaining->text(), "X6");
+    layer->createGameEndLayer();
+    seconds(0.15);
+    EXPECT_EQ(layer->m_gameEndLayer->m_labGameRemaining->text(), "X6");
 }
 
 TEST_F(StartTest, TheWelcomeIsReadAndAlreadyPlayingBeforeTheSceneIsShown) {

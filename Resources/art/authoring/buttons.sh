@@ -77,7 +77,7 @@ wide btn_play '#ffc46b' '#f08a1c' 'Play'
 wide btn_retry '#9ee87a' '#46b24a' 'Retry'
 wide btn_continue '#ffc46b' '#f08a1c' 'Go on' "$heart_icon"
 wide btn_getmore '#ffa8c8' '#e5608f' 'More' "$heart_icon"
-wide btn_buy '#9ee87a' '#46b24a' 'Buy 5'
+wide btn_buy '#9ee87a' '#46b24a' ''
 wide btn_yes '#9ee87a' '#46b24a' 'Yes'
 wide btn_no '#ff9c8f' '#e24f5a' 'No'
 wide btn_ok '#7cc8ff' '#3f8fe0' 'OK'

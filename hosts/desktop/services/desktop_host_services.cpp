@@ -21,6 +21,7 @@
 #include "engine/host/host_bridge.h"
 #include "engine/host/host_classes.h"
 #include "engine/host/native_host_table.h"
+#include "engine/host/store_product.h"
 #include "hosts/desktop/services/local_leaderboard.h"
 #include "hosts/desktop/services/program_launcher.h"
 #include "hosts/desktop/services/purchase_reporter.h"
@@ -33,7 +34,6 @@ constexpr char kLeaderboardFile[] = "leaderboard.txt";
 constexpr char kDeviceIdFile[] = "device_id";
 constexpr char kHostConfigFile[] = "host_config.json";
 constexpr char kLinkOpener[] = "xdg-open";
-constexpr int kHeadlessPlaysBought = 3;
 constexpr std::size_t kDeviceIdBytes = 16;
 // Refused links are logged cut to this many bytes, with anything unprintable as '?'.
 constexpr std::size_t kLoggedLinkBytes = 200;
@@ -228,7 +228,7 @@ DesktopHostServices::DesktopHostServices(DesktopHostOptions options)
         };
     }
     if (!chosen.confirmPurchase)
-        chosen.confirmPurchase = [] { return kHeadlessPlaysBought; };
+        chosen.confirmPurchase = [] { return stage::kStoreProduct.plays; };
     if (!chosen.startProgram) {
         chosen.startProgram = [state = m_state.get()](const std::vector<std::string>& argv) {
             return state->launcher.start(argv);

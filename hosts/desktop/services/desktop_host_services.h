@@ -41,7 +41,8 @@ struct DesktopHostOptions {
     // prints to stdout (headless runs); the window sets a message box.
     std::function<void(const std::string& title, const std::string& text)> presentText;
     // Asks the player whether to buy; answers the plays bought, 0 for no. Called on the thread
-    // that placed the order (the main thread). Default: 3, the headless runs' automatic yes.
+    // that placed the order (the main thread). Default: the store product's plays
+    // (engine/host/store_product.h), the headless runs' automatic yes.
     std::function<int()> confirmPurchase;
     // Receives each purchase result ({"itemCount": N}) on the store's thread: the game's
     // onHostBuyItemResult.

@@ -18,7 +18,8 @@ public final class WingbeatActivity {
     private static volatile long inGameTimeSecs = 0;
     private static final String DEVICE_ID = "wingbeat-desktop";
     private static volatile boolean deviceIdFails = false;
-    private static volatile String purchaseResult = "{\"itemCount\":3}";
+    /** What the store answers to an order; null: the game's one product, bought. */
+    private static volatile String purchaseResult = null;
 
     private WingbeatActivity() {}
 
@@ -37,10 +38,14 @@ public final class WingbeatActivity {
         return inGameTimeSecs;
     }
 
+    /** The plays the game's one product grants, as the library defines it. */
+    public static native int productPlays();
+
     /** Starts a purchase; its result arrives later from the store's own thread. */
     public static void createProductOrder() {
         note("createProductOrder()");
-        final String result = purchaseResult;
+        final String set = purchaseResult;
+        final String result = set != null ? set : "{\"itemCount\":" + productPlays() + "}";
         Thread store = new Thread(() -> HttpUtils.callBuyItemRet(result), "wingbeat-store");
         storeThreads.add(store);
         store.start();
@@ -83,6 +88,7 @@ public final class WingbeatActivity {
 
     public static void setDeviceIdFails(boolean fails) { deviceIdFails = fails; }
 
+    /** The store's answer to every later order; null: the game's product, bought. */
     public static void setPurchaseResult(String result) { purchaseResult = result; }
 
     /** Waits until every store thread started so far has reported. */
