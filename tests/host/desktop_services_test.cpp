@@ -20,6 +20,7 @@
 #include "engine/base/log.h"
 #include "engine/host/host_bridge.h"
 #include "engine/host/host_classes.h"
+#include "engine/host/store_product.h"
 #include "hosts/desktop/services/desktop_host_services.h"
 #include "hosts/desktop/services/local_leaderboard.h"
 #include "hosts/desktop/services/program_launcher.h"
@@ -313,7 +314,7 @@ TEST_F(DesktopServicesTest, AnOrderIsConfirmedByThePlayerAndReportedFromTheStore
     }
 }
 
-TEST_F(DesktopServicesTest, HeadlessRunsBuyThreePlaysAndInjectedResultsTakeTheStoresPath) {
+TEST_F(DesktopServicesTest, HeadlessRunsBuyTheStoresProductAndInjectedResultsTakeTheStoresPath) {
     std::promise<std::string> first, second;
     int received = 0;
     DesktopHostOptions chosen = options();
@@ -323,7 +324,9 @@ TEST_F(DesktopServicesTest, HeadlessRunsBuyThreePlaysAndInjectedResultsTakeTheSt
     };
     auto services = DesktopHostServices::install(chosen);
     stage::callHostVoid(kHostActivityClass, "createProductOrder");
-    EXPECT_EQ(first.get_future().get(), R"({"itemCount":3})");
+    // What the purchase dialog offers (engine/host/store_product.h) is what the store grants.
+    EXPECT_EQ(first.get_future().get(),
+              "{\"itemCount\":" + std::to_string(stage::kStoreProduct.plays) + "}");
     services->reportPurchaseFromStore(R"({"itemCount":9})");
     EXPECT_EQ(second.get_future().get(), R"({"itemCount":9})");
 }

@@ -142,13 +142,16 @@ public final class BridgeHarness {
         checkEquals(Arrays.asList(takePurchasePosts()), List.of("4@main"),
             "the result is posted on the main thread");
 
-        WingbeatActivity.setPurchaseResult("{\"itemCount\":3}");
+        // The store grants the library's one product, the offer the purchase dialog shows.
+        WingbeatActivity.setPurchaseResult(null);
+        int plays = WingbeatActivity.productPlays();
+        check(plays > 0, "the product grants plays");
         gameCreateOrder();
         WingbeatActivity.awaitPurchases();
         checkEquals(Arrays.asList(takePurchasePosts()), List.of(),
             "the store's report waits for the main thread");
         drainGameMainThread();
-        checkEquals(Arrays.asList(takePurchasePosts()), List.of("3@main"),
+        checkEquals(Arrays.asList(takePurchasePosts()), List.of(plays + "@main"),
             "an order placed by the game is credited");
 
         for (String result :
