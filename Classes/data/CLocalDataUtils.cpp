@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "Classes/data/ConfigFiles.h"
 #include "Classes/data/ConfigReaders.h"
 #include "Classes/data/SettingsKeys.h"
 #include "Classes/net/Db_Info.h"
 #include "Classes/net/EvManager.h"
-#include "engine/files/file_utils.h"
 #include "engine/settings/settings_store.h"
 
 namespace {
@@ -17,8 +17,8 @@ constexpr int kGameLevelStart = 101;
 
 std::vector<DataConfigItem> declaredItems() {
     std::vector<DataConfigItem> items;
-    readDataConfig(stage::FileUtils::shared().readAll(kDataConfigFile).value_or(std::string()),
-                   items);
+    readConfigFile(kDataConfigFile,
+                   [&items](const std::string& xml) { return readDataConfig(xml, items); });
     return items;
 }
 

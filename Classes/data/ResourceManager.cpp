@@ -1,10 +1,9 @@
 #include "Classes/data/ResourceManager.h"
 
-#include <optional>
-
+#include "Classes/data/ConfigFiles.h"
+#include "Classes/data/ConfigReaders.h"
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/SettingsKeys.h"
-#include "engine/files/file_utils.h"
 #include "engine/settings/settings_store.h"
 
 namespace {
@@ -17,11 +16,6 @@ constexpr char kResourcesInfoFile[] = "xml/ResourcesInfo.xml";
 
 // Continues a new installation starts with.
 constexpr int kFirstRunContinues = 3;
-
-// The whole file, or empty when it is missing or unreadable: the readers treat both alike.
-std::string readConfigFile(const char* name) {
-    return stage::FileUtils::shared().readAll(name).value_or(std::string());
-}
 
 }  // namespace
 
@@ -39,23 +33,32 @@ void ResourceManager::ParseGameConfigByXML() {
 }
 
 void ResourceManager::ParseGameConfigByXMLPipeline() {
-    readPipelineTable(readConfigFile(kPipelineFile), m_pipelines);
+    readConfigFile(kPipelineFile,
+                   [this](const std::string& xml) { return readPipelineTable(xml, m_pipelines); });
 }
 
 void ResourceManager::ParseGameConfigByXMLStory() {
-    readStoryTexts(readConfigFile(kStoryFile), m_storyPages, m_storyRowPageCounts);
+    readConfigFile(kStoryFile, [this](const std::string& xml) {
+        return readStoryTexts(xml, m_storyPages, m_storyRowPageCounts);
+    });
 }
 
 void ResourceManager::ParseGameConfigByXMLNodeInfo() {
-    readNodeKeyPoints(readConfigFile(kNodeInfoFile), m_nodeKeyPoints);
+    readConfigFile(kNodeInfoFile, [this](const std::string& xml) {
+        return readNodeKeyPoints(xml, m_nodeKeyPoints);
+    });
 }
 
 void ResourceManager::ParseGameConfigByXMLTollgate() {
-    readGameSettings(readConfigFile(kTollgateFile), m_pillarStartX, m_medalNames);
+    readConfigFile(kTollgateFile, [this](const std::string& xml) {
+        return readGameSettings(xml, m_pillarStartX, m_medalNames);
+    });
 }
 
 int ResourceManager::initConfig() {
-    readResourceGroups(readConfigFile(kResourcesInfoFile), m_resourceGroups);
+    readConfigFile(kResourcesInfoFile, [this](const std::string& xml) {
+        return readResourceGroups(xml, m_resourceGroups);
+    });
     return 1;
 }
 

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "Classes/Base/SpritebuilderBase.h"
+#include "Classes/data/ConfigFiles.h"
 #include "Classes/data/ConfigNumbers.h"
 #include "Classes/data/ConfigReaders.h"
-#include "Classes/net/NetConfigXml.h"
 #include "engine/settings/settings_store.h"
 
 namespace {
@@ -102,7 +102,8 @@ bool Db_Info::init() {
 void Db_Info::loadConfig() {
     m_dbInfos.emplace(kUidKey, DbInfo{"1", {}, {}, kTypeInteger});
     std::vector<DataConfigItem> items;
-    readDataConfig(readConfigFileText(kDataConfigFile), items);
+    readConfigFile(kDataConfigFile,
+                   [&items](const std::string& xml) { return readDataConfig(xml, items); });
     for (const DataConfigItem& item : items) {
         DbInfo entry;
         entry.type = tableType(item.typeCode);

@@ -1,5 +1,6 @@
 #include "Classes/net/FileManager.h"
 
+#include "Classes/data/ConfigFiles.h"
 #include "Classes/data/ResourceManager.h"
 #include "Classes/net/NetConfigXml.h"
 
@@ -9,6 +10,8 @@ int FileManager::initAllConfig() {
 }
 
 bool FileManager::initServerConfig() {
-    readServerConfigXml(readConfigFileText("xml/server.xml"), m_serverConfig);
+    readConfigFile("xml/server.xml", [this](const std::string& xml) {
+        return readServerConfigXml(xml, m_serverConfig);
+    });
     return true;
 }

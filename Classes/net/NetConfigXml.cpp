@@ -6,7 +6,6 @@
 #include <tinyxml2.h>
 
 #include "Classes/data/ConfigNumbers.h"
-#include "engine/files/file_utils.h"
 
 namespace {
 
@@ -33,10 +32,6 @@ bool hasText(const tinyxml2::XMLElement* element) {
 }
 
 }  // namespace
-
-std::string readConfigFileText(const std::string& resourceName) {
-    return stage::FileUtils::shared().readAll(resourceName).value_or(std::string());
-}
 
 bool readServerConfigXml(std::string_view xml, TServerConfigInfo& record) {
     tinyxml2::XMLDocument document;

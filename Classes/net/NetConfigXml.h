@@ -13,10 +13,6 @@
 
 #include "Classes/net/TServerConfigInfo.h"
 
-// The whole text of a packaged configuration file, found through the file search path; empty
-// when the file is missing or unreadable (an empty file reads the same, and parses as nothing).
-std::string readConfigFileText(const std::string& resourceName);
-
 // Every entry of seven child elements writes `record` (so the last one wins): host, reserved
 // text, suffix (kept when its element is empty), two reserved numbers, ad-settings URL,
 // server-time URL. An entry with fewer than seven child elements is skipped whole.

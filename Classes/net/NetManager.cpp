@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "Classes/data/ConfigFiles.h"
 #include "Classes/data/Global.h"
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/PlayerProfile.h"
@@ -79,7 +80,8 @@ bool NetManager::init() {
 }
 
 bool NetManager::initCmdConfig() {
-    readCmdConfigXml(readConfigFileText("xml/cmd_config.xml"), m_cmdIds);
+    readConfigFile("xml/cmd_config.xml",
+                   [this](const std::string& xml) { return readCmdConfigXml(xml, m_cmdIds); });
     return true;
 }
 
