@@ -1,14 +1,14 @@
-// DecimalCommaLocale: for its lifetime the calling thread runs under a German locale, whose
-// numbers are written "0,5", as a whole process does once its host sets the environment's
-// locale (a JVM does at start-up). Only this thread changes: other tests and threads keep theirs.
+// DecimalCommaLocale: for its lifetime the process runs under a German locale, whose numbers are
+// written "0,5", as a whole process does once its host sets the environment's locale (a JVM does
+// at start-up). The locale the process had before comes back at the end. Set it while no other
+// thread of the test reads numbers.
 //
 // The locale is the one the build generates into WINGBEAT_TEST_LOCALE_DIR (tests/CMakeLists.txt),
-// so no machine setting is needed. When it cannot be made the test fails: a test that checks
+// so no machine setting is needed. When it cannot be set the test fails: a test that checks
 // numbers under a decimal comma must never pass without one.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <langinfo.h>
 #include <locale.h>
 #include <stdlib.h>
 
@@ -18,30 +18,22 @@ namespace stage::testing {
 
 class DecimalCommaLocale {
   public:
-    DecimalCommaLocale() {
-        // glibc looks a locale up under LOCPATH at each newlocale call.
+    DecimalCommaLocale() : m_previous(setlocale(LC_ALL, nullptr)) {
+        // glibc looks a locale up under LOCPATH at each setlocale call.
         setenv("LOCPATH", WINGBEAT_TEST_LOCALE_DIR, 1);
-        m_locale = newlocale(LC_ALL_MASK, WINGBEAT_TEST_LOCALE, static_cast<locale_t>(nullptr));
-        if (!m_locale) {
+        if (!setlocale(LC_ALL, WINGBEAT_TEST_LOCALE)) {
             ADD_FAILURE() << "locale " << WINGBEAT_TEST_LOCALE << " not found under "
                           << WINGBEAT_TEST_LOCALE_DIR;
             return;
         }
-        EXPECT_EQ(std::string(nl_langinfo_l(RADIXCHAR, m_locale)), ",");
-        m_previous = uselocale(m_locale);
+        EXPECT_EQ(std::string(localeconv()->decimal_point), ",");
     }
-    ~DecimalCommaLocale() {
-        if (!m_locale)
-            return;
-        uselocale(m_previous);
-        freelocale(m_locale);
-    }
+    ~DecimalCommaLocale() { setlocale(LC_ALL, m_previous.c_str()); }
     DecimalCommaLocale(const DecimalCommaLocale&) = delete;
     DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 
   private:
-    locale_t m_locale = static_cast<locale_t>(nullptr);
-    locale_t m_previous = static_cast<locale_t>(nullptr);
+    std::string m_previous;
 };
 
 }  // namespace stage::testing
