@@ -5,15 +5,19 @@
 
 #include <string>
 
-namespace stage {
-class Node;
-}
+#include "engine/base/ref_ptr.h"
+#include "engine/core/node.h"
 
 struct BtnEffect {
     // "BtnEffect", "BtnEffectCircle", "NodeFloatAnimation" or "NodeRotateAnimation".
     std::string name;
-    // Borrowed: a node of the scene graph, which owns it.
+    // The node the effect animates, or null.
     stage::Node* node = nullptr;
     // Seconds before the effect begins.
     float delay = 0.2f;
+    // Keeps `node` alive while a record names it, so that a record never outlives its node: an
+    // owner keeps the records of a nested file's nodes after that file has closed, until its next
+    // "Start" drops them (SpritebuilderBase::startEffects). Empty when the record names the object
+    // that holds it, which would otherwise keep itself alive for ever.
+    stage::RefPtr<stage::Node> keptNode;
 };

@@ -1,5 +1,6 @@
 #include "Classes/Base/SpritebuilderBase.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "Classes/Base/SceneObjectReading.h"
@@ -58,7 +59,7 @@ bool SpritebuilderBase::assignSceneMember(stage::Object* target, const std::stri
         if (isEffectKind(parts[0])) {
             std::vector<std::string> arguments;
             split(parts[1], ",", arguments);
-            m_effects.push_back({parts[0], node, leadingSeconds(arguments.front())});
+            addEffect(parts[0], node, leadingSeconds(arguments.front()));
         }
     }
     stage::logDebug("pMemberVariableName = %s", memberName.c_str());
@@ -220,7 +221,30 @@ void SpritebuilderBase::animationEnd(stage::Node* node) {
     runPendingCommands();
 }
 
+void SpritebuilderBase::addEffect(const std::string& kind, stage::Node* node, float delaySec) {
+    BtnEffect effect{kind, node, delaySec, {}};
+    if (node != this)
+        effect.keptNode = node;
+    m_effects.push_back(std::move(effect));
+}
+
+bool SpritebuilderBase::isThisOrBelow(const stage::Node* node) const {
+    for (; node; node = node->parent()) {
+        if (node == this)
+            return true;
+    }
+    return false;
+}
+
 void SpritebuilderBase::startEffects() {
+    // A node that has left the tree below this object (a nested file that closed) leaves its
+    // records: its effect would animate nothing on screen, and its wait would call back into
+    // this object from a node that this object's removal no longer stops.
+    m_effects.erase(std::remove_if(m_effects.begin(), m_effects.end(),
+                                   [this](const BtnEffect& effect) {
+                                       return effect.node && !isThisOrBelow(effect.node);
+                                   }),
+                    m_effects.end());
     // By index: an effect step may register further effects.
     for (std::size_t i = 0; i < m_effects.size(); ++i) {
         const BtnEffect effect = m_effects[i];

@@ -25,8 +25,9 @@
 // checks its own member names first and hands every other name to assignSceneMember here.
 // SceneObjectReading.h reads such an object from its file.
 //
-// Nodes kept in members belong to the scene graph and are borrowed; the timeline player and the
-// names list are the only counted references. Main thread only.
+// Nodes kept in members belong to the scene graph and are borrowed, except the nodes of effect
+// records (BtnEffect::keptNode); the timeline player and the names list are counted too. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -207,13 +208,19 @@ class SpritebuilderBase : public stage::Layer,
     stage::Label* m_labGameRemaining = nullptr;  // borrowed, "gameRemaining"
 
   protected:
-    // Starts every effect of m_effects whose node is set, each after its own delay.
+    // Records effect `kind` on `node` after `delaySec` seconds, keeping the node alive while the
+    // record names it (BtnEffect::keptNode).
+    void addEffect(const std::string& kind, stage::Node* node, float delaySec);
+    // Starts every effect of m_effects whose node is set, each after its own delay. Records of
+    // nodes no longer at or below this object are dropped first.
     void startEffects();
 
   private:
     using EffectStep = void (SpritebuilderBase::*)(stage::Node*);
     // Waits `delaySec` on `node`, then calls `next` with it.
     void runAfter(stage::Node* node, double delaySec, EffectStep next);
+    // True when `node` is this object or one of its descendants.
+    bool isThisOrBelow(const stage::Node* node) const;
     // Runs held-back commands from the front until one answers true.
     void runPendingCommands();
     // The root node of the timeline player's file, or null without a player.

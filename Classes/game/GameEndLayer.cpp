@@ -59,7 +59,7 @@ bool GameEndLayer::assignSceneMember(stage::Object* target, const std::string& m
         SpritebuilderBase::assignSceneMember(target, memberName, node);
         return false;
     }
-    m_effects.push_back({"BtnEffectCircle", node, kContinueButtonEffectDelaySec});
+    addEffect("BtnEffectCircle", node, kContinueButtonEffectDelaySec);
     takeButton(zero ? m_btnContinueChanceZero : m_btnContinueChanceX, node);
     return true;
 }
