@@ -1,7 +1,6 @@
 #include "Classes/data/MyPlayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "Classes/data/ResourceManager.h"
@@ -43,8 +42,7 @@ void storeContinues(int64_t count) {
 
 }  // namespace
 
-MyPlayer::MyPlayer()
-    : m_baseTime(saturated(static_cast<int64_t>(std::floor(stage::wallClockSec())))) {}
+MyPlayer::MyPlayer() : m_baseTime(saturated(stage::wallClockWholeSec())) {}
 
 int MyPlayer::getGameRemaining() {
     return readSetting(SettingsKeys::kGameRemaining);

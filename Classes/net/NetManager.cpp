@@ -1,6 +1,5 @@
 #include "Classes/net/NetManager.h"
 
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -69,7 +68,7 @@ bool parseLoggingErrors(const char* text, rapidjson::Document& document) {
 }
 
 std::int64_t deviceClockSec() {
-    return static_cast<std::int64_t>(std::floor(stage::wallClockSec()));
+    return stage::wallClockWholeSec();
 }
 
 }  // namespace

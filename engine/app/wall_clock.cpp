@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 namespace stage {
 namespace {
@@ -16,6 +18,23 @@ double wallClockSec() {
         return g_scriptedSec.load();
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration<double>(sinceEpoch).count();
+}
+
+std::int64_t wallClockWholeSec() {
+    return wholeSecondsOf(wallClockSec());
+}
+
+std::int64_t wholeSecondsOf(double seconds) {
+    if (std::isnan(seconds))
+        return 0;
+    // 2^63 exactly: every double at or above it is beyond int64, every one below converts.
+    constexpr double kBeyondInt64 = 9223372036854775808.0;
+    const double whole = std::floor(seconds);
+    if (whole >= kBeyondInt64)
+        return std::numeric_limits<std::int64_t>::max();
+    if (whole < -kBeyondInt64)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(whole);
 }
 
 void useScriptedWallClock(double startSec) {

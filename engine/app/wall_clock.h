@@ -8,10 +8,17 @@
 // Any thread may read it; the host sets it from the main thread.
 #pragma once
 
+#include <cstdint>
+
 namespace stage {
 
 // Seconds since the epoch (with fractions).
 double wallClockSec();
+// wallClockSec() in whole seconds, rounded down. A clock beyond what 64 bits hold (a scripted
+// one can be set anywhere) takes the nearest end; a clock that is not a number reads 0.
+std::int64_t wallClockWholeSec();
+// The same for any reading of seconds: whole seconds rounded down, saturated to 64 bits.
+std::int64_t wholeSecondsOf(double seconds);
 // From now on the clock reads `startSec` and moves only through advanceWallClock.
 void useScriptedWallClock(double startSec);
 // Moves a scripted clock by `seconds` (negative: back). Nothing for the system clock.

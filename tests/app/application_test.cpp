@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 #include "engine/app/purchase_report.h"
@@ -40,6 +42,34 @@ TEST(ApplicationTest, BackgroundFreezesTheTickCountAndForegroundResumesIt) {
 TEST(ApplicationTest, TheCurrentApplicationEndsWithIt) {
     { CountingApp app; }
     EXPECT_EQ(Application::current(), nullptr);
+}
+
+TEST(WallClockTest, WholeSecondsRoundDownAndSaturateBeyondSixtyFourBits) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        double seconds;
+        std::int64_t whole;
+    } cases[] = {
+        {1'700'000'000.75, 1'700'000'000},
+        {-0.5, -1},
+        {0, 0},
+        {9.2e18, 9'200'000'000'000'000'000},
+        {1e19, kMax},
+        {-1e19, kMin},
+        {-9223372036854775808.0, kMin},
+        {1e308, kMax},
+        {std::numeric_limits<double>::infinity(), kMax},
+        {-std::numeric_limits<double>::infinity(), kMin},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(wholeSecondsOf(c.seconds), c.whole);
+    }
+    useScriptedWallClock(1e19);  // as a --clock near 1e19 sets it
+    EXPECT_EQ(wallClockWholeSec(), kMax);
+    useSystemWallClock();
 }
 
 TEST(WallClockTest, AScriptedClockMovesOnlyWhenTold) {
