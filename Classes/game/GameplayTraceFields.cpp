@@ -1,39 +1,36 @@
 #include "Classes/game/GameplayTraceFields.h"
 
-#include "Classes/data/Global.h"
-#include "Classes/game/Bird.h"
-#include "Classes/game/GameLayer.h"
-#include "Classes/game/Pillar.h"
+#include "Classes/game/GameplayReadout.h"
 #include "engine/app/trace_fields.h"
 
 namespace {
 
 void writeGameplayFields(stage::TraceWriter& out) {
-    const GameLayer* layer = Global::getInstance()->m_gameLayer;
-    if (!layer || !layer->isRunning())
+    const std::optional<GameplayReadout> gameplay = readRunningGameplay();
+    if (!gameplay)
         return;
     out.Key("state");
-    out.Int(layer->m_gameState);
+    out.Int(gameplay->state);
     out.Key("score");
-    out.Int(layer->m_score);
+    out.Int(gameplay->score);
     out.Key("curLevelId");
-    out.Int(layer->curLevelId);
-    if (const Bird* bird = layer->m_bird) {
+    out.Int(gameplay->curLevelId);
+    if (const std::optional<BirdReadout>& bird = gameplay->bird) {
         out.Key("bird");
         out.StartObject();
         out.Key("x");
-        out.Double(bird->position().x);
+        out.Double(bird->x);
         out.Key("y");
-        out.Double(bird->position().y);
+        out.Double(bird->y);
         out.Key("rotation");
-        out.Double(bird->rotation());
+        out.Double(bird->rotation);
         out.Key("visible");
-        out.Bool(bird->isVisible());
+        out.Bool(bird->visible);
         out.EndObject();
     }
     out.Key("pillars");
     out.StartArray();
-    for (const stage::RefPtr<Pillar>& pillar : layer->m_pillars) out.Double(pillar->position().x);
+    for (float x : gameplay->pillarXs) out.Double(x);
     out.EndArray();
 }
 

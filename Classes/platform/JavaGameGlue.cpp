@@ -13,29 +13,20 @@
 #include <memory>
 #include <string>
 
-#include "Classes/data/Global.h"
 #include "Classes/data/MyPlayer.h"
-#include "Classes/game/Bird.h"
-#include "Classes/game/GameLayer.h"
-#include "engine/app/application.h"
+#include "Classes/game/GameplayReadout.h"
+#include "engine/app/host_runtime.h"
 #include "engine/app/scene_class_names.h"
+#include "engine/app/shown_button.h"
 #include "engine/app/wall_clock.h"
-#include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/core/engine.h"
-#include "engine/files/file_utils.h"
 #include "engine/host/jni_transport.h"
-#include "engine/http/http_client.h"
-#include "engine/input/touch_dispatcher.h"
-#include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
-#include "engine/settings/settings_store.h"
 
 namespace {
 
-// The view's name for a host-made view; the app keeps a view it finds.
-constexpr char kViewName[] = "wingbeat";
 // The one finger a Java view reports.
 constexpr int kFingerId = 1;
 // nativeGameState without a running gameplay layer (WingbeatView.NO_GAMEPLAY).
@@ -43,14 +34,13 @@ constexpr jint kNoGameplay = -1;
 
 // What the host keeps between frames. Main thread only, except the two flags any thread reads.
 struct JavaGameHost {
-    // A start is under way or done; an attempt refused before the creation hook gives it back.
+    // A start is under way or done; an attempt refused before the runtime starts gives it back.
     std::atomic<bool> startTaken{false};
     // The launch succeeded: the thread that started is the game's thread from now on.
     std::atomic<bool> started{false};
     bool stopped = false;
-    bool scriptedClock = false;
-    stage::Application* application = nullptr;  // borrowed: the hook's object lives until exit
     std::unique_ptr<stage::SdlRenderer> renderer;
+    stage::HostRuntime runtime;
 };
 
 JavaGameHost& host() {
@@ -105,16 +95,10 @@ stage::TouchPhase touchPhaseOf(jint phase) {
     }
 }
 
-// The running gameplay layer, or null on the other screens.
-const GameLayer* runningGameLayer() {
-    const GameLayer* layer = Global::getInstance()->m_gameLayer;
-    return layer && layer->isRunning() ? layer : nullptr;
-}
-
 // The start once the caller holds startTaken. False when the game does not run; `mayRetry` says
-// whether the creation hook was left uncalled, so that a later start may try again.
+// whether the runtime was left unstarted, so that a later start may try again.
 bool startGame(JNIEnv* env, jstring resourceRootText, jstring dataDirText, jint widthPx,
-               jint heightPx, jdouble clockSec, bool& mayRetry) {
+               jint heightPx, jdouble clockSec, jboolean scripted, bool& mayRetry) {
     JavaGameHost& game = host();
     mayRetry = true;
     const auto resourceRoot = stage::readJavaString(env, resourceRootText);
@@ -128,50 +112,25 @@ bool startGame(JNIEnv* env, jstring resourceRootText, jstring dataDirText, jint 
                         static_cast<int>(widthPx), static_cast<int>(heightPx));
         return false;
     }
-
-    // Before the game starts any thread of its own (image loader, HTTP worker).
-    stage::HttpClient::initGlobal();
-    stage::markMainThread();
-    stage::FileUtils::shared().setResourceRoot(*resourceRoot);
-    if (!stage::SettingsStore::shared().open(*dataDir)) {
-        stage::logError("WingbeatView.nativeStart: the settings store cannot be written in %s",
-                        dataDir->c_str());
-        return false;
-    }
     game.renderer = stage::SdlRenderer::createOffscreen(widthPx, heightPx);
     if (!game.renderer)
         return false;
-    game.scriptedClock = clockSec > 0;
-    if (game.scriptedClock)
-        stage::useScriptedWallClock(clockSec);
 
-    stage::AudioEngine& sound = stage::AudioEngine::shared();
-    sound.useSilentBackend();
-    sound.setFileResolver(
-        [](const std::string& name) { return stage::FileUtils::shared().resolve(name); });
-
-    stage::Engine& engine = stage::Engine::shared();
-    stage::TouchDispatcher::shared().installInputPhase();
-    // The renderer is borrowed by the phase: it lives in host(), which is never destroyed.
-    stage::SdlRenderer* renderer = game.renderer.get();
-    engine.setDrawPhase([renderer](stage::Scene* scene) {
-        renderer->beginFrame();
-        if (scene)
-            stage::drawTree(*renderer, scene);
-    });
-    engine.setView(stage::View::create(
-        kViewName, {static_cast<float>(widthPx), static_cast<float>(heightPx)}));
-
+    stage::HostConfig config;
+    config.resourceRoot = *resourceRoot;
+    config.dataDir = *dataDir;
+    config.framePx = {static_cast<float>(widthPx), static_cast<float>(heightPx)};
+    config.frameTarget = game.renderer.get();
+    if (clockSec > 0)
+        config.scriptedClockStartSec = clockSec;
+    if (scripted) {
+        config.pacing = stage::WorkerPacing::Lockstep;
+        config.recordEvents = true;
+    }
     // The game never starts a second time in this process.
     mayRetry = false;
-    wingbeatCreateApp();
-    game.application = stage::Application::current();
-    if (!game.application) {
-        stage::logError("WingbeatView.nativeStart: wingbeatCreateApp() made no application");
-        return false;
-    }
-    if (!game.application->launch()) {
-        stage::logError("WingbeatView.nativeStart: the application's launch failed");
+    if (game.runtime.start(std::move(config)) != stage::StartResult::Started) {
+        stage::logError("WingbeatView.nativeStart: %s", game.runtime.error().c_str());
         return false;
     }
     game.started.store(true, std::memory_order_release);
@@ -185,14 +144,14 @@ bool startGame(JNIEnv* env, jstring resourceRootText, jstring dataDirText, jint 
 
 WINGBEAT_VIEW(jboolean, nativeStart)
 (JNIEnv* env, jclass, jstring resourceRoot, jstring dataDir, jint widthPx, jint heightPx,
- jdouble clockSec) {
+ jdouble clockSec, jboolean scripted) {
     JavaGameHost& game = host();
     if (game.startTaken.exchange(true)) {
         stage::logError("WingbeatView.nativeStart: the game already started in this process");
         return JNI_FALSE;
     }
     bool mayRetry = false;
-    if (startGame(env, resourceRoot, dataDir, widthPx, heightPx, clockSec, mayRetry)) {
+    if (startGame(env, resourceRoot, dataDir, widthPx, heightPx, clockSec, scripted, mayRetry)) {
         return JNI_TRUE;
     }
     if (mayRetry)
@@ -203,34 +162,26 @@ WINGBEAT_VIEW(jboolean, nativeStart)
 WINGBEAT_VIEW(jboolean, nativeFrame)(JNIEnv* env, jclass) {
     if (!onGameThread(env, "nativeFrame"))
         return JNI_FALSE;
-    const bool ticked = stage::Engine::shared().tick();
-    // The scripted clock is the host's time, which goes on in the background.
-    if (host().scriptedClock)
-        stage::advanceWallClock(stage::kTickSec);
-    return ticked ? JNI_TRUE : JNI_FALSE;
+    return host().runtime.frame() ? JNI_TRUE : JNI_FALSE;
 }
 
 WINGBEAT_VIEW(void, nativeTouch)(JNIEnv* env, jclass, jint phase, jfloat xPx, jfloat yPx) {
     if (!onGameThread(env, "nativeTouch"))
         return;
-    const stage::View* view = stage::Engine::shared().view();
-    const stage::Vec2 pixel{xPx, yPx};
-    stage::TouchDispatcher::shared().queueTouch(
-        {kFingerId, touchPhaseOf(phase), view ? view->frameToDesign(pixel) : pixel});
+    stage::HostRuntime& runtime = host().runtime;
+    runtime.touch(kFingerId, touchPhaseOf(phase), runtime.designPointAt({xPx, yPx}));
 }
 
 WINGBEAT_VIEW(void, nativePause)(JNIEnv* env, jclass) {
     if (!onGameThread(env, "nativePause"))
         return;
-    host().application->enteredBackground();
-    // A phone may end an app in the background without a word.
-    stage::SettingsStore::shared().flush();
+    host().runtime.background();
 }
 
 WINGBEAT_VIEW(void, nativeResume)(JNIEnv* env, jclass) {
     if (!onGameThread(env, "nativeResume"))
         return;
-    host().application->willEnterForeground();
+    host().runtime.foreground();
 }
 
 WINGBEAT_VIEW(jboolean, nativeScreenshot)(JNIEnv* env, jclass, jstring pathText) {
@@ -242,12 +193,62 @@ WINGBEAT_VIEW(jboolean, nativeScreenshot)(JNIEnv* env, jclass, jstring pathText)
     return host().renderer->saveScreenshot(*path) ? JNI_TRUE : JNI_FALSE;
 }
 
-WINGBEAT_VIEW(void, nativeStop)(JNIEnv* env, jclass) {
+WINGBEAT_VIEW(jboolean, nativeCopyFrame)(JNIEnv* env, jclass, jintArray argbPixels) {
+    if (!onGameThread(env, "nativeCopyFrame"))
+        return JNI_FALSE;
+    const std::optional<stage::Image> frame = host().renderer->capture();
+    if (!frame || !argbPixels)
+        return JNI_FALSE;
+    const jsize count = env->GetArrayLength(argbPixels);
+    if (count != static_cast<jsize>(frame->widthPx) * frame->heightPx)
+        return JNI_FALSE;
+    jint* out = env->GetIntArrayElements(argbPixels, nullptr);
+    if (!out)
+        return JNI_FALSE;
+    const std::uint8_t* rgba = frame->rgba.data();
+    for (jsize i = 0; i < count; ++i, rgba += 4) {
+        const std::uint32_t argb = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) |
+                                   (std::uint32_t{rgba[1]} << 8) | rgba[2];
+        out[i] = static_cast<jint>(argb);
+    }
+    env->ReleaseIntArrayElements(argbPixels, out, 0);
+    return JNI_TRUE;
+}
+
+WINGBEAT_VIEW(jboolean, nativeStop)(JNIEnv* env, jclass) {
     if (!onGameThread(env, "nativeStop"))
-        return;
+        return JNI_FALSE;
     host().stopped = true;
-    stage::SettingsStore::shared().flush();
-    stage::SettingsStore::shared().close();
+    return host().runtime.stop() ? JNI_TRUE : JNI_FALSE;
+}
+
+WINGBEAT_VIEW(jstring, nativeTraceLine)(JNIEnv* env, jclass) {
+    if (!onGameThread(env, "nativeTraceLine"))
+        return nullptr;
+    return stage::newJavaString(env, host().runtime.takeTraceLine());
+}
+
+WINGBEAT_VIEW(jfloatArray, nativeButtonCentre)(JNIEnv* env, jclass, jstring nameText) {
+    if (!onGameThread(env, "nativeButtonCentre"))
+        return nullptr;
+    const auto name = stage::readJavaString(env, nameText);
+    const std::optional<stage::Vec2> centre = name ? stage::shownButtonCentre(*name) : std::nullopt;
+    const stage::View* view = stage::Engine::shared().view();
+    if (!centre || !view)
+        return nullptr;
+    const stage::Size canvas = view->designSize();
+    const jfloat pixel[2] = {centre->x * view->scaleX(),
+                             (canvas.height - centre->y) * view->scaleY()};
+    jfloatArray out = env->NewFloatArray(2);
+    if (out)
+        env->SetFloatArrayRegion(out, 0, 2, pixel);
+    return out;
+}
+
+WINGBEAT_VIEW(void, nativeMoveClock)(JNIEnv* env, jclass, jdouble seconds) {
+    if (!onGameThread(env, "nativeMoveClock"))
+        return;
+    stage::advanceWallClock(seconds);
 }
 
 WINGBEAT_VIEW(jstring, nativeSceneClass)(JNIEnv* env, jclass) {
@@ -272,14 +273,14 @@ WINGBEAT_VIEW(jint, nativeGameRemaining)(JNIEnv* env, jclass) {
 WINGBEAT_VIEW(jint, nativeGameState)(JNIEnv* env, jclass) {
     if (!onGameThread(env, "nativeGameState"))
         return kNoGameplay;
-    const GameLayer* layer = runningGameLayer();
-    return layer ? static_cast<jint>(layer->m_gameState) : kNoGameplay;
+    const std::optional<GameplayReadout> gameplay = readRunningGameplay();
+    return gameplay ? static_cast<jint>(gameplay->state) : kNoGameplay;
 }
 
 WINGBEAT_VIEW(jfloat, nativeBirdY)(JNIEnv* env, jclass) {
     constexpr jfloat kNoBird = std::numeric_limits<jfloat>::quiet_NaN();
     if (!onGameThread(env, "nativeBirdY"))
         return kNoBird;
-    const GameLayer* layer = runningGameLayer();
-    return layer && layer->m_bird ? layer->m_bird->position().y : kNoBird;
+    const std::optional<GameplayReadout> gameplay = readRunningGameplay();
+    return gameplay && gameplay->bird ? gameplay->bird->y : kNoBird;
 }

@@ -30,4 +30,22 @@ int traceFieldProviderCount() {
     return static_cast<int>(providers().size());
 }
 
+std::string traceLine(std::uint64_t tick, const std::string& scene,
+                      const std::vector<std::string>& events) {
+    rapidjson::StringBuffer buffer;
+    TraceWriter out(buffer);
+    out.StartObject();
+    out.Key("tick");
+    out.Uint64(tick);
+    out.Key("scene");
+    out.String(scene.c_str());
+    writeTraceFields(out);
+    out.Key("events");
+    out.StartArray();
+    for (const std::string& event : events) out.String(event.c_str());
+    out.EndArray();
+    out.EndObject();
+    return buffer.GetString();
+}
+
 }  // namespace stage

@@ -15,8 +15,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace stage {
 
@@ -28,5 +30,9 @@ void setTraceFieldProvider(const std::string& name, TraceFieldProvider provider)
 // Runs every provider into `out`, which is inside the tick's object (the runner's side).
 void writeTraceFields(TraceWriter& out);
 int traceFieldProviderCount();
+
+// One whole trace line: {"tick":T,"scene":SCENE, every provider's fields, "events":[...]}.
+std::string traceLine(std::uint64_t tick, const std::string& scene,
+                      const std::vector<std::string>& events);
 
 }  // namespace stage

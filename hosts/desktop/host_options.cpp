@@ -153,6 +153,10 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
         throw OptionError{
             "--window-screenshot: there is no window in a --headless run; use --screenshot"};
     }
+    if (!options.headless && !options.screenshots.empty()) {
+        throw OptionError{
+            "--screenshot: a window run pictures its own frame; use --window-screenshot"};
+    }
     const std::uint64_t ticks = options.ticks.value_or(kDefaultHeadlessTicks);
     if (options.headless || options.ticks) {
         for (const auto* outputs :

@@ -3,28 +3,19 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 
-#include "engine/app/application.h"
 #include "engine/app/purchase_report.h"
 #include "engine/app/wall_clock.h"
-#include "engine/audio/audio_engine.h"
-#include "engine/base/event_trace.h"
-#include "engine/base/main_thread.h"
-#include "engine/core/engine.h"
-#include "engine/files/file_utils.h"
 #include "engine/host/store_product.h"
 #include "engine/http/http_client.h"
-#include "engine/input/touch_dispatcher.h"
 #include "engine/settings/settings_store.h"
-#include "hosts/desktop/scene_dump.h"
 #include "hosts/desktop/services/desktop_host_services.h"
 
 namespace wingbeat {
 
 namespace {
 
-// The view's name for a host-made view; the app keeps a view it finds.
-constexpr char kViewName[] = "wingbeat";
 // The window's store: asks the player about the store's one product.
 int askToBuy() {
     const stage::StoreProduct& product = stage::kStoreProduct;
@@ -52,47 +43,57 @@ int askToBuy() {
 
 HostSession::HostSession() = default;
 
-HostSession::~HostSession() {
-    finish();
-}
+HostSession::~HostSession() = default;
 
-ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, HostMode mode) {
-    stage::markMainThread();
-    stage::FileUtils::shared().setResourceRoot(options.resourceRoot);
-
-    stage::SettingsStore& settings = stage::SettingsStore::shared();
+ExitCode HostSession::start(const HostOptions& options, const SessionSetup& setup) {
     const std::string dataDir =
         options.dataDir.empty() ? stage::SettingsStore::defaultDirectory() : options.dataDir;
-    // A default place that cannot be used leaves the store in memory, which a window run can
-    // live with; a folder the user named must work. A folder another copy of the game uses is
-    // never shared: progress would be lost to whichever copy saves last.
-    if (!dataDir.empty() && !settings.open(dataDir)) {
-        if (settings.access() == stage::SettingsAccess::InUse) {
+
+    stage::HostConfig config;
+    config.resourceRoot = options.resourceRoot;
+    config.dataDir = dataDir;
+    // A default place that cannot be written leaves the store in memory, which a window run can
+    // live with; a folder the user named must work.
+    config.settingsPlace =
+        options.dataDir.empty() ? stage::SettingsPlace::BestEffort : stage::SettingsPlace::Required;
+    config.framePx = setup.framePx;
+    config.sound = setup.sound;
+    config.frameTarget = setup.frameTarget;
+    if (options.clockSec) {
+        config.scriptedClockStartSec = *options.clockSec;
+    } else if (setup.scripted) {
+        config.scriptedClockStartSec = std::floor(stage::wallClockSec());
+    }
+    config.pacing = setup.scripted ? stage::WorkerPacing::Lockstep : stage::WorkerPacing::Free;
+    config.recordEvents = !options.tracePath.empty();
+    config.startHostServices = [this, &options, dataDir, setup] {
+        startServices(options, dataDir, setup);
+    };
+
+    switch (m_runtime.start(std::move(config))) {
+        case stage::StartResult::Started:
+            return kExitOk;
+        case stage::StartResult::SettingsInUse:
+            // Never shared: progress would be lost to whichever copy saves last.
             m_error = "the data folder " + dataDir +
                       " is in use by another running copy of the game: quit that one first, "
                       "or give another --data-dir";
             return kExitFailed;
-        }
-        if (!options.dataDir.empty()) {
+        case stage::StartResult::SettingsUnwritable:
             m_error = "--data-dir " + dataDir + ": the settings store cannot be written there";
             return kExitBadInput;
-        }
+        default:
+            m_error = m_runtime.error();
+            return kExitFailed;
     }
-    m_started = true;
+}
 
-    stage::AudioEngine& sound = stage::AudioEngine::shared();
-    if (mode == HostMode::Headless) {
-        sound.useSilentBackend();
-    } else {
-        sound.init();
-    }
-    sound.setFileResolver(
-        [](const std::string& name) { return stage::FileUtils::shared().resolve(name); });
-
+void HostSession::startServices(const HostOptions& options, const std::string& dataDir,
+                                const SessionSetup& setup) {
     DesktopHostOptions host;
     host.dataDir = dataDir;
     host.clockSecs = [] { return stage::wallClockSec(); };
-    host.opensLinks = mode == HostMode::Window;
+    host.opensLinks = setup.opensLinks;
     host.purchaseReceiver = [this](std::string resultJson) {
         stage::reportPurchase(std::move(resultJson));
         std::lock_guard<std::mutex> lock(m_storeMutex);
@@ -101,40 +102,23 @@ ExitCode HostSession::start(const HostOptions& options, stage::Size framePx, Hos
     };
     // Called on the main thread when the game places an order; the answer comes later from the
     // store's thread, so count it as owed.
-    host.confirmPurchase = [this, mode] {
+    const StoreAnswers answers = setup.store;
+    host.confirmPurchase = [this, answers] {
         {
             std::lock_guard<std::mutex> lock(m_storeMutex);
             ++m_resultsOwed;
         }
-        return mode == HostMode::Headless ? stage::kStoreProduct.plays : askToBuy();
+        return answers == StoreAnswers::Automatic ? stage::kStoreProduct.plays : askToBuy();
     };
-    if (mode == HostMode::Window) {
+    if (setup.presentsInMessageBoxes) {
         host.presentText = [](const std::string& title, const std::string& text) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
                                      nullptr);
         };
     }
     m_services = DesktopHostServices::install(std::move(host));
-
+    // Without a --server no request leaves the process.
     stage::HttpClient::shared().setRoute(serverRouteOf(options));
-
-    stage::Engine& engine = stage::Engine::shared();
-    stage::TouchDispatcher::shared().installInputPhase();
-    engine.setSceneChangeObserver(
-        [](stage::Scene* scene) { stage::recordEvent("scene:" + mainLayerClassName(scene)); });
-    engine.setView(stage::View::create(kViewName, framePx));
-
-    wingbeatCreateApp();
-    m_application = stage::Application::current();
-    if (!m_application) {
-        m_error = "wingbeatCreateApp() made no application";
-        return kExitFailed;
-    }
-    if (!m_application->launch()) {
-        m_error = "the application's launch failed";
-        return kExitFailed;
-    }
-    return kExitOk;
 }
 
 void HostSession::reportPurchase(std::string resultJson) {
@@ -151,11 +135,8 @@ bool HostSession::waitForStore() {
                                      [this] { return m_resultsDelivered >= m_resultsOwed; });
 }
 
-ExitCode HostSession::finish() {
-    if (!m_started)
-        return kExitOk;
-    m_started = false;
-    return stage::SettingsStore::shared().close() ? kExitOk : kExitSettingsNotSaved;
+ExitCode HostSession::stop() {
+    return m_runtime.stop() ? kExitOk : kExitSettingsNotSaved;
 }
 
 }  // namespace wingbeat

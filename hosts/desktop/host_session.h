@@ -1,16 +1,12 @@
-// HostSession: what both desktop modes (window and headless) set up around the application,
-// and tear down when the run ends.
+// HostSession: the desktop's side of the runtime, shared by the window and the headless runner.
 //
-// start(): marks the main thread, points the file utilities at the resource root, opens the
-// settings store (--data-dir, or its default place), opens the audio (silent when headless),
-// installs the native host services (links open only in a window), routes the game's requests
-// to the --server (none: no request leaves the process), the touch input phase and the
-// scene-change trace, makes
-// the view, then calls the creation hook and launches the application.
-// finish(): flushes and closes the settings store.
+// start() hands the options to stage::HostRuntime (which brings the game up in the one launch
+// order) and, at the point the runtime asks for them, installs the desktop's native host
+// services (links open only in a window a person plays) and routes the game's requests to the
+// --server (none: no request leaves the process). stop() is the runtime's final flush.
 //
 // Purchases: the host's store answers on a thread of its own and hands each result to the
-// game's purchase receiver there. A headless run must not depend on that thread's timing, so it
+// game's purchase receiver there. A scripted run must not depend on that thread's timing, so it
 // calls waitForStore() between ticks: it returns once every order placed and every scripted
 // result has reached the receiver, so the game sees it at the start of the next tick.
 #pragma once
@@ -20,20 +16,31 @@
 #include <mutex>
 #include <string>
 
-#include "engine/base/geometry.h"
+#include "engine/app/host_runtime.h"
 #include "hosts/desktop/host_options.h"
-
-namespace stage {
-class Application;
-}
 
 namespace wingbeat {
 
 class DesktopHostServices;
 
-// Window: audio on the device, store questions in message boxes. Headless: silent audio, the
-// store says yes by itself.
-enum class HostMode { Window, Headless };
+// Automatic: the store says yes (3 plays) by itself, as scripted runs need. AskThePlayer: a
+// message box asks, in a window a person plays.
+enum class StoreAnswers { Automatic, AskThePlayer };
+
+// How a desktop mode runs the game.
+struct SessionSetup {
+    stage::Size framePx;
+    stage::SdlRenderer* frameTarget = nullptr;  // borrowed, as in stage::HostConfig
+    stage::SoundOutput sound = stage::SoundOutput::Silent;
+    StoreAnswers store = StoreAnswers::Automatic;
+    // Scripted: the run's ticks do not depend on the machine (lockstep with the image decoder,
+    // the wall clock from --clock or the start's whole second). Events are recorded for --trace.
+    bool scripted = false;
+    // Message boxes for the leaderboard and tips (a window); otherwise they go to stdout.
+    bool presentsInMessageBoxes = false;
+    // "requestUrl" starts the link opener; otherwise the link is only traced as a host: event.
+    bool opensLinks = false;
+};
 
 class HostSession {
   public:
@@ -44,11 +51,13 @@ class HostSession {
 
     // kExitOk, or (with the reason in error()) kExitBadInput when the --data-dir folder cannot
     // hold the settings store, kExitFailed when another copy of the game uses the data folder
-    // or the application is missing or fails to launch.
-    ExitCode start(const HostOptions& options, stage::Size framePx, HostMode mode);
-    // Flushes the settings store and closes it: kExitOk, or kExitSettingsNotSaved when values
-    // were lost (the store logged the one line that says why). Safe to call twice.
-    ExitCode finish();
+    // or the game does not start.
+    ExitCode start(const HostOptions& options, const SessionSetup& setup);
+    // The final flush: kExitOk, or kExitSettingsNotSaved when values were lost (the store
+    // logged the one line that says why).
+    ExitCode stop();
+
+    stage::HostRuntime& runtime() { return m_runtime; }
 
     // Reports `resultJson` as the store's answer, from the store's thread (a script's purchase).
     void reportPurchase(std::string resultJson);
@@ -58,19 +67,21 @@ class HostSession {
     // How long waitForStore waits for the store's thread, seconds.
     static constexpr double kStoreWaitSec = 10;
 
-    stage::Application* application() const { return m_application; }
     const std::string& error() const { return m_error; }
 
   private:
-    stage::Application* m_application = nullptr;  // borrowed: the hook's object lives until exit
+    void startServices(const HostOptions& options, const std::string& dataDir,
+                       const SessionSetup& setup);
+
     std::string m_error;
-    bool m_started = false;
     // Results the store owes the game, and those it has handed over (its thread counts these).
     std::mutex m_storeMutex;
     std::condition_variable m_storeDelivered;
     long m_resultsOwed = 0;
     long m_resultsDelivered = 0;
-    std::unique_ptr<DesktopHostServices> m_services;  // last: its store thread stops first
+    // Declared before the services: the runtime's final flush runs after their thread stopped.
+    stage::HostRuntime m_runtime;
+    std::unique_ptr<DesktopHostServices> m_services;
 };
 
 }  // namespace wingbeat

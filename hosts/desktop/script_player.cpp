@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/app/application.h"
+#include "engine/app/host_runtime.h"
+#include "engine/app/shown_button.h"
 #include "engine/app/wall_clock.h"
-#include "engine/core/engine.h"
 #include "engine/files/bounded_file.h"
-#include "engine/input/touch_dispatcher.h"
-#include "engine/ui/control_button.h"
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/input_limits.h"
 
@@ -16,10 +14,6 @@ namespace {
 
 // The script has one finger.
 constexpr int kScriptFingerId = 0;
-
-void queueTouch(stage::TouchPhase phase, stage::Vec2 at) {
-    stage::TouchDispatcher::shared().queueTouch({kScriptFingerId, phase, at});
-}
 
 }  // namespace
 
@@ -36,31 +30,13 @@ std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path,
     return std::move(parsed.events);
 }
 
-stage::ControlButton* findShownButton(stage::Node* node, const std::string& name) {
-    if (!node->isVisible() || !node->isRunning())
-        return nullptr;
-    // The draw order: negative z behind the node, then the node, then the rest; the last match
-    // is on top.
-    stage::ControlButton* found = nullptr;
-    const auto& children = node->children();
-    auto child = children.begin();
-    for (; child != children.end() && (*child)->zOrder() < 0; ++child) {
-        if (auto* button = findShownButton(*child, name))
-            found = button;
-    }
-    auto* self = dynamic_cast<stage::ControlButton*>(node);
-    if (self && self->name() == name)
-        found = self;
-    for (; child != children.end(); ++child) {
-        if (auto* button = findShownButton(*child, name))
-            found = button;
-    }
-    return found;
-}
-
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, std::string scriptName,
                            HostSession& session)
     : m_events(std::move(events)), m_scriptName(std::move(scriptName)), m_session(session) {}
+
+void ScriptPlayer::queueTouch(stage::TouchPhase phase, stage::Vec2 at) {
+    m_session.runtime().touch(kScriptFingerId, phase, at);
+}
 
 ExitCode ScriptPlayer::deliverBefore(std::uint64_t tick) {
     for (const stage::Vec2& at : m_releasesDue) queueTouch(stage::TouchPhase::Ended, at);
@@ -95,31 +71,26 @@ ExitCode ScriptPlayer::deliver(const ScriptEvent& event) {
             m_releasesDue.push_back(event.location);
             break;
         case ScriptAction::Press: {
-            stage::Scene* scene = stage::Engine::shared().runningScene();
-            stage::ControlButton* button = scene ? findShownButton(scene, event.text) : nullptr;
-            if (!button) {
+            const std::optional<stage::Vec2> centre = stage::shownButtonCentre(event.text);
+            if (!centre) {
                 std::fprintf(stderr,
                              "wingbeat: %s:%d: tick %llu: no visible control button named '%s'\n",
                              m_scriptName.c_str(), event.line,
                              static_cast<unsigned long long>(event.tick), event.text.c_str());
                 return kExitNoPressTarget;
             }
-            const stage::Vec2 centre =
-                button->toWorld({button->size().width / 2, button->size().height / 2});
-            queueTouch(stage::TouchPhase::Began, centre);
-            m_releasesDue.push_back(centre);
+            queueTouch(stage::TouchPhase::Began, *centre);
+            m_releasesDue.push_back(*centre);
             break;
         }
         case ScriptAction::Purchase:
             m_session.reportPurchase(event.text);
             break;
         case ScriptAction::Background:
-            if (stage::Application* app = m_session.application())
-                app->enteredBackground();
+            m_session.runtime().background();
             break;
         case ScriptAction::Foreground:
-            if (stage::Application* app = m_session.application())
-                app->willEnterForeground();
+            m_session.runtime().foreground();
             break;
         case ScriptAction::Clock:
             stage::advanceWallClock(event.seconds);

@@ -11,13 +11,9 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/input/touch.h"
 #include "hosts/desktop/host_options.h"
 #include "hosts/desktop/input_script.h"
-
-namespace stage {
-class ControlButton;
-class Node;
-}  // namespace stage
 
 namespace wingbeat {
 
@@ -27,10 +23,6 @@ class HostSession;
 // (unreadable file, or FILE:LINE and what is wrong) in `error`.
 std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path,
                                                         std::string& error);
-
-// The topmost (last drawn) control button called `name` under `root` that is shown (it and
-// every ancestor visible) and running; null when there is none.
-stage::ControlButton* findShownButton(stage::Node* root, const std::string& name);
 
 class ScriptPlayer {
   public:
@@ -43,6 +35,7 @@ class ScriptPlayer {
 
   private:
     ExitCode deliver(const ScriptEvent& event);
+    void queueTouch(stage::TouchPhase phase, stage::Vec2 at);
 
     std::vector<ScriptEvent> m_events;
     std::string m_scriptName;

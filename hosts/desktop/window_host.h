@@ -3,11 +3,16 @@
 // An SDL window (resizable; by default 80 % of the display's height at the canvas's 640:1136
 // aspect ratio) that the canvas is stretched into. The mouse and touch screens are touches, the
 // space bar a tap at the canvas centre, F11 switches full screen. Losing the focus sends the app
-// to the background (the engine's loop stops), getting it back brings it to the foreground.
-// The loop runs 60 fixed ticks a second; when it falls behind it catches up with at most
-// kMaxCatchUpTicks ticks before drawing, and forgets the rest. Closing the window quits after a
-// settings flush. An input script (--input) plays by the window's tick count as it does headless,
-// and --clock scripts the wall clock the same way.
+// to the background (the engine's loop stops), getting it back brings it to the foreground
+// (window_events.h holds every event's meaning). The loop runs 60 fixed ticks a second; when it
+// falls behind it catches up with at most kMaxCatchUpTicks ticks before drawing, and forgets
+// the rest. Closing the window quits after the final settings flush.
+//
+// Scripted runs: an input script (--input) plays by the window's tick count as it does
+// headless, and --trace, --dump-scene and --window-screenshot write what the headless runner
+// writes. With --input or --trace the run is reproducible as a headless one is (the image
+// decoder in lockstep, the wall clock from --clock or the start's whole second, a store that
+// answers by itself), so the same script gives the same trace in both.
 #pragma once
 
 #include "hosts/desktop/host_options.h"

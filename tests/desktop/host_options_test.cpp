@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionCase{"an unknown renderer", {"--renderer", "magic"}, "--renderer magic"},
         BadOptionCase{
             "a log file in a missing folder", {"--log-file", "DIR/none/w.log"}, "does not exist"},
+        BadOptionCase{"an offscreen screenshot in a window",
+                      {"--screenshot", "1:DIR/a.png"},
+                      "use --window-screenshot"},
         BadOptionCase{"a window screenshot without a window",
                       {"--headless", "--window-screenshot", "1:DIR/w.png"},
                       "no window"}));

@@ -80,14 +80,14 @@ public final class GameHarness {
 
     static void refusedBeforeTheStart() {
         checkRefused(WingbeatView::nativeFrame, "a frame before the start is refused");
-        check(!WingbeatView.nativeStart("", "", WIDTH_PX, HEIGHT_PX, CLOCK_SEC),
+        check(!WingbeatView.nativeStart("", "", WIDTH_PX, HEIGHT_PX, CLOCK_SEC, false),
             "a start without a resource root or a data folder is refused");
     }
 
     static void startsOnTheWelcome(Path resources, Path dataDir) {
         WingbeatActivity.takeCalls();
         require(WingbeatView.nativeStart(
-                    resources.toString(), dataDir.toString(), WIDTH_PX, HEIGHT_PX, CLOCK_SEC),
+                    resources.toString(), dataDir.toString(), WIDTH_PX, HEIGHT_PX, CLOCK_SEC, false),
             "the game starts through the creation hook and the application's launch");
         checkEquals(
             WingbeatView.nativeSceneClass(), "StartScene", "the first scene is the welcome");
@@ -98,7 +98,7 @@ public final class GameHarness {
         check(WingbeatActivity.takeCalls().contains("loadConfig()"),
             "the launch read the host's share data through JNI");
         check(!WingbeatView.nativeStart(
-                  resources.toString(), dataDir.toString(), WIDTH_PX, HEIGHT_PX, CLOCK_SEC),
+                  resources.toString(), dataDir.toString(), WIDTH_PX, HEIGHT_PX, CLOCK_SEC, false),
             "the game starts only once");
     }
 
@@ -221,7 +221,7 @@ public final class GameHarness {
     }
 
     static void stopKeepsTheSettings(Path dataDir) throws IOException {
-        WingbeatView.nativeStop();
+        check(WingbeatView.nativeStop(), "the final flush reached the file");
         Path settings = dataDir.resolve("settings.db");
         check(Files.isRegularFile(settings) && Files.size(settings) > 0,
             "the settings store is on disk after the stop");

@@ -31,12 +31,14 @@ public final class WingbeatView {
      * folder is a fresh installation), widthPx x heightPx the image the game draws. With
      * clockSec above 0 the game's wall clock starts at that many seconds since the epoch and
      * moves 1/60 s per nativeFrame call, paused or not; otherwise it is the system clock.
-     * Calls the library's creation hook, then the application's launch; the first scene is
-     * running when this returns true. False (with one log line) when the store cannot be
-     * opened, the renderer cannot be made, the launch fails, or the game was started before.
+     * A scripted game runs the same frames on every machine (each frame waits for the image
+     * decoder) and records what happens for nativeTraceLine. Calls the library's creation hook,
+     * then the application's launch; the first scene is running when this returns true. False
+     * (with one log line) when the store cannot be opened, the renderer cannot be made, the
+     * launch fails, or the game was started before.
      */
-    public static native boolean nativeStart(
-        String resourceRoot, String dataDir, int widthPx, int heightPx, double clockSec);
+    public static native boolean nativeStart(String resourceRoot, String dataDir, int widthPx,
+        int heightPx, double clockSec, boolean scripted);
 
     /** One engine tick and its drawing. False when no tick ran: the game is in the background. */
     public static native boolean nativeFrame();
@@ -53,8 +55,32 @@ public final class WingbeatView {
     /** Writes the last frame drawn as a PNG file at path. False when it cannot be written. */
     public static native boolean nativeScreenshot(String path);
 
-    /** The host is quitting: flushes and closes the settings store. Later frames are refused. */
-    public static native void nativeStop();
+    /**
+     * Copies the last frame drawn into argbPixels (widthPx x heightPx values, rows top to
+     * bottom, 0xAARRGGBB), as a view shows it. False when the array has another size.
+     */
+    public static native boolean nativeCopyFrame(int[] argbPixels);
+
+    /**
+     * The host is quitting: flushes and closes the settings store. True when every setting
+     * reached the file. Later frames are refused.
+     */
+    public static native boolean nativeStop();
+
+    /**
+     * The trace line of the last frame, one JSON object (the headless runner's trace format),
+     * with the events recorded since the last line; they are recorded only in a scripted game.
+     */
+    public static native String nativeTraceLine();
+
+    /**
+     * The centre of the topmost shown control button of that name (its command string), in
+     * pixels of the image as {x, y}; null when none is shown.
+     */
+    public static native float[] nativeButtonCentre(String name);
+
+    /** Moves a scripted clock by that many seconds (negative: back); nothing otherwise. */
+    public static native void nativeMoveClock(double seconds);
 
     /** The class of the running scene's main layer ("StartScene", "GameLoading", "GameLayer"). */
     public static native String nativeSceneClass();

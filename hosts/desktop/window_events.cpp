@@ -1,0 +1,121 @@
+#include "hosts/desktop/window_events.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "engine/core/engine.h"
+
+namespace wingbeat {
+namespace {
+
+// SDL's finger ids are per device and may be large; the low bits keep them apart in practice.
+constexpr std::uint64_t kFingerIdMask = 0xffff;
+
+}  // namespace
+
+WindowEvents::WindowEvents(SDL_Window* window, WindowEventTarget& target)
+    : m_window(window), m_target(target) {}
+
+bool WindowEvents::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (!handle(event))
+            return false;
+    }
+    return true;
+}
+
+bool WindowEvents::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touch screens also send mouse events; their finger events count instead.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                break;
+            m_mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+            m_target.touch(
+                kMouseFingerId, m_mouseDown ? stage::TouchPhase::Began : stage::TouchPhase::Ended,
+                toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
+                break;
+            m_target.touch(
+                kMouseFingerId, stage::TouchPhase::Moved,
+                toDesign(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+            handleFinger(event.tfinger, stage::TouchPhase::Began);
+            break;
+        case SDL_FINGERMOTION:
+            handleFinger(event.tfinger, stage::TouchPhase::Moved);
+            break;
+        case SDL_FINGERUP:
+            handleFinger(event.tfinger, stage::TouchPhase::Ended);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKey(event.key, event.type == SDL_KEYDOWN);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void WindowEvents::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_target.resized(windowSize());
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_target.background();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_target.foreground();
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowEvents::handleFinger(const SDL_TouchFingerEvent& finger, stage::TouchPhase phase) {
+    // Finger positions are shares of the window (0..1).
+    const stage::Size size = windowSize();
+    const int id = kFirstTouchFingerId +
+                   static_cast<int>(static_cast<std::uint64_t>(finger.fingerId) & kFingerIdMask);
+    m_target.touch(id, phase, toDesign(finger.x * size.width, finger.y * size.height));
+}
+
+void WindowEvents::handleKey(const SDL_KeyboardEvent& key, bool down) {
+    if (key.repeat)
+        return;
+    if (key.keysym.sym == SDLK_SPACE) {
+        const stage::Size canvas = stage::Engine::shared().designSize();
+        m_target.touch(kSpaceBarFingerId,
+                       down ? stage::TouchPhase::Began : stage::TouchPhase::Ended,
+                       {canvas.width / 2, canvas.height / 2});
+    } else if (key.keysym.sym == SDLK_F11 && down) {
+        const bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+stage::Size WindowEvents::windowSize() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+stage::Vec2 WindowEvents::toDesign(float windowX, float windowY) const {
+    const stage::View* view = stage::Engine::shared().view();
+    return view ? view->frameToDesign({windowX, windowY}) : stage::Vec2(windowX, windowY);
+}
+
+}  // namespace wingbeat
