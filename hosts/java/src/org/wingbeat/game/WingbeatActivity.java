@@ -3,6 +3,7 @@ package org.wingbeat.game;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
+import java.util.function.IntSupplier;
 
 /**
  * The host activity as a desktop stand-in: the static methods the game calls over JNI, each
@@ -20,6 +21,8 @@ public final class WingbeatActivity {
     private static volatile boolean deviceIdFails = false;
     /** What the store answers to an order; null: the game's one product, bought. */
     private static volatile String purchaseResult = null;
+    // Asks the player on the store's thread: the plays bought, 0 for no. Null: purchaseResult.
+    private static volatile IntSupplier purchaseConfirmation = null;
 
     private WingbeatActivity() {}
 
@@ -46,7 +49,10 @@ public final class WingbeatActivity {
         note("createProductOrder()");
         final String set = purchaseResult;
         final String result = set != null ? set : "{\"itemCount\":" + productPlays() + "}";
-        Thread store = new Thread(() -> HttpUtils.callBuyItemRet(result), "wingbeat-store");
+        final IntSupplier confirmation = purchaseConfirmation;
+        Thread store = new Thread(() -> HttpUtils.callBuyItemRet(confirmation == null
+            ? result
+            : "{\"itemCount\":" + confirmation.getAsInt() + "}"), "wingbeat-store");
         storeThreads.add(store);
         store.start();
     }
@@ -90,6 +96,11 @@ public final class WingbeatActivity {
 
     /** The store's answer to every later order; null: the game's product, bought. */
     public static void setPurchaseResult(String result) { purchaseResult = result; }
+
+    /** From now on the store asks `confirmation` on its thread how many plays were bought. */
+    public static void setPurchaseConfirmation(IntSupplier confirmation) {
+        purchaseConfirmation = confirmation;
+    }
 
     /** Waits until every store thread started so far has reported. */
     public static void awaitPurchases() throws InterruptedException {
