@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/render/copy_placement.h"
 #include "engine/render/texture.h"
 
 namespace stage {
@@ -22,6 +23,30 @@ std::uint8_t alphaByte(float alpha01) {
 
 SDL_FPoint toPoint(Vec2 p) {
     return {p.x, p.y};
+}
+
+SDL_FRect toSdl(const Rect& r) {
+    return {r.minX(), r.minY(), r.size.width, r.size.height};
+}
+
+// The whole pixels whose centres lie in `r`, as triangles would cover them. SDL's copy takes
+// the rectangle's position and size truncated, which for an unflipped copy is what its own
+// triangle pairs have always drawn; a flipped copy keeps the triangles' edges this way.
+SDL_FRect coveredPixels(const Rect& r) {
+    const float x0 = std::ceil(r.minX() - 0.5f), y0 = std::ceil(r.minY() - 0.5f);
+    return {x0, y0, std::ceil(r.maxX() - 0.5f) - x0, std::ceil(r.maxY() - 0.5f) - y0};
+}
+
+// A source rectangle in whole texture pixels inside the texture, as SDL's copy takes it.
+std::optional<SDL_Rect> wholePixelSource(const Rect& source, int textureW, int textureH) {
+    const float x = std::round(source.minX()), y = std::round(source.minY());
+    const float w = std::round(source.size.width), h = std::round(source.size.height);
+    if (x != source.minX() || y != source.minY() || w != source.size.width ||
+        h != source.size.height || x < 0 || y < 0 || x + w > static_cast<float>(textureW) ||
+        y + h > static_cast<float>(textureH))
+        return std::nullopt;
+    return SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                    static_cast<int>(h)};
 }
 
 }  // namespace
@@ -89,16 +114,23 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heigh
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface)
     : m_renderer(renderer), m_offscreenSurface(offscreenSurface) {
+    ++s_liveCount;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_canvasToPixels = canvasToPixels();
 }
 
+void SdlRenderer::TextureDeleter::operator()(SDL_Texture* texture) const {
+    SDL_DestroyTexture(texture);
+}
+
 SdlRenderer::~SdlRenderer() {
+    m_fill.reset();
     // SDL destroys a renderer's textures with it; the textures must forget their copies first.
     const std::vector<Texture*> textures(m_texturesWithCopies.begin(), m_texturesWithCopies.end());
-    for (Texture* texture : textures) texture->dropCopyFor(*this);
+    for (Texture* texture : textures) texture->dropCopiesFor(*this);
     SDL_DestroyRenderer(m_renderer);
     SDL_FreeSurface(m_offscreenSurface);
+    --s_liveCount;
 }
 
 Size SdlRenderer::outputSizePx() const {
@@ -148,6 +180,20 @@ void SdlRenderer::fillRect(const Affine& toCanvas, Size size, Color4 color) {
     if (color.a == 0)
         return;
     const Affine m = m_canvasToPixels * toCanvas;
+    if (m.b == 0 && m.c == 0) {
+        // An unturned rectangle: no triangles.
+        const Vec2 p = m.apply({0, 0}), q = m.apply({size.width, size.height});
+        const SDL_FRect rect{std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x),
+                             std::fabs(q.y - p.y)};
+        if (color.a == 255 || !blendFillFromTexture(rect, color)) {
+            SDL_SetRenderDrawBlendMode(m_renderer,
+                                       color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(m_renderer, &rect);
+        }
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     const SDL_Color c{color.r, color.g, color.b, color.a};
     const SDL_Vertex vertices[4] = {
         {toPoint(m.apply({0, 0})), c, {0, 0}},
@@ -158,15 +204,88 @@ void SdlRenderer::fillRect(const Affine& toCanvas, Size size, Color4 color) {
     SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kQuadIndices, 6);
 }
 
+bool SdlRenderer::blendFillFromTexture(const SDL_FRect& rect, Color4 color) {
+    const Size output = outputSizePx();
+    const int outputW = static_cast<int>(output.width), outputH = static_cast<int>(output.height);
+    // Whole pixels as SDL's own fill takes them: position and size each truncated.
+    const SDL_Rect wanted{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                          static_cast<int>(rect.w), static_cast<int>(rect.h)};
+    const SDL_Rect whole{0, 0, outputW, outputH};
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&wanted, &whole, &shown))
+        return true;  // nothing of it on the output
+    if (!m_fill || m_fillSizePx.width != output.width || m_fillSizePx.height != output.height) {
+        m_fill.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, outputW, outputH));
+        m_fillSizePx = output;
+        m_fillColor.reset();
+        if (!m_fill)
+            return false;
+        SDL_SetTextureBlendMode(m_fill.get(), SDL_BLENDMODE_BLEND);
+    }
+    const Color3 rgb{color.r, color.g, color.b};
+    if (m_fillColor != rgb) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(m_fill.get(), nullptr, &pixels, &pitch) != 0)
+            return false;
+        const std::uint32_t value =
+            (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | std::uint32_t{rgb.b};
+        for (int y = 0; y < outputH; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                         static_cast<std::ptrdiff_t>(y) * pitch);
+            std::fill(row, row + outputW, value);
+        }
+        SDL_UnlockTexture(m_fill.get());
+        m_fillColor = rgb;
+    }
+    SDL_SetTextureAlphaMod(m_fill.get(), color.a);
+    return SDL_RenderCopy(m_renderer, m_fill.get(), &shown, &shown) == 0;
+}
+
 void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad,
                                    float opacity) {
     const std::uint8_t alpha = alphaByte(opacity);
     if (!quad.texture || alpha == 0 || quad.sourcePx.size.width <= 0 ||
         quad.sourcePx.size.height <= 0)
         return;
-    SDL_Texture* texture = quad.texture->copyFor(*this);
+    const Affine m = m_canvasToPixels * toCanvas;
+    const std::optional<SDL_Rect> source =
+        wholePixelSource(quad.sourcePx, quad.texture->widthPx(), quad.texture->heightPx());
+    // An opaque part is drawn from the copy without an alpha channel: at full opacity a plain
+    // copy, at less a blend at one alpha for the whole picture.
+    const bool opaque =
+        source && quad.texture->isOpaqueIn(source->x, source->y, source->w, source->h);
+    SDL_Texture* texture = quad.texture->copyFor(
+        *this, opaque ? Texture::CopyKind::Opaque : Texture::CopyKind::WithAlpha);
     if (!texture)
         return;
+    SDL_SetTextureBlendMode(texture,
+                            opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (source) {
+        if (std::optional<CopyPlacement> placement =
+                copyPlacementFor(m, quad.quad, quad.rotatedInSheet, quad.mirrorX, quad.mirrorY)) {
+            SDL_SetTextureColorMod(texture, quad.tint.r, quad.tint.g, quad.tint.b);
+            SDL_SetTextureAlphaMod(texture, alpha);
+            const bool flipped = placement->flipHorizontal || placement->flipVertical;
+            const SDL_FRect destination = flipped && placement->angleDegrees == 0
+                                              ? coveredPixels(placement->destinationPx)
+                                              : toSdl(placement->destinationPx);
+            const int flip = (placement->flipHorizontal ? SDL_FLIP_HORIZONTAL : 0) |
+                             (placement->flipVertical ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(m_renderer, texture, &*source, &destination, placement->angleDegrees,
+                              nullptr, static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
+    }
+    // The triangles carry tint and opacity in their vertices.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    drawQuadAsTriangles(texture, m, quad, alpha);
+}
+
+void SdlRenderer::drawQuadAsTriangles(SDL_Texture* texture, const Affine& m,
+                                      const TexturedQuad& quad, std::uint8_t alpha) {
     const float texW = static_cast<float>(quad.texture->widthPx());
     const float texH = static_cast<float>(quad.texture->heightPx());
 
@@ -199,7 +318,6 @@ void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& q
     const float qx1 = quad.mirrorX ? 1 - px0 : px1;
     const float qy0 = quad.mirrorY ? 1 - py1 : py0;
     const float qy1 = quad.mirrorY ? 1 - py0 : py1;
-    const Affine m = m_canvasToPixels * toCanvas;
     const Rect& r = quad.quad;
     const SDL_Color c{quad.tint.r, quad.tint.g, quad.tint.b, alpha};
     auto vertex = [&](float qx, float qy) -> SDL_Vertex {

@@ -1,8 +1,11 @@
 // SdlRenderer: the SDL2 back end of Renderer, for a window or an offscreen target.
 //
 // The design canvas (640×1136 points unless set otherwise) is stretched to the output on both
-// axes independently (exact fit, any output size); design y up becomes pixel y down. Every
-// quad, textured or plain, goes through SDL_RenderGeometry, so sprites take any affine map.
+// axes independently (exact fit, any output size); design y up becomes pixel y down. A sprite
+// whose map is translation, scale (mirroring included) and rotation is drawn with SDL's copy
+// (SDL_RenderCopyExF of its source rectangle), the software renderer's fast path; only skew and
+// non-uniform scale under rotation go through SDL_RenderGeometry as two triangles. Unturned
+// rectangles of colour are filled; opaque pictures at full opacity are copied without blending.
 //
 // Back ends: measured on our target machines, SDL's software renderer costs about 5 ms of one
 // core per typical frame, while OpenGL on a CPU rasteriser costs about 25 ms of CPU spread over
@@ -14,6 +17,7 @@
 // Main thread only. The renderer must outlive its use in draw phases; textures may outlive it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +29,10 @@
 #include "engine/core/view.h"
 #include "engine/render/image.h"
 
+struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace stage {
@@ -68,6 +74,10 @@ class SdlRenderer final : public Renderer {
     void fillRect(const Affine& toCanvas, Size size, Color4 color) override;
     void drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) override;
 
+    // How many renderers exist now (main thread): a texture loader decodes ahead when one is
+    // there to draw what it loads.
+    static int liveCount() { return s_liveCount; }
+
     // The SDL renderer underneath, for hosts and for measuring against direct SDL calls.
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     // Called by Texture when it makes / destroys its copy for this renderer.
@@ -78,11 +88,28 @@ class SdlRenderer final : public Renderer {
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface);
     // Canvas points to output pixels for this frame.
     Affine canvasToPixels() const;
+    // Blends `color` over the unturned pixel rectangle `rect` by copying from a picture of the
+    // colour without an alpha channel, which SDL's software renderer blends at one alpha
+    // several times faster than it blends a filled rectangle. False when SDL refuses the
+    // picture (the caller fills instead).
+    bool blendFillFromTexture(const SDL_FRect& rect, Color4 color);
+    // `quad` (of `texture`, mapped to pixels by `toPixels`) as two textured triangles.
+    void drawQuadAsTriangles(SDL_Texture* texture, const Affine& toPixels, const TexturedQuad& quad,
+                             std::uint8_t alpha);
+
+    static inline int s_liveCount = 0;
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const;
+    };
 
     SDL_Renderer* m_renderer;
     SDL_Surface* m_offscreenSurface;  // owned; null for a window
     Size m_canvasSize = kDefaultDesignSize;
     Affine m_canvasToPixels;
+    // The output-sized picture of one colour that translucent fills copy from, and its colour.
+    std::unique_ptr<SDL_Texture, TextureDeleter> m_fill;
+    Size m_fillSizePx;
+    std::optional<Color3> m_fillColor;
     std::unordered_set<Texture*>
         m_texturesWithCopies;  // borrowed: each removes itself when it dies
 };

@@ -6,67 +6,123 @@
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "engine/imageheader/png_header.h"
 #include "engine/render/sdl_renderer.h"
 
 namespace stage {
+namespace {
+
+bool consistent(const Image& image) {
+    return !image.isEmpty() &&
+           image.rgba.size() == static_cast<std::size_t>(image.widthPx) * image.heightPx * 4;
+}
+
+bool onMainThread() {
+    if (isMainThread())
+        return true;
+    logError(
+        "texture: made off the main thread; decode into an Image there and make the texture in a "
+        "runOnMainThread task");
+    return false;
+}
+
+}  // namespace
 
 Texture* Texture::create(Image image) {
-    if (!isMainThread()) {
-        logError(
-            "texture: made off the main thread; decode into an Image there and make the texture in "
-            "a "
-            "runOnMainThread task");
+    if (!onMainThread())
         return nullptr;
-    }
-    if (image.isEmpty() ||
-        image.rgba.size() != static_cast<std::size_t>(image.widthPx) * image.heightPx * 4) {
+    if (!consistent(image)) {
         logError("texture: refused an empty or inconsistent image (%dx%d, %zu bytes)",
                  image.widthPx, image.heightPx, image.rgba.size());
         return nullptr;
     }
-    return autoreleased(new Texture(std::move(image)));
+    auto* texture = new Texture(image.widthPx, image.heightPx);
+    texture->m_pixels = std::move(image);
+    return autoreleased(texture);
+}
+
+Texture* Texture::createFromPng(std::string encoded, const std::string& name,
+                                std::optional<Image> decoded) {
+    if (!onMainThread())
+        return nullptr;
+    std::string whyNot;
+    const std::optional<PngHeader> header = readPngHeader(encoded, whyNot);
+    if (!header) {
+        logError("image %s: refused, %s", name.c_str(), whyNot.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture(header->widthPx, header->heightPx);
+    texture->m_encoded = std::move(encoded);
+    texture->m_name = name;
+    if (decoded && consistent(*decoded) && decoded->widthPx == header->widthPx &&
+        decoded->heightPx == header->heightPx)
+        texture->m_pixels = std::move(decoded);
+    return autoreleased(texture);
 }
 
 Texture::~Texture() {
-    for (auto& [renderer, copy] : m_copies) {
-        renderer->forgetTextureCopy(this);
-        if (copy)
-            SDL_DestroyTexture(copy);
+    for (const Copy& copy : m_copies) {
+        copy.renderer->forgetTextureCopy(this);
+        if (copy.texture)
+            SDL_DestroyTexture(copy.texture);
     }
 }
 
-SDL_Texture* Texture::copyFor(SdlRenderer& renderer) {
-    for (auto& [owner, copy] : m_copies) {
-        if (owner == &renderer)
-            return copy;
+bool Texture::isOpaqueIn(int xPx, int yPx, int widthPx, int heightPx) {
+    if (!m_opaque)
+        decodedPixels();
+    return m_opaque && m_opaque->covers(xPx, yPx, widthPx, heightPx);
+}
+
+const Image* Texture::decodedPixels() {
+    if (!m_pixels && !m_undecodable) {
+        m_pixels = decodeImage(m_encoded, m_name);
+        m_undecodable = !m_pixels;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        m_pixels.rgba.data(), m_pixels.widthPx, m_pixels.heightPx, 32, m_pixels.widthPx * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    // The renderer picks the pixel format it draws fastest; SDL converts while copying.
-    SDL_Texture* copy =
-        surface ? SDL_CreateTextureFromSurface(renderer.sdlRenderer(), surface) : nullptr;
-    SDL_FreeSurface(surface);
-    if (copy) {
-        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    } else {
-        logError("texture %dx%d: the renderer refused it (%s)", m_pixels.widthPx, m_pixels.heightPx,
-                 SDL_GetError());
+    if (m_pixels && !m_opaque)
+        m_opaque.emplace(*m_pixels);
+    return m_pixels ? &*m_pixels : nullptr;
+}
+
+SDL_Texture* Texture::copyFor(SdlRenderer& renderer, CopyKind kind) {
+    for (const Copy& copy : m_copies) {
+        if (copy.renderer == &renderer && copy.kind == kind)
+            return copy.texture;
     }
-    // A refusal is remembered too, so that it is logged once rather than every frame.
-    m_copies.emplace_back(&renderer, copy);
+    SDL_Texture* made = nullptr;
+    if (const Image* pixels = decodedPixels()) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(pixels->rgba.data()), pixels->widthPx, pixels->heightPx, 32,
+            pixels->widthPx * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface && kind == CopyKind::Opaque) {
+            SDL_Surface* withoutAlpha =
+                SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+            SDL_FreeSurface(surface);
+            surface = withoutAlpha;
+        }
+        // The renderer picks the pixel format it draws fastest; SDL converts while copying.
+        made = surface ? SDL_CreateTextureFromSurface(renderer.sdlRenderer(), surface) : nullptr;
+        SDL_FreeSurface(surface);
+        if (!made)
+            logError("texture %dx%d: the renderer refused it (%s)", m_widthPx, m_heightPx,
+                     SDL_GetError());
+    }
+    m_copies.push_back({&renderer, kind, made});
     renderer.noteTextureCopy(this);
-    return copy;
+    // The renderer holds the pixels now; a file's bytes can make them again for another copy.
+    if (!m_encoded.empty())
+        m_pixels.reset();
+    return made;
 }
 
-void Texture::dropCopyFor(const SdlRenderer& renderer) {
-    auto it = std::find_if(m_copies.begin(), m_copies.end(),
-                           [&](const auto& entry) { return entry.first == &renderer; });
-    if (it == m_copies.end())
-        return;
-    if (it->second)
-        SDL_DestroyTexture(it->second);
-    m_copies.erase(it);
+void Texture::dropCopiesFor(const SdlRenderer& renderer) {
+    for (const Copy& copy : m_copies) {
+        if (copy.renderer == &renderer && copy.texture)
+            SDL_DestroyTexture(copy.texture);
+    }
+    m_copies.erase(std::remove_if(m_copies.begin(), m_copies.end(),
+                                  [&](const Copy& copy) { return copy.renderer == &renderer; }),
+                   m_copies.end());
 }
 
 }  // namespace stage

@@ -14,6 +14,7 @@
 #include "engine/base/ref_ptr.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/sdl_renderer.h"
 
 namespace stage {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 // Image files larger than this are refused before decoding.
 constexpr std::size_t kMaxImageFileBytes = 64u << 20;
 
-std::optional<Image> readAndDecode(const std::string& name, const std::string& path) {
+std::optional<std::string> readImageFile(const std::string& name, const std::string& path) {
     if (path.empty())
         return std::nullopt;
     std::optional<std::string> bytes = FileUtils::readPath(path);
@@ -33,8 +34,15 @@ std::optional<Image> readAndDecode(const std::string& name, const std::string& p
         logError("texture %s: %zu bytes is more than an image can be", name.c_str(), bytes->size());
         return std::nullopt;
     }
-    return decodeImage(*bytes, name);
+    return bytes;
 }
+
+// What the loader thread hands to the main thread: the file's bytes, and its pixels when they
+// were decoded ahead.
+struct LoadedFile {
+    std::string bytes;
+    std::optional<Image> pixels;
+};
 
 }  // namespace
 
@@ -45,6 +53,9 @@ struct TextureCache::State {
         std::string name;
         std::string path;        // resolved on the main thread; empty when missing or refused
         bool wasCached = false;  // nothing to decode: only keep the completion order
+        // A renderer is there to draw it soon: decode on this thread rather than at the first
+        // draw on the main thread. Without one (a headless run) the pixels may never be needed.
+        bool decodeAhead = false;
     };
 
     // Main thread only.
@@ -77,20 +88,30 @@ struct TextureCache::State {
                 request = std::move(requests.front());
                 requests.pop_front();
             }
-            std::optional<Image> image;
-            if (!request.wasCached)
-                image = readAndDecode(request.name, request.path);
-            // The texture is made on the main thread; this thread only hands over its pixels.
+            std::optional<LoadedFile> file;
+            if (!request.wasCached) {
+                if (std::optional<std::string> bytes = readImageFile(request.name, request.path)) {
+                    file.emplace();
+                    if (request.decodeAhead) {
+                        file->pixels = decodeImage(*bytes, request.name);
+                        if (!file->pixels)
+                            file.reset();
+                    }
+                    if (file)
+                        file->bytes = std::move(*bytes);
+                }
+            }
+            // The texture is made on the main thread; this thread only hands over the file.
             runOnMainThread([this, id = request.id, name = std::move(request.name),
-                             image = std::move(image),
+                             file = std::move(file),
                              missing = request.path.empty() && !request.wasCached,
                              wasCached = request.wasCached]() mutable {
-                complete(id, name, std::move(image), missing, wasCached);
+                complete(id, name, std::move(file), missing, wasCached);
             });
         }
     }
 
-    void complete(std::uint64_t id, const std::string& name, std::optional<Image> image,
+    void complete(std::uint64_t id, const std::string& name, std::optional<LoadedFile> file,
                   bool missing, bool wasCached) {
         auto found = completions.find(id);
         if (found == completions.end())
@@ -101,8 +122,8 @@ struct TextureCache::State {
         Texture* texture = nullptr;
         if (auto cached = textures.find(name); cached != textures.end()) {
             texture = cached->second.get();  // loaded meanwhile, or cached from the start
-        } else if (image) {
-            texture = Texture::create(std::move(*image));
+        } else if (file) {
+            texture = Texture::createFromPng(std::move(file->bytes), name, std::move(file->pixels));
             if (texture)
                 textures[name] = texture;
         } else if (wasCached) {
@@ -143,10 +164,11 @@ Texture* TextureCache::load(const std::string& name) {
         logError("texture %s: file not found", name.c_str());
         return nullptr;
     }
-    std::optional<Image> image = readAndDecode(name, path);
-    if (!image)
+    std::optional<std::string> bytes = readImageFile(name, path);
+    if (!bytes)
         return nullptr;
-    Texture* texture = Texture::create(std::move(*image));
+    // Only the header is read now; the pixels are decoded when a renderer first draws it.
+    Texture* texture = Texture::createFromPng(std::move(*bytes), name);
     if (texture)
         m_state->textures[name] = texture;
     return texture;
@@ -157,6 +179,7 @@ void TextureCache::loadAsync(const std::string& name, std::function<void(Texture
     request.id = m_state->nextRequestId++;
     request.name = name;
     request.wasCached = find(name) != nullptr;
+    request.decodeAhead = SdlRenderer::liveCount() > 0;
     if (!request.wasCached)
         request.path = FileUtils::shared().resolve(name);
     m_state->completions.emplace(request.id, std::move(done));

@@ -142,6 +142,29 @@ TEST_F(OffscreenTest, AHalfOpaqueColourLayerBlendsOverWhatIsThere) {
     EXPECT_TRUE(near(at(image, 10, 50), {0, 0, 255, 255}));
 }
 
+TEST_F(OffscreenTest, OpaquePartsAtAnOpacityBlendAndTransparentPartsStayClear) {
+    // Green, opaque but for a transparent top-left quarter (rows 0-3 are the picture's top).
+    Image picture = Image::filled(8, 8, kGreen);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) picture.setPixel(x, y, kClear);
+    }
+    RefPtr<Texture> texture = Texture::create(std::move(picture));
+    root->addChild(ColorLayer::create(kBlue, Size(64, 64)));
+    Sprite* whole = addSprite(SpriteFrame::createWhole(texture.get()), {16, 32}, 4);
+    whole->setOpacity(128);
+    SpriteFrameLayout opaqueHalf;
+    opaqueHalf.rectPx = Rect(0, 4, 8, 4);
+    opaqueHalf.originalSizePx = Size(8, 4);
+    Sprite* bottom = addSprite(SpriteFrame::create(texture.get(), opaqueHalf), {48, 32}, 4);
+    bottom->setOpacity(128);
+    const Image image = drawn();
+    const Color4 halfGreenOverBlue{40, 140, 145, 255};        // kGreen and kBlue half and half
+    EXPECT_TRUE(near(at(image, 8, 40), kBlue));               // the transparent quarter
+    EXPECT_TRUE(near(at(image, 24, 40), halfGreenOverBlue));  // its opaque neighbour
+    EXPECT_TRUE(near(at(image, 8, 24), halfGreenOverBlue));
+    EXPECT_TRUE(near(at(image, 48, 32), halfGreenOverBlue));  // the opaque half on its own
+}
+
 TEST_F(OffscreenTest, ASourceReachingOutsideTheTextureIsClippedToIt) {
     RefPtr<Texture> small = Texture::create(Image::filled(8, 8, {255, 255, 255, 255}));
     TexturedQuad quad;

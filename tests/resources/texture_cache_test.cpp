@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/base/main_thread.h"
+#include "engine/render/sdl_renderer.h"
 #include "engine/resources/texture_cache.h"
 #include "tests/render/render_test_support.h"
 
@@ -54,6 +55,51 @@ TEST_F(TextureCacheTest, ASyncLoadIsCachedAndKnowsItsSizeWithoutARenderer) {
     EXPECT_EQ(TextureCache::shared().find("sheets/sheet.png"), texture);
     TextureCache::shared().remove("sheets/sheet.png");
     EXPECT_EQ(TextureCache::shared().find("sheets/sheet.png"), nullptr);
+}
+
+// Draws the whole of `texture` over an 8×8 output; the colour at its centre.
+Color4 drawnCentre(SdlRenderer& renderer, Texture* texture) {
+    renderer.setCanvasSize({8, 8});
+    TexturedQuad quad;
+    quad.texture = texture;
+    quad.sourcePx = Rect(0, 0, 12, 8);  // the arrow: red top-left quadrant
+    quad.quad = Rect(0, 0, 8, 8);
+    renderer.beginFrame({0, 0, 0, 255});
+    renderer.drawTexturedQuad(Affine::identity(), quad, 1);
+    return renderer.capture()->pixel(1, 1);
+}
+
+TEST_F(TextureCacheTest, PixelsAreDecodedAtTheFirstDrawAndFreedOnceTheRendererHasThem) {
+    Texture* texture = TextureCache::shared().load("sheets/sheet.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->widthPx(), 64);  // from the header
+    EXPECT_FALSE(texture->holdsPixels());
+
+    auto first = SdlRenderer::createOffscreen(8, 8);
+    EXPECT_EQ(drawnCentre(*first, texture), testing::kRed);
+    EXPECT_FALSE(texture->holdsPixels());
+    // Another renderer gets its own copy from the file's bytes.
+    auto second = SdlRenderer::createOffscreen(8, 8);
+    EXPECT_EQ(drawnCentre(*second, texture), testing::kRed);
+    EXPECT_FALSE(texture->holdsPixels());
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(TextureCacheTest, TheLoaderDecodesAheadOnlyWhenARendererIsThereToDrawIt) {
+    TextureCache::shared().loadAsync("sheets/sheet.png", record(0));
+    waitForLoads();
+    ASSERT_NE(completions.at(0).texture, nullptr);
+    EXPECT_FALSE(completions[0].texture->holdsPixels());
+    TextureCache::shared().removeAll();
+
+    auto renderer = SdlRenderer::createOffscreen(8, 8);
+    TextureCache::shared().loadAsync("sheets/sheet.png", record(1));
+    waitForLoads();
+    Texture* texture = completions.at(1).texture;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->holdsPixels());
+    EXPECT_EQ(drawnCentre(*renderer, texture), testing::kRed);
+    EXPECT_FALSE(texture->holdsPixels());
 }
 
 TEST_F(TextureCacheTest, MissingAndUndecodableImagesGiveNullAndOneLogLine) {
