@@ -1,5 +1,7 @@
 // One engine tick of a busy scene: 60 nodes, 40 running actions, 10 interval timers, the
 // per-tick work of a gameplay screen without drawing. Goal: median ≤ 5 µs.
+// Tearing down N nodes of the running scene, each with two actions and two timers: the cost per
+// node must not grow with N (goal: 10,000 nodes ≤ 1.5 × ten times 1,000).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/actions.h"
@@ -57,6 +59,41 @@ void BM_TickBusyScene(benchmark::State& state) {
     engine.reset();
 }
 BENCHMARK(BM_TickBusyScene)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DestroyNodesWithActionsAndTimers(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Engine& engine = Engine::shared();
+    engine.reset();
+    Scene* scene = Scene::create();
+    engine.runFirstScene(scene);
+    engine.tick();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Node* parent = Node::create();
+        scene->addChild(parent);
+        for (int i = 0; i < count; ++i) {
+            Node* node = Node::create();
+            parent->addChild(node);
+            node->runAction(act::forever(act::rotateBy(1, 90)));
+            node->runAction(act::moveBy(2, {10, 0}));
+            node->schedule(
+                "every tick", [](float) {}, 0);
+            node->schedule(
+                "every second", [](float) {}, 1);
+        }
+        engine.tick();  // the creation pool drains: the tree holds the only references
+        state.ResumeTiming();
+        scene->removeChild(parent);  // the parent and its children go, with their entries
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    engine.reset();
+}
+BENCHMARK(BM_DestroyNodesWithActionsAndTimers)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace stage

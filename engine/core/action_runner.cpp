@@ -13,50 +13,71 @@ void ActionRunner::run(Node* target, Action* action) {
         return;
     }
     action->begin(target);
-    m_entries.push_back({target, RefPtr<Action>(action)});
+    m_entries.push_back(std::make_unique<Entry>(Entry{target, RefPtr<Action>(action)}));
+    m_byNode[target].push_back(m_entries.back().get());
 }
 
-void ActionRunner::markStopped(Entry& entry) {
+void ActionRunner::markStopped(Entry& entry, std::vector<RefPtr<Action>>& released) {
     if (entry.stopped)
         return;
-    entry.stopped = true;
-    entry.action->cancel();
-    m_needsCompaction = true;
+    if (auto found = m_byNode.find(entry.target); found != m_byNode.end()) {
+        std::vector<Entry*>& entries = found->second;
+        entries.erase(std::find(entries.begin(), entries.end(), &entry));
+        if (entries.empty())
+            m_byNode.erase(found);
+    }
+    stopUnlisted(entry, released);
 }
 
-void ActionRunner::stop(const Node* target, Action* action) {
-    for (auto& entry : m_entries) {
-        if (entry.target == target && entry.action == action)
-            markStopped(entry);
+void ActionRunner::stopUnlisted(Entry& entry, std::vector<RefPtr<Action>>& released) {
+    entry.stopped = true;
+    ++m_stoppedCount;
+    entry.action->cancel();
+    // During a tick the stepping action may be this one: it waits for the tick's end.
+    if (!m_inTick)
+        released.push_back(std::move(entry.action));
+}
+
+template <class Pick>
+void ActionRunner::stopWhere(const Node* target, Pick which) {
+    std::vector<RefPtr<Action>> released;
+    if (auto found = m_byNode.find(target); found != m_byNode.end()) {
+        const std::vector<Entry*> entries = found->second;  // markStopped edits the list
+        for (Entry* entry : entries) {
+            if (which(*entry))
+                markStopped(*entry, released);
+        }
     }
     compact();
 }
 
+void ActionRunner::stop(const Node* target, Action* action) {
+    stopWhere(target, [action](const Entry& entry) { return entry.action == action; });
+}
+
 void ActionRunner::stopAll(const Node* target) {
-    for (auto& entry : m_entries) {
-        if (entry.target == target)
-            markStopped(entry);
-    }
+    auto found = m_byNode.find(target);
+    if (found == m_byNode.end())
+        return;
+    const std::vector<Entry*> entries = std::move(found->second);
+    m_byNode.erase(found);
+    std::vector<RefPtr<Action>> released;
+    released.reserve(entries.size());
+    for (Entry* entry : entries) stopUnlisted(*entry, released);
     compact();
 }
 
 void ActionRunner::stopByTag(const Node* target, int tag) {
-    for (auto& entry : m_entries) {
-        if (entry.target == target && entry.action->tag() == tag)
-            markStopped(entry);
-    }
-    compact();
+    stopWhere(target, [tag](const Entry& entry) { return entry.action->tag() == tag; });
 }
 
 int ActionRunner::countFor(const Node* target) const {
-    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-        return e.target == target && !e.stopped;
-    }));
+    auto found = m_byNode.find(target);
+    return found == m_byNode.end() ? 0 : static_cast<int>(found->second.size());
 }
 
 int ActionRunner::runningCount() const {
-    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
-                                          [](const Entry& e) { return !e.stopped; }));
+    return static_cast<int>(m_entries.size() - m_stoppedCount);
 }
 
 void ActionRunner::forget(const Node* target) {
@@ -64,41 +85,55 @@ void ActionRunner::forget(const Node* target) {
 }
 
 void ActionRunner::clear() {
-    for (auto& entry : m_entries) markStopped(entry);
-    compact();
+    m_byNode.clear();
+    std::vector<RefPtr<Action>> released;
+    for (auto& entry : m_entries) {
+        if (!entry->stopped)
+            stopUnlisted(*entry, released);
+    }
+    compact(Compaction::Now);
 }
 
 void ActionRunner::update(double dtSec) {
     m_inTick = true;
+    std::vector<RefPtr<Action>> released;  // stays empty during the tick
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (m_entries[i].stopped || !m_entries[i].target->isActive())
+        Entry& entry = *m_entries[i];
+        if (entry.stopped || !entry.target->isActive())
             continue;
-        RefPtr<Node> keepNode(m_entries[i].target);
-        RefPtr<Action> keepAction = m_entries[i].action;
+        RefPtr<Node> keepNode(entry.target);
+        RefPtr<Action> keepAction = entry.action;
         keepAction->advance(dtSec);
         // The step may have started actions (growing the list) or stopped this one.
-        if (keepAction->isDone() && !m_entries[i].stopped) {
-            m_entries[i].stopped = true;
-            m_needsCompaction = true;
+        if (keepAction->isDone() && !entry.stopped) {
+            entry.stopped = true;
+            ++m_stoppedCount;
+            std::vector<Entry*>& entries = m_byNode[entry.target];
+            entries.erase(std::find(entries.begin(), entries.end(), &entry));
+            if (entries.empty())
+                m_byNode.erase(entry.target);
         }
     }
     m_inTick = false;
-    compact();
+    compact(Compaction::Now);
 }
 
-void ActionRunner::compact() {
-    if (!m_needsCompaction || m_inTick)
+void ActionRunner::compact(Compaction when) {
+    // Between ticks stopped entries go in batches, once they outnumber the running ones, so
+    // that stopping N actions one by one costs O(N) in all.
+    if (m_inTick || m_stoppedCount == 0 ||
+        (when == Compaction::WhenWorthIt && 2 * m_stoppedCount < m_entries.size()))
         return;
     // Finished actions leave the list before any of them is destroyed: a call action's closure
     // may hold the last reference to a node, whose destruction stops actions, starts others and
     // compacts again; all of that must find the list whole.
-    std::vector<Entry> kept;
-    std::vector<Entry> finished;
+    std::vector<std::unique_ptr<Entry>> kept;
+    std::vector<std::unique_ptr<Entry>> finished;
     kept.reserve(m_entries.size());
-    for (Entry& entry : m_entries) (entry.stopped ? finished : kept).push_back(std::move(entry));
+    for (auto& entry : m_entries) (entry->stopped ? finished : kept).push_back(std::move(entry));
     m_entries.swap(kept);
-    m_needsCompaction = false;
+    m_stoppedCount = 0;
     finished.clear();
 }
 

@@ -4,9 +4,16 @@
 // while the runner is stepping first advances in the next tick. Stopping actions or removing
 // nodes from inside a step (an action that removes its own node) is safe: the node and the
 // action stay alive until the step returns, and a stopped action takes no further step.
+//
+// Each node's actions are found through an index by node, so stopping and forgetting cost the
+// node's own actions, not every running one: tearing down N nodes is linear. Stopped entries
+// leave the run order in batches (at the end of a tick, or once they outnumber the running
+// ones); outside a tick a stopped action is released at once.
 // Main thread only.
 #pragma once
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/ref_ptr.h"
@@ -40,12 +47,21 @@ class ActionRunner {
         RefPtr<Action> action;
         bool stopped = false;
     };
-    void markStopped(Entry& entry);
-    void compact();
+    // Stops `entry` and takes it out of its node's list; outside a tick its action is handed to
+    // `released`, for the caller to let go once the books are straight.
+    void markStopped(Entry& entry, std::vector<RefPtr<Action>>& released);
+    // The same for an entry already taken out of its node's list.
+    void stopUnlisted(Entry& entry, std::vector<RefPtr<Action>>& released);
+    // Stops the entries of `target` that `which` picks.
+    template <class Pick>
+    void stopWhere(const Node* target, Pick which);
+    enum class Compaction { WhenWorthIt, Now };
+    void compact(Compaction when = Compaction::WhenWorthIt);
 
-    std::vector<Entry> m_entries;
+    std::vector<std::unique_ptr<Entry>> m_entries;                  // run order; stable addresses
+    std::unordered_map<const Node*, std::vector<Entry*>> m_byNode;  // running entries only
+    std::size_t m_stoppedCount = 0;  // stopped entries still in m_entries
     bool m_inTick = false;
-    bool m_needsCompaction = false;
 };
 
 }  // namespace stage

@@ -10,27 +10,33 @@ namespace stage {
 void Scheduler::scheduleUpdate(Node* target) {
     if (!target || hasUpdate(target))
         return;
-    m_updates.push_back({target});
+    m_updates.push_back(std::make_unique<UpdateEntry>(UpdateEntry{target}));
+    m_byNode[target].update = m_updates.back().get();
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    for (auto& entry : m_updates) {
-        if (entry.target == target && !entry.removed) {
-            entry.removed = true;
-            m_needsCompaction = true;
-        }
-    }
+    auto found = m_byNode.find(target);
+    if (found == m_byNode.end() || !found->second.update)
+        return;
+    found->second.update->removed = true;
+    found->second.update = nullptr;
+    ++m_removedCount;
+    dropEntriesIfEmpty(target);
+    compact();
 }
 
 bool Scheduler::hasUpdate(const Node* target) const {
-    return std::any_of(m_updates.begin(), m_updates.end(),
-                       [&](const UpdateEntry& e) { return e.target == target && !e.removed; });
+    auto found = m_byNode.find(target);
+    return found != m_byNode.end() && found->second.update;
 }
 
 Scheduler::Timer* Scheduler::findTimer(const Node* target, const TimerKey& key) const {
-    for (const auto& timer : m_timers) {
-        if (!timer->removed && timer->target == target && timer->key == key)
-            return timer.get();
+    auto found = m_byNode.find(target);
+    if (found == m_byNode.end())
+        return nullptr;
+    for (Timer* timer : found->second.timers) {
+        if (timer->key == key)
+            return timer;
     }
     return nullptr;
 }
@@ -49,22 +55,46 @@ void Scheduler::schedule(Node* target, TimerKey key, Callback callback, double i
     }
     m_timers.push_back(std::make_unique<Timer>(
         Timer{target, std::move(key), std::move(callback), intervalSec, 0, repeatCount}));
+    m_byNode[target].timers.push_back(m_timers.back().get());
+}
+
+void Scheduler::removeTimer(Timer& timer, std::vector<Callback>& released) {
+    timer.removed = true;
+    ++m_removedCount;
+    auto found = m_byNode.find(timer.target);
+    if (found != m_byNode.end()) {
+        std::vector<Timer*>& timers = found->second.timers;
+        timers.erase(std::find(timers.begin(), timers.end(), &timer));
+    }
+    // A running call-back is never destroyed under itself: during a tick they wait for the
+    // compaction at its end.
+    if (!m_inTick)
+        released.push_back(std::move(timer.callback));
+}
+
+void Scheduler::dropEntriesIfEmpty(const Node* target) {
+    auto found = m_byNode.find(target);
+    if (found != m_byNode.end() && !found->second.update && found->second.timers.empty())
+        m_byNode.erase(found);
 }
 
 void Scheduler::unschedule(const Node* target, const TimerKey& key) {
-    if (Timer* timer = findTimer(target, key)) {
-        timer->removed = true;
-        m_needsCompaction = true;
-    }
+    std::vector<Callback> released;
+    if (Timer* timer = findTimer(target, key))
+        removeTimer(*timer, released);
+    dropEntriesIfEmpty(target);
+    compact();
 }
 
 void Scheduler::unscheduleAll(const Node* target) {
-    for (auto& timer : m_timers) {
-        if (timer->target == target && !timer->removed) {
-            timer->removed = true;
-            m_needsCompaction = true;
-        }
-    }
+    std::vector<Callback> released;
+    auto found = m_byNode.find(target);
+    if (found == m_byNode.end())
+        return;
+    const std::vector<Timer*> timers = found->second.timers;
+    for (Timer* timer : timers) removeTimer(*timer, released);
+    dropEntriesIfEmpty(target);
+    compact();
 }
 
 bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
@@ -72,26 +102,37 @@ bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
 }
 
 int Scheduler::timerCount() const {
-    return static_cast<int>(
-        std::count_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return !t->removed; }));
+    int count = 0;
+    for (const auto& [node, entries] : m_byNode) count += static_cast<int>(entries.timers.size());
+    return count;
 }
 
 void Scheduler::forget(const Node* target) {
-    unscheduleAll(target);
-    for (auto& entry : m_updates) {
-        if (entry.target == target)
-            entry.removed = true;
+    auto found = m_byNode.find(target);
+    if (found == m_byNode.end())
+        return;
+    std::vector<Callback> released;
+    NodeEntries entries = std::move(found->second);
+    m_byNode.erase(found);
+    if (entries.update) {
+        entries.update->removed = true;
+        ++m_removedCount;
     }
-    // A node destroyed while no tick runs leaves no dangling entry behind.
-    m_needsCompaction = true;
+    for (Timer* timer : entries.timers) {
+        timer->removed = true;
+        ++m_removedCount;
+        if (!m_inTick)
+            released.push_back(std::move(timer->callback));
+    }
     compact();
 }
 
 void Scheduler::clear() {
-    for (auto& entry : m_updates) entry.removed = true;
+    for (auto& entry : m_updates) entry->removed = true;
     for (auto& timer : m_timers) timer->removed = true;
-    m_needsCompaction = true;
-    compact();
+    m_byNode.clear();
+    m_removedCount = m_updates.size() + m_timers.size();
+    compact(Compaction::Now);
 }
 
 void Scheduler::update(double dtSec) {
@@ -99,12 +140,14 @@ void Scheduler::update(double dtSec) {
     const float dt = static_cast<float>(dtSec);
     const std::size_t updateCount = m_updates.size();
     for (std::size_t i = 0; i < updateCount; ++i) {
-        if (m_updates[i].removed || !m_updates[i].target->isActive())
+        UpdateEntry& entry = *m_updates[i];
+        if (entry.removed || !entry.target->isActive())
             continue;
-        RefPtr<Node> keepAlive(m_updates[i].target);
+        RefPtr<Node> keepAlive(entry.target);
         keepAlive->update(dt);
     }
     const std::size_t timerCountAtStart = m_timers.size();
+    std::vector<Callback> released;  // stays empty during the tick
     for (std::size_t i = 0; i < timerCountAtStart; ++i) {
         Timer& timer = *m_timers[i];
         if (timer.removed || !timer.target->isActive())
@@ -114,22 +157,26 @@ void Scheduler::update(double dtSec) {
             continue;
         const double firedSec = timer.intervalSec > 0 ? timer.intervalSec : dtSec;
         timer.elapsedSec = std::max(0.0, timer.elapsedSec - firedSec);
-        if (timer.remaining > 0 && --timer.remaining == 0) {
-            timer.removed = true;
-            m_needsCompaction = true;
-        }
         RefPtr<Node> keepAlive(timer.target);
+        if (timer.remaining > 0 && --timer.remaining == 0) {
+            removeTimer(timer, released);
+            dropEntriesIfEmpty(timer.target);
+        }
         timer.callback(static_cast<float>(firedSec));
     }
     m_inTick = false;
-    compact();
+    compact(Compaction::Now);
 }
 
-void Scheduler::compact() {
-    if (!m_needsCompaction || m_inTick)
+void Scheduler::compact(Compaction when) {
+    // Between ticks removed entries go in batches, once they outnumber the live ones, so that
+    // removing N entries one by one costs O(N) in all.
+    const std::size_t total = m_updates.size() + m_timers.size();
+    if (m_inTick || m_removedCount == 0 ||
+        (when == Compaction::WhenWorthIt && 2 * m_removedCount < total))
         return;
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(),
-                                   [](const UpdateEntry& e) { return e.removed; }),
+                                   [](const auto& e) { return e->removed; }),
                     m_updates.end());
     // Removed timers leave the list before their call-backs are destroyed: a closure may hold the
     // last reference to a node, whose destruction unschedules and compacts again.
@@ -138,7 +185,7 @@ void Scheduler::compact() {
     kept.reserve(m_timers.size());
     for (auto& timer : m_timers) (timer->removed ? removed : kept).push_back(std::move(timer));
     m_timers.swap(kept);
-    m_needsCompaction = false;
+    m_removedCount = 0;
     removed.clear();
 }
 

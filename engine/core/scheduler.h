@@ -7,11 +7,17 @@
 //
 // Scheduling, unscheduling and removing nodes from inside any call-back is safe: a timer added
 // during a tick first runs in the next one; one removed during a tick does not run again.
+//
+// Each node's updates and timers are found through an index by node, so finding, unscheduling
+// and forgetting cost the node's own entries, not every entry: tearing down N nodes is linear.
+// Removed entries leave the run order in batches (at the end of a tick, or once they outnumber
+// the live ones); their call-backs are released at once outside a tick.
 // Main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -59,13 +65,24 @@ class Scheduler {
         Node* target;  // borrowed, as above
         bool removed = false;
     };
+    // One node's live entries.
+    struct NodeEntries {
+        UpdateEntry* update = nullptr;
+        std::vector<Timer*> timers;  // in the order first scheduled
+    };
 
     Timer* findTimer(const Node* target, const TimerKey& key) const;
-    void compact();
+    // Marks `timer` removed and takes it out of its node's entries; its call-back is handed to
+    // `released` (outside a tick) so that the caller destroys it once the books are straight.
+    void removeTimer(Timer& timer, std::vector<Callback>& released);
+    void dropEntriesIfEmpty(const Node* target);
+    enum class Compaction { WhenWorthIt, Now };
+    void compact(Compaction when = Compaction::WhenWorthIt);
 
-    std::vector<UpdateEntry> m_updates;
-    std::vector<std::unique_ptr<Timer>> m_timers;  // stable addresses while call-backs run
-    bool m_needsCompaction = false;
+    std::vector<std::unique_ptr<UpdateEntry>> m_updates;  // run order; stable addresses
+    std::vector<std::unique_ptr<Timer>> m_timers;         // stable while call-backs run
+    std::unordered_map<const Node*, NodeEntries> m_byNode;
+    std::size_t m_removedCount = 0;  // removed entries still in the two lists
     bool m_inTick = false;  // entries are only erased between ticks, never under a running loop
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/actions.h"
 #include "tests/core/engine_fixture.h"
 
 namespace stage {
@@ -144,6 +146,37 @@ TEST_F(SchedulerTest, NodeRemovingItselfFromItsOwnUpdateIsSafe) {
     ticks(2);
     EXPECT_TRUE(scene->children().empty());
     EXPECT_EQ(Engine::shared().scheduler().timerCount(), 0);
+}
+
+}  // namespace
+}  // namespace stage
+
+namespace stage {
+namespace {
+
+TEST_F(SchedulerTest, TearingDownManyNodesKeepsTheOthersInOrderAndReleasesTheirCallbacks) {
+    // 300 nodes, each with a timer and an action; every other one is removed between ticks,
+    // which takes the removed entries out in batches.
+    std::vector<int> fired;
+    std::vector<Node*> nodes;
+    auto held = std::make_shared<int>(0);  // a closure's capture, to see when it is released
+    for (int i = 0; i < 300; ++i) {
+        Node* node = addNode();
+        node->schedule(
+            "tick", [&fired, i, held](float) { fired.push_back(i); }, 0);
+        node->runAction(act::forever(act::rotateBy(1, 90)));
+        nodes.push_back(node);
+    }
+    ticks(1);
+    for (int i = 0; i < 300; i += 2) scene->removeChild(nodes[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(held.use_count(), 151);  // the removed nodes' closures are gone already
+    EXPECT_EQ(Engine::shared().scheduler().timerCount(), 150);
+    EXPECT_EQ(Engine::shared().actionRunner().runningCount(), 150);
+    fired.clear();
+    ticks(1);
+    ASSERT_EQ(fired.size(), 150u);
+    for (std::size_t k = 0; k < fired.size(); ++k) EXPECT_EQ(fired[k], static_cast<int>(2 * k + 1));
+    EXPECT_EQ(Engine::shared().actionRunner().countFor(nodes[1]), 1);
 }
 
 }  // namespace
