@@ -1,6 +1,6 @@
-// The settings key table against the settings files already on players' devices: this is the
-// one place where the key texts are written out in the tests, because a changed text, type or
-// absent value loses that value for every player who has one stored.
+// The settings key table against the settings files already on players' devices: every entry's
+// text, type and absent value written out as those files have them, because a changed one loses
+// that value for every player who has one stored. Other tests name keys by their entries.
 #include <gtest/gtest.h>
 
 #include <functional>
