@@ -70,13 +70,12 @@ void GameLayer::updateCreatePillars(TPipelineInfo* info) {
     m_pillars.emplace_back(pillar);
 }
 
-// The two copies stand side by side, so each wraps every 2608 / 7 = 373 ticks.
+// The two copies stand side by side, so each wraps every kWidthPt / SCR_RUN_SPED ticks (373).
 void GameLayer::updateGroundRunning(float) {
-    constexpr float kBackgroundWidthPt = AnimationBGLayer::kWidthPt;
-    if (m_animBg1 && m_animBg1->position().x <= -kBackgroundWidthPt)
+    if (m_animBg1 && m_animBg1->position().x <= -AnimationBGLayer::kWidthPt)
         m_animBg1->setPositionX(0);
     if (m_animBg2 && m_animBg2->position().x <= 0)
-        m_animBg2->setPositionX(kBackgroundWidthPt);
+        m_animBg2->setPositionX(AnimationBGLayer::kWidthPt);
     if (m_animBg1)
         m_animBg1->setPositionX(m_animBg1->position().x - SCR_RUN_SPED);
     if (m_animBg2)
