@@ -74,6 +74,7 @@ TEST_F(StartTest, PurchasesDuringTheStartAndLoadingScreensAreCreditedOnceSavedAn
     ASSERT_TRUE(onDisk.open(fs::path(settings().path()).parent_path().string()));
     EXPECT_EQ(onDisk.getInt(SettingsKeys::kGameRemaining.name), 6) << "flushed when credited";
 
+    scene = stage::Engine::shared().runningScene();  // the next gameplay layer goes in there
     makeGameLayer();
     EXPECT_EQ(layer->m_gameView->m_labGameRemaining->text(), "X6");
     layer->createGameEndLayer();

@@ -24,8 +24,10 @@ constexpr int kKeysPerBurst = 40;
 // Long enough for a burst to span several database pages, so a torn commit would show.
 constexpr std::size_t kTextBytes = 300;
 // Each round kills the writer at a uniformly random moment in this window after it started;
-// a flush takes about a millisecond, so most kills land mid-burst or mid-commit.
-constexpr int kMaxLifeMicroseconds = 40000;
+// a flush takes about a millisecond, so most kills land mid-burst or mid-commit. The window
+// leaves room for the open (claiming the folder, checking the file), which takes several
+// milliseconds in a sanitizer build on a busy machine.
+constexpr int kMaxLifeMicroseconds = 60000;
 
 const char* const kSequenceKey = "burst_sequence";
 
