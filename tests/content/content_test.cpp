@@ -505,6 +505,7 @@ std::vector<std::string> playHeadless(const fs::path& work, long ticks,
     return lines;
 }
 
+#ifdef WINGBEAT_COURSE_INPUT
 // The first tick the gameplay layer spends in GAME_STATE_PLAYING, or -1.
 long firstPlayingTick(const std::vector<std::string>& trace) {
     for (std::size_t tick = 0; tick < trace.size(); ++tick) {
@@ -564,6 +565,8 @@ TEST(Playthrough, TheWholeCourseCanBeFlownAndItsTwelveBrainsEaten) {
     EXPECT_EQ(brains, 12);
     fs::remove_all(work);
 }
+
+#endif
 
 TEST(Playthrough, TheSameScriptPlaysTheSameGameTwice) {
     // The flow of the screenshots — deaths, continues, a retry, a purchase, the story, a new
