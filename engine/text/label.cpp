@@ -3,10 +3,7 @@
 #include <algorithm>
 
 namespace stage {
-namespace {
 
-// Decodes UTF-8; malformed or overlong sequences and surrogates are dropped, so they show
-// nothing rather than a wrong glyph.
 std::u32string decodeUtf8(const std::string& text) {
     std::u32string out;
     out.reserve(text.size());
@@ -42,6 +39,8 @@ std::u32string decodeUtf8(const std::string& text) {
     }
     return out;
 }
+
+namespace {
 
 // Pen movement of a run of characters, with kerning; characters without a glyph add nothing.
 float runWidth(const BitmapFont& font, std::u32string_view run) {

@@ -22,6 +22,10 @@ namespace stage {
 
 enum class TextAlignment { Left, Center, Right };
 
+// The characters a label reads from UTF-8 `text`, in order ("\n" included); malformed or
+// overlong sequences and surrogates are dropped, so they show nothing rather than a wrong glyph.
+std::u32string decodeUtf8(const std::string& text);
+
 class Label : public Node {
   public:
     // A label of `text` in font file `fntName` (a resource name). Never null once init runs:

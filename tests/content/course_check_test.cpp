@@ -1,5 +1,6 @@
 // course-check on fixture courses: a pattern added by its scene source and its course rows is
-// traced by the build and flown, and a pattern no bird can pass fails the check by name.
+// traced by the build and flown, story chapters its brains cannot open are named, and a pattern
+// no bird can pass fails the check by name.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,8 @@ CheckRun checkFixtureCourse(const std::string& course) {
 }
 
 TEST(CourseCheck, APatternAddedByItsSourceAndItsCourseRowsIsTracedAndFlown) {
+    // Twelve patterns place one brain (on pattern 6): the packaged story's chapters 1 to 4
+    // stay shut, and each is named.
     const std::string outlines =
         readWhole(fs::path(WINGBEAT_COURSE_FIXTURE_ROOT) / "fixture/xml/nodeinfo.xml");
     for (const char* traced : {"<ccb name=\"pillar_fixture_narrow\">", "<node name=\"ChildSpr1\">",
@@ -59,6 +62,14 @@ TEST(CourseCheck, APatternAddedByItsSourceAndItsCourseRowsIsTracedAndFlown) {
         EXPECT_NE(run.report.find("pattern " + std::to_string(id) + " (pillar_fixture_narrow"),
                   std::string::npos)
             << run.report;
+    }
+    EXPECT_NE(run.report.find("brains: 1 placed on the course"), std::string::npos) << run.report;
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        EXPECT_NE(run.errors.find("story chapter " + std::to_string(chapter) +
+                                  " (xml/word.xml, Row " + std::to_string(chapter + 1) +
+                                  ") can never be read: the course's brains open chapters 0 to 0"),
+                  std::string::npos)
+            << run.errors;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "engine/files/file_utils.h"
 #include "tools/course-check/difficulty_plot.h"
 #include "tools/course-check/segment_workers.h"
+#include "tools/version/program_version.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ const char kUsage[] =
     "under it searched in order (default: spriteBuilder); FILE a course in place of\n"
     "xml/block_test.xml.\n"
     "Exit status: 0 every pattern can be passed; 1 a pattern cannot (named on stderr);\n"
-    "2 bad arguments or files.\n";
+    "2 bad arguments or files.\n"
+    "  --help, -h             this text\n"
+    "  --version              the version of this build\n";
 
 constexpr int kExitImpassable = 1;
 constexpr int kExitBadInput = 2;
@@ -68,6 +71,9 @@ bool parse(int argc, char** argv, Options& options) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            wingbeat::printProgramVersion("course-check");
             std::exit(0);
         } else if (arg == "--resources" && hasValue) {
             options.world.resourceRoot = argv[++i];

@@ -3,7 +3,7 @@
 //
 //   font-bake FONT.ttf -o OUT.fnt --size PX [--color RRGGBB] [--color2 RRGGBB]
 //             [--outline PX --outline-color RRGGBB] [--shadow PX --shadow-color RRGGBB]
-//             [--chars TEXT]
+//             [--chars TEXT] [--more-chars TEXT]
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_STROKER_H
@@ -35,6 +35,7 @@ const char kUsage[] =
     "  --shadow PX            drop shadow, PX down and right (default 0)\n"
     "  --shadow-color RRGGBB  shadow colour (default 000000, drawn at half opacity)\n"
     "  --chars TEXT           the characters to bake, UTF-8 (default: printable ASCII)\n"
+    "  --more-chars TEXT      characters baked as well, UTF-8 (typographic quotes, ...)\n"
     "  --help, -h             this text\n"
     "  --version              the version of this build\n";
 
@@ -130,7 +131,7 @@ struct Glyph {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string fontPath, out, chars;
+    std::string fontPath, out, chars, moreChars;
     int size = 0, outline = 0, shadow = 0;
     Rgb color, color2, outlineColor{0, 0, 0}, shadowColor{0, 0, 0};
     bool gradient = false;
@@ -153,6 +154,8 @@ int main(int argc, char** argv) {
             shadow = std::atoi(argv[++i]);
         } else if (arg == "--chars" && hasValue) {
             chars = argv[++i];
+        } else if (arg == "--more-chars" && hasValue) {
+            moreChars = argv[++i];
         } else if ((arg == "--color" || arg == "--color2" || arg == "--outline-color" ||
                     arg == "--shadow-color") &&
                    hasValue) {
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
     if (chars.empty()) {
         for (char c = 32; c < 127; ++c) chars += c;
     }
+    chars += moreChars;
 
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
