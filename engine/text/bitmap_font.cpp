@@ -1,34 +1,24 @@
 #include "engine/text/bitmap_font.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <map>
 #include <unordered_map>
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 #include "engine/resources/texture_cache.h"
+#include "engine/text/font_records.h"
 
 namespace stage {
 namespace {
 
 // Font files larger than this are refused before parsing; real ones are tens of KiB.
 constexpr std::size_t kMaxFontFileBytes = 8u << 20;
-// Pixel coordinates and offsets beyond this are not a font, whatever the file says.
-constexpr long kMaxFontCoordinatePx = 16384;
-constexpr long kMaxCodePoint = 0x10FFFF;
-
-// One line of the file: its tag and its key=value pairs (values may be "quoted").
-struct FontLine {
-    std::string_view tag;
-    std::map<std::string_view, std::string_view> values;
-};
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-bool splitLine(std::string_view line, FontLine& out) {
+// One line of the text variant: its tag and its key=value pairs (values may be "quoted").
+bool splitLine(std::string_view line, FontRecord& out) {
     std::size_t at = 0;
     auto skipSpaces = [&] {
         while (at < line.size() && isSpace(line[at])) ++at;
@@ -62,32 +52,19 @@ bool splitLine(std::string_view line, FontLine& out) {
     return true;
 }
 
-// The integer under `key`, within [low, high]; `fallback` when the key is absent. False when
-// it is present but is not such an integer (a list like "1,1,1,1" is not).
-bool integerOf(const FontLine& line, std::string_view key, long low, long high, long fallback,
-               long& out) {
-    auto found = line.values.find(key);
-    if (found == line.values.end()) {
-        out = fallback;
-        return true;
-    }
-    const std::string text(found->second);
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high)
-        return false;
-    out = value;
-    return true;
-}
-
 std::string folderOf(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-std::uint64_t kerningKey(char32_t first, char32_t second) {
-    return (static_cast<std::uint64_t>(first) << 32) | second;
+// The XML variant starts with its declaration or its <font> element (after a byte-order mark
+// and blanks, if any); a text font starts with a tag word.
+bool looksLikeXml(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '<';
 }
 
 std::unordered_map<std::string, RefPtr<BitmapFont>>& fontCache() {
@@ -99,84 +76,25 @@ std::unordered_map<std::string, RefPtr<BitmapFont>>& fontCache() {
 
 std::optional<BitmapFontDescription> readBitmapFont(std::string_view fntText,
                                                     const std::string& nameForLog) {
-    BitmapFontDescription font;
-    bool sawCommon = false;
-    int lineNumber = 0;
-    FontLine line;
-    auto fail = [&](const char* problem) {
-        logError("font %s: line %d: %s", nameForLog.c_str(), lineNumber, problem);
-        return std::nullopt;
-    };
+    if (looksLikeXml(fntText))
+        return readBitmapFontXml(fntText, nameForLog);
+    FontAssembler assembler(nameForLog);
+    FontRecord record;
     for (std::size_t start = 0; start < fntText.size();) {
         std::size_t end = fntText.find('\n', start);
         if (end == std::string_view::npos)
             end = fntText.size();
         const std::string_view text = fntText.substr(start, end - start);
         start = end + 1;
-        ++lineNumber;
-        if (!splitLine(text, line))
-            return fail("not a tag followed by key=value pairs");
-        const long c = kMaxFontCoordinatePx;
-        if (line.tag == "common") {
-            long lineHeight, base, pages;
-            if (!integerOf(line, "lineHeight", 0, c, -1, lineHeight) || lineHeight < 0 ||
-                !integerOf(line, "base", -c, c, 0, base) ||
-                !integerOf(line, "pages", 0, kMaxFontPages, 1, pages)) {
-                return fail("\"common\" needs lineHeight, and base and pages in bounds");
-            }
-            font.lineHeightPx = static_cast<int>(lineHeight);
-            font.basePx = static_cast<int>(base);
-            sawCommon = true;
-        } else if (line.tag == "page") {
-            long id;
-            auto file = line.values.find("file");
-            if (!integerOf(line, "id", 0, kMaxFontPages - 1, -1, id) || id < 0 ||
-                file == line.values.end() || file->second.empty()) {
-                return fail("\"page\" needs an id below 16 and a file");
-            }
-            if (font.pageFiles.size() <= static_cast<std::size_t>(id))
-                font.pageFiles.resize(static_cast<std::size_t>(id) + 1);
-            font.pageFiles[static_cast<std::size_t>(id)] = std::string(file->second);
-        } else if (line.tag == "char") {
-            long id, x, y, w, h, xo, yo, xa, page;
-            if (!integerOf(line, "id", 0, kMaxCodePoint, -1, id) || id < 0 ||
-                !integerOf(line, "x", 0, c, 0, x) || !integerOf(line, "y", 0, c, 0, y) ||
-                !integerOf(line, "width", 0, c, 0, w) || !integerOf(line, "height", 0, c, 0, h) ||
-                !integerOf(line, "xoffset", -c, c, 0, xo) ||
-                !integerOf(line, "yoffset", -c, c, 0, yo) ||
-                !integerOf(line, "xadvance", -c, c, 0, xa) ||
-                !integerOf(line, "page", 0, kMaxFontPages - 1, 0, page)) {
-                return fail("\"char\" needs an id and numbers in bounds");
-            }
-            if (font.glyphs.size() >= static_cast<std::size_t>(kMaxFontGlyphs))
-                return fail("too many glyphs");
-            font.glyphs[static_cast<char32_t>(id)] =
-                Glyph{static_cast<int>(x),  static_cast<int>(y),   static_cast<int>(w),
-                      static_cast<int>(h),  static_cast<int>(xo),  static_cast<int>(yo),
-                      static_cast<int>(xa), static_cast<int>(page)};
-        } else if (line.tag == "kerning") {
-            long first, second, amount;
-            if (!integerOf(line, "first", 0, kMaxCodePoint, -1, first) || first < 0 ||
-                !integerOf(line, "second", 0, kMaxCodePoint, -1, second) || second < 0 ||
-                !integerOf(line, "amount", -c, c, 0, amount)) {
-                return fail("\"kerning\" needs first, second and amount in bounds");
-            }
-            if (font.kerningsPx.size() >= static_cast<std::size_t>(kMaxFontKernings))
-                return fail("too many kernings");
-            font.kerningsPx[kerningKey(static_cast<char32_t>(first),
-                                       static_cast<char32_t>(second))] = static_cast<int>(amount);
+        ++record.line;
+        if (!splitLine(text, record)) {
+            assembler.fail(record.line, "not a tag followed by key=value pairs");
+            return std::nullopt;
         }
+        if (!assembler.add(record))
+            return std::nullopt;
     }
-    lineNumber = 0;
-    if (!sawCommon)
-        return fail("no \"common\" line");
-    for (const auto& [codePoint, glyph] : font.glyphs) {
-        if (static_cast<std::size_t>(glyph.page) >= font.pageFiles.size() ||
-            font.pageFiles[glyph.page].empty()) {
-            return fail("a glyph is on a page that has no file");
-        }
-    }
-    return font;
+    return assembler.finish();
 }
 
 const Glyph* BitmapFont::glyph(char32_t codePoint) const {
@@ -187,7 +105,7 @@ const Glyph* BitmapFont::glyph(char32_t codePoint) const {
 int BitmapFont::kerningPx(char32_t first, char32_t second) const {
     if (m_description.kerningsPx.empty())
         return 0;
-    auto found = m_description.kerningsPx.find(kerningKey(first, second));
+    auto found = m_description.kerningsPx.find(fontKerningKey(first, second));
     return found == m_description.kerningsPx.end() ? 0 : found->second;
 }
 

@@ -1,6 +1,8 @@
-// BitmapFont: glyphs in page images, read from a text ".fnt" file (the BMFont text format).
+// BitmapFont: glyphs in page images, read from a ".fnt" file in either of the variants that
+// bitmap-font tools write: text (the BMFont text format) or XML (the same records as elements
+// with attributes, under a <font> root; font_records.h).
 //
-// Lines are a tag and key=value pairs: "info" (face, size), "common" (lineHeight, base,
+// Text lines are a tag and key=value pairs: "info" (face, size), "common" (lineHeight, base,
 // scaleW, scaleH, pages), "page" (id, file: an image name relative to the .fnt file's folder),
 // "chars", "char" (id, x, y, width, height, xoffset, yoffset, xadvance, page), "kernings",
 // "kerning" (first, second, amount). Unknown tags and keys are ignored. Offsets are measured
@@ -39,9 +41,9 @@ struct BitmapFontDescription {
     std::unordered_map<std::uint64_t, int> kerningsPx;  // (first << 32 | second) → amount
 };
 
-// Parses a whole .fnt text. Nothing, with one log line naming `nameForLog` and the line, when
-// it is malformed: no "common" line, a number that does not parse, a glyph or page outside
-// the bounds below, a page id that is never given a file.
+// Parses a whole .fnt file, text or XML (told apart by a leading '<'). Nothing, with one log line
+// naming `nameForLog` and the line, when it is malformed: no "common" line, a number that does not
+// parse, a glyph or page outside the bounds below, a page id that is never given a file.
 std::optional<BitmapFontDescription> readBitmapFont(std::string_view fntText,
                                                     const std::string& nameForLog);
 
