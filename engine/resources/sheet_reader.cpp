@@ -7,6 +7,7 @@
 
 #include "engine/base/decimal_text.h"
 #include "engine/base/log.h"
+#include "engine/resources/binary_plist.h"
 
 namespace stage {
 namespace {
@@ -182,7 +183,19 @@ bool readFrame(const XMLElement* frameDict, SpriteFrameLayout& out, const char*&
 
 }  // namespace
 
-std::optional<SheetContents> readSheet(std::string_view plistXml, const std::string& nameForLog) {
+std::optional<SheetContents> readSheet(std::string_view sheetFile, const std::string& nameForLog) {
+    // A binary property list is read through the XML it stands for.
+    std::string converted;
+    if (isBinaryPlist(sheetFile)) {
+        std::string problem;
+        std::optional<std::string> xml = binaryPlistToXml(sheetFile, problem);
+        if (!xml) {
+            logError("sheet %s: binary property list: %s", nameForLog.c_str(), problem.c_str());
+            return std::nullopt;
+        }
+        converted = std::move(*xml);
+    }
+    const std::string_view plistXml = converted.empty() ? sheetFile : std::string_view(converted);
     tinyxml2::XMLDocument document;
     if (document.Parse(plistXml.data(), plistXml.size()) != tinyxml2::XML_SUCCESS) {
         logError("sheet %s: not well-formed XML (%s, line %d)", nameForLog.c_str(),

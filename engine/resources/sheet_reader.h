@@ -16,10 +16,11 @@ struct SheetContents {
     std::string textureFileName;  // from "metadata"; empty when the sheet names none
 };
 
-// Parses a whole sheet. Nothing, with one log line naming `nameForLog` and the place, when any
-// part is malformed: broken XML, a missing "frames" dictionary, a frame without a rectangle, a
-// value that does not parse, a negative or absurd size, more than kMaxSheetFrames frames.
-std::optional<SheetContents> readSheet(std::string_view plistXml, const std::string& nameForLog);
+// Parses a whole sheet: an XML property list, or a binary one (binary_plist.h). Nothing, with one
+// log line naming `nameForLog` and the place, when any part is malformed: broken XML, a missing
+// "frames" dictionary, a frame without a rectangle, a value that does not parse, a negative or
+// absurd size, more than kMaxSheetFrames frames.
+std::optional<SheetContents> readSheet(std::string_view sheetFile, const std::string& nameForLog);
 
 // Bounds that keep a hostile sheet from asking for unbounded work.
 constexpr int kMaxSheetFrames = 65536;
