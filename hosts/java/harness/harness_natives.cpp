@@ -1,13 +1,16 @@
-// Test-only natives for the JVM harness: they let Java drive the game's host calls and play the
-// game's main thread. Linked against libwingbeat.so, so they share its bridge, queue and
-// notification centre.
+// Test-only natives for the JVM harnesses: they let Java drive the game's host calls and play the
+// game's main thread (BridgeHarness), and look at what the game read (LocaleHarness). Linked
+// against libwingbeat.so, so they share its bridge, queue and notification centre.
 #include <jni.h>
+#include <locale.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Classes/data/ResourceManager.h"
 #include "Classes/platform/AdmobHelper.h"
 #include "Classes/platform/CrossPlatform.h"
 #include "Classes/platform/PlatformTools.h"
@@ -197,4 +200,58 @@ HARNESS(jboolean, bridgeDropsItsReferences)(JNIEnv*, jclass) {
     stage::callHostStringWithString(kHarness, "keepWeaklyAndAnswer", "another argument");
     stage::callHostVoidWithStrings(kHarness, "keepBothWeakly", "first", "second");
     return stage::callHostBool(kHarness, "allProbesCollected", false) ? JNI_TRUE : JNI_FALSE;
+}
+
+// ---- LocaleHarness: the game under the environment's locale ----
+
+namespace {
+
+std::vector<std::string> g_errorLines;  // under g_logMutex: image decoding logs from its thread
+
+}  // namespace
+
+#define LOCALE_HARNESS(ret, name) \
+    extern "C" JNIEXPORT ret JNICALL Java_org_wingbeat_harness_LocaleHarness_##name
+
+// The decimal point of the process's C locale, as every C library conversion sees it.
+LOCALE_HARNESS(jstring, processDecimalPoint)(JNIEnv* env, jclass) {
+    return toJava(env, localeconv()->decimal_point);
+}
+
+// From now on every error line of the game is kept for takeErrorLines (and printed as well).
+LOCALE_HARNESS(void, keepErrorLines)(JNIEnv*, jclass) {
+    stage::setLogSink([](stage::LogLevel level, std::string_view line) {
+        if (level != stage::LogLevel::Error)
+            return;
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_errorLines.emplace_back(line);
+    });
+}
+
+LOCALE_HARNESS(jobjectArray, takeErrorLines)(JNIEnv* env, jclass) {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        lines.swap(g_errorLines);
+    }
+    return toJavaArray(env, lines);
+}
+
+// The collision key points the game read for node `node` of scene file `ccb`, as x0, y0, x1,
+// y1, ...; empty when it has none.
+LOCALE_HARNESS(jfloatArray, keyPoints)(JNIEnv* env, jclass, jstring ccb, jstring node) {
+    std::vector<float> coordinates;
+    const NodeKeyPointTable& table = ResourceManager::getInstance()->m_nodeKeyPoints;
+    if (auto file = table.find(fromJava(env, ccb)); file != table.end()) {
+        if (auto points = file->second.find(fromJava(env, node)); points != file->second.end()) {
+            for (const stage::Vec2& point : points->second) {
+                coordinates.push_back(point.x);
+                coordinates.push_back(point.y);
+            }
+        }
+    }
+    jfloatArray array = env->NewFloatArray(static_cast<jsize>(coordinates.size()));
+    env->SetFloatArrayRegion(array, 0, static_cast<jsize>(coordinates.size()), coordinates.data());
+    return array;
 }
