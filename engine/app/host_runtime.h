@@ -31,6 +31,7 @@
 #include <string>
 
 #include "engine/base/geometry.h"
+#include "engine/core/view.h"
 #include "engine/input/touch.h"
 
 namespace stage {
@@ -54,7 +55,8 @@ struct HostConfig {
     std::string resourceRoot;  // the packaged tree, the folder that holds "spriteBuilder"
     std::string dataDir;       // the settings store's folder; made if missing
     SettingsPlace settingsPlace = SettingsPlace::Required;
-    Size framePx{640, 1136};  // the view's frame: the window's or the image's pixels
+    // The view's frame: the window's or the image's pixels; one pixel a point by default.
+    Size framePx = kDefaultDesignSize;
     SoundOutput sound = SoundOutput::Silent;
     // The wall clock at the first frame, seconds since the epoch; none: the system clock.
     std::optional<double> scriptedClockStartSec;
