@@ -3,9 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "engine/base/log.h"
 #include "engine/imageheader/png_header.h"
@@ -23,6 +29,58 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 std::mutex& decoderMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// An SDL stream that appends everything written to `bytes`, which must outlive it. The PNG is
+// encoded in memory and then written with every step checked: SDL's own file stream does not
+// report a failed final write (a full disk), which would leave an empty file and a success.
+SDL_RWops* appendingStream(std::string& bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream)
+        return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    // Only "where am I" is answered; the encoder writes front to back.
+    stream->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto* written = static_cast<std::string*>(self->hidden.unknown.data1);
+        if (offset != 0 || whence != RW_SEEK_CUR)
+            return SDL_SetError("an appending stream cannot seek");
+        return static_cast<Sint64>(written->size());
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+// Writes `bytes` to the file at `path`, replacing it; empty on success, else the reason. A
+// regular file left incomplete is removed, so a failure never leaves a file that looks written.
+std::string writeWholeFile(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::strerror(errno);
+    std::string problem;
+    for (std::size_t written = 0; written < bytes.size() && problem.empty();) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno != EINTR)
+            problem = std::strerror(errno);
+        else if (n > 0)
+            written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && problem.empty())
+        problem = std::strerror(errno);
+    struct stat status {};
+    if (!problem.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        ::unlink(path.c_str());
+    return problem;
 }
 
 }  // namespace
@@ -106,24 +164,30 @@ std::optional<Image> decodeImage(std::string_view encoded, const std::string& wh
     return image;
 }
 
-bool writePng(const Image& image, const std::string& path) {
-    if (image.isEmpty()) {
-        logError("png %s: nothing to write (empty image)", path.c_str());
+bool writePng(const Image& image, const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        else
+            logError("png %s: %s", path.c_str(), reason.c_str());
         return false;
-    }
+    };
+    if (image.isEmpty())
+        return fail("nothing to write (empty image)");
     // SDL reads the pixels in place; it does not write to them.
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(image.rgba.data()), image.widthPx, image.heightPx, 32,
         image.widthPx * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
-        logError("png %s: %s", path.c_str(), SDL_GetError());
-        return false;
+    if (!surface)
+        return fail(SDL_GetError());
+    std::string encoded;
+    {
+        std::lock_guard<std::mutex> lock(decoderMutex());
+        if (IMG_SavePNG_RW(surface.get(), appendingStream(encoded), 1) != 0)
+            return fail(std::string("cannot encode (") + IMG_GetError() + ")");
     }
-    std::lock_guard<std::mutex> lock(decoderMutex());
-    if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-        logError("png %s: cannot write (%s)", path.c_str(), IMG_GetError());
-        return false;
-    }
+    if (const std::string problem = writeWholeFile(path, encoded); !problem.empty())
+        return fail(problem);
     return true;
 }
 

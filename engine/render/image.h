@@ -32,7 +32,9 @@ struct Image {
 // pixels than the limit is refused before anything is decoded. `whatForLog` names the source in
 // the one log line written on failure. Safe on any thread.
 std::optional<Image> decodeImage(std::string_view encoded, const std::string& whatForLog);
-// Writes `image` as a PNG file at the file-system path `path`; false (and one log line) on failure.
-bool writePng(const Image& image, const std::string& path);
+// Writes `image` as a PNG file at the file-system path `path`; false on failure, when a regular
+// file left incomplete is removed. The reason goes to `error` when given (for a caller that
+// reports it in its own line), else to one log line.
+bool writePng(const Image& image, const std::string& path, std::string* error = nullptr);
 
 }  // namespace stage

@@ -21,6 +21,8 @@ constexpr char kSceneFileMagic[4] = {'W', 'B', 'S', 'C'};
 constexpr std::uint16_t kSceneFileVersion = 1;
 // Deeper trees are refused: no authored screen comes close, and it bounds the reader's stack.
 constexpr int kSceneMaxTreeDepth = 64;
+// Largest scene file (and scene source) the tools read, bytes: authored screens take a few kB.
+constexpr std::size_t kSceneFileMaxBytes = 4 * 1024 * 1024;
 
 // The bytes of `document`. Fails (nullopt, with `error` set) only for a document that the
 // format cannot hold: a count, a string or a tree deeper than the limits.

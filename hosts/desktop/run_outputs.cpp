@@ -1,7 +1,10 @@
 #include "hosts/desktop/run_outputs.h"
 
 #include "engine/app/host_runtime.h"
+#include <optional>
+
 #include "engine/core/engine.h"
+#include "engine/render/image.h"
 #include "engine/render/sdl_renderer.h"
 #include "hosts/desktop/scene_dump.h"
 
@@ -45,9 +48,12 @@ ExitCode RunOutputs::writeAfter(std::uint64_t tick, stage::HostRuntime& runtime,
     for (const TickOutput& picture : m_pictures) {
         if (picture.tick != tick)
             continue;
-        if (!target || !target->saveScreenshot(picture.path)) {
+        const std::optional<stage::Image> frame =
+            target ? target->capture() : std::optional<stage::Image>();
+        std::string problem = "the frame could not be read";
+        if (!frame || !stage::writePng(*frame, picture.path, &problem)) {
             error = m_pictureOption + " " + std::to_string(tick) + ":" + picture.path +
-                    ": cannot be written";
+                    ": cannot be written (" + problem + ")";
             return kExitBadInput;
         }
     }
@@ -57,6 +63,8 @@ ExitCode RunOutputs::writeAfter(std::uint64_t tick, stage::HostRuntime& runtime,
             continue;
         std::ofstream file(dump.path, std::ios::out | std::ios::trunc);
         file << sceneDumpJson(scene, tick) << '\n';
+        // The stream's buffer reaches the file only here: a full disk shows at the close.
+        file.close();
         if (!file) {
             error =
                 "--dump-scene " + std::to_string(tick) + ":" + dump.path + ": cannot be written";

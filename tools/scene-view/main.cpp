@@ -8,8 +8,9 @@
 // runs as in the game unless --timeline names another; the engine then runs SECONDS × 60 ticks
 // before the frame is drawn on a 640×1136 offscreen canvas. A root narrower than the canvas (a game
 // object such as the bird, a brain or a pillar pattern, drawn around its own origin) is shown at
-// the canvas centre, a screen or a background where it is; --position puts the root anywhere. Exit
-// code 0, 1 on a fault (one line on stderr), 2 on a wrong command line.
+// the canvas centre, a screen or a background where it is; --position puts the root anywhere. A
+// FILE given as a path must be a regular file of at most kSceneFileMaxBytes. Exit code 0, 1 on a
+// fault (one line on stderr), 2 on a wrong command line or a picture that cannot be written.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,13 @@
 
 #include "engine/base/autorelease_pool.h"
 #include "engine/core/engine.h"
+#include "engine/files/bounded_file.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/draw_tree.h"
+#include "engine/render/image.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/resources/sprite_frame_cache.h"
+#include "engine/scenefile/scene_binary.h"
 #include "engine/scenefile/scene_reader.h"
 #include "tools/version/program_version.h"
 
@@ -44,6 +48,8 @@ constexpr const char* kUsage =
     "  --help, -h this text\n"
     "  --version  the version of this build\n";
 constexpr const char* kSearchPath = "spriteBuilder";
+constexpr int kExitFault = 1;
+constexpr int kExitUsageOrOutput = 2;
 constexpr int kCanvasWidthPx = 640;
 constexpr int kCanvasHeightPx = 1136;
 constexpr double kTicksPerSecond = 60;
@@ -114,18 +120,19 @@ int view(const Options& options) {
     RefPtr<SceneReader> reader(SceneReader::create(NodeLoaderRegistry::shared()));
     reader->setUnknownClassFallback(scene_class::kLayer);
     Node* root = nullptr;
-    if (files.exists(options.file)) {
+    if (FileUtils::isSafeName(options.file) && files.exists(options.file)) {
         root = reader->readFile(options.file);
-    } else if (const auto bytes = FileUtils::readPath(options.file)) {
-        root = reader->readBytes(*bytes, fs::path(options.file).filename().string());
+    } else if (const BoundedRead read = readBoundedFile(options.file, kSceneFileMaxBytes);
+               read.contents) {
+        root = reader->readBytes(*read.contents, fs::path(options.file).filename().string());
     } else {
         std::cerr << options.file << ": no such scene file in " << options.resources
-                  << " or on disk\n";
-        return 1;
+                  << "; on disk: " << read.error << "\n";
+        return kExitFault;
     }
     if (!root) {
         std::cerr << options.file << ": cannot be read (see the log line above)\n";
-        return 1;
+        return kExitFault;
     }
     if (options.hasPosition) {
         root->setPosition(options.position);
@@ -135,7 +142,7 @@ int view(const Options& options) {
     scene->addChild(root);
     if (!options.timeline.empty() && !reader->timelinePlayer()->runTimeline(options.timeline)) {
         std::cerr << options.file << ": no timeline called \"" << options.timeline << "\"\n";
-        return 1;
+        return kExitFault;
     }
     const long ticks = std::lround(options.atSec * kTicksPerSecond);
     for (long i = 0; i < ticks; ++i) engine.tick();
@@ -144,13 +151,15 @@ int view(const Options& options) {
         SdlRenderer::createOffscreen(kCanvasWidthPx, kCanvasHeightPx);
     if (!renderer) {
         std::cerr << "no offscreen renderer (see the log line above)\n";
-        return 1;
+        return kExitFault;
     }
     renderer->beginFrame();
     drawTree(*renderer, scene);
-    if (!renderer->saveScreenshot(options.png)) {
-        std::cerr << options.png << ": cannot be written\n";
-        return 1;
+    const std::optional<Image> frame = renderer->capture();
+    std::string problem = "the frame could not be read";
+    if (!frame || !writePng(*frame, options.png, &problem)) {
+        std::cerr << options.png << ": cannot be written (" << problem << ")\n";
+        return kExitUsageOrOutput;
     }
     return 0;
 }
@@ -169,7 +178,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::cerr << kUsage;
-        return 2;
+        return kExitUsageOrOutput;
     }
     int status = 0;
     {

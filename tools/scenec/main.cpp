@@ -4,14 +4,16 @@
 //   scenec SOURCE.json -o OUT.ccbi
 //   scenec --dump FILE.ccbi
 //
-// Exit code 0 on success, 1 on a fault (one line on stderr naming the file, the place and what
-// is wrong), 2 on a wrong command line.
+// Exit code 0 on success, 1 on a fault of the input (one line on stderr naming the file, the
+// place and what is wrong; an input must be a regular file of at most kSceneFileMaxBytes), 2 on
+// a wrong command line or an output that cannot be written (one line naming it).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include "engine/files/bounded_file.h"
 #include "engine/scenefile/scene_binary.h"
 #include "tools/scenec/scene_source.h"
 #include "tools/version/program_version.h"
@@ -25,70 +27,73 @@ constexpr const char* kUsage =
     "       scenec --help                   this text\n"
     "       scenec --version                the version of this build\n";
 
-bool readWhole(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return !in.bad();
+constexpr int kExitFault = 1;
+constexpr int kExitUsageOrOutput = 2;
+
+// The file at `path`, or nothing after one line on stderr saying why it cannot be read.
+std::optional<std::string> readInput(const std::string& path) {
+    stage::BoundedRead read = stage::readBoundedFile(path, stage::kSceneFileMaxBytes);
+    if (!read.contents)
+        std::cerr << path << ": " << read.error << "\n";
+    return std::move(read.contents);
 }
 
 int compile(const std::string& sourcePath, const std::string& outPath) {
-    std::string source;
-    if (!readWhole(sourcePath, source)) {
-        std::cerr << sourcePath << ": cannot be read\n";
-        return 1;
-    }
+    const std::optional<std::string> source = readInput(sourcePath);
+    if (!source)
+        return kExitFault;
     std::string error;
-    const auto document = stage::parseSceneSource(source, sourcePath, &error);
+    const auto document = stage::parseSceneSource(*source, sourcePath, &error);
     if (!document) {
         std::cerr << error << "\n";
-        return 1;
+        return kExitFault;
     }
     const auto bytes = stage::encodeSceneDocument(*document, &error);
     if (!bytes) {
         std::cerr << sourcePath << ": " << error << "\n";
-        return 1;
+        return kExitFault;
     }
     // What the game cannot load must not reach the package.
     if (!stage::decodeSceneDocument(*bytes, &error)) {
         std::cerr << sourcePath << ": compiles to a file the reader refuses: " << error << "\n";
-        return 1;
+        return kExitFault;
     }
     const std::string partial = outPath + ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.close();
         if (!out) {
             std::cerr << outPath << ": cannot be written\n";
             std::remove(partial.c_str());
-            return 1;
+            return kExitUsageOrOutput;
         }
     }
     if (std::rename(partial.c_str(), outPath.c_str()) != 0) {
         std::cerr << outPath << ": cannot be written\n";
         std::remove(partial.c_str());
-        return 1;
+        return kExitUsageOrOutput;
     }
     return 0;
 }
 
 int dump(const std::string& path) {
-    std::string bytes;
-    if (!readWhole(path, bytes)) {
-        std::cerr << path << ": cannot be read\n";
-        return 1;
-    }
+    const std::optional<std::string> bytes = readInput(path);
+    if (!bytes)
+        return kExitFault;
     std::string error;
-    const auto document = stage::decodeSceneDocument(bytes, &error);
+    const auto document = stage::decodeSceneDocument(*bytes, &error);
     if (!document) {
         std::cerr << path << ": " << error << "\n";
-        return 1;
+        return kExitFault;
     }
-    std::cout << stage::writeSceneSource(*document);
-    return std::cout ? 0 : 1;
+    // Flushed here, so that a full disk or a closed pipe shows before the exit code is chosen.
+    std::cout << stage::writeSceneSource(*document) << std::flush;
+    if (!std::cout) {
+        std::cerr << "standard output: the dump of " << path << " cannot be written\n";
+        return kExitUsageOrOutput;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -108,5 +113,5 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[2]) == "-o")
         return compile(first, argv[3]);
     std::cerr << kUsage;
-    return 2;
+    return kExitUsageOrOutput;
 }
