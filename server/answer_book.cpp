@@ -1,11 +1,14 @@
 #include "server/answer_book.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include "engine/files/bounded_file.h"
 
 namespace server {
 namespace {
@@ -37,7 +40,25 @@ const Value* member(const Value& object, const char* name) {
     return found == object.MemberEnd() ? nullptr : &found->value;
 }
 
-bool check(bool condition, const char* message, std::string& error) {
+// How deeply arrays and objects nest in `root` (a scalar is depth 0), counted without recursion.
+std::size_t depthOf(const Value& root) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Value*, std::size_t>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (value->IsObject()) {
+            for (const auto& member : value->GetObject())
+                pending.emplace_back(&member.value, depth + 1);
+        } else if (value->IsArray()) {
+            for (const Value& item : value->GetArray()) pending.emplace_back(&item, depth + 1);
+        }
+    }
+    return deepest;
+}
+
+bool check(bool condition, const std::string& message, std::string& error) {
     if (!condition)
         error = message;
     return condition;
@@ -46,14 +67,12 @@ bool check(bool condition, const char* message, std::string& error) {
 }  // namespace
 
 std::optional<AnswerBook> AnswerBook::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open answers file \"" + path + "\"";
+    const stage::BoundedRead file = stage::readBoundedFile(path, kMaxAnswersFileBytes);
+    if (!file.contents) {
+        error = "answers file \"" + path + "\": " + file.error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    auto book = parse(text.str(), error);
+    auto book = parse(*file.contents, error);
     if (!book)
         error = "answers file \"" + path + "\": " + error;
     return book;
@@ -61,13 +80,22 @@ std::optional<AnswerBook> AnswerBook::load(const std::string& path, std::string&
 
 std::optional<AnswerBook> AnswerBook::parse(const std::string& json, std::string& error) {
     AnswerBook book;
-    rapidjson::ParseResult parsed = book.m_answers.Parse(json.c_str(), json.size());
+    // Iterative: the parser's own stack is on the heap, so no nesting overflows the thread's.
+    rapidjson::ParseResult parsed =
+        book.m_answers.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (!parsed) {
         error = std::string("not JSON (") + rapidjson::GetParseError_En(parsed.Code()) +
                 " at byte " + std::to_string(parsed.Offset()) + ")";
         return std::nullopt;
     }
     const Value& root = book.m_answers;
+    // Answers are written out again (recursively) for every request, so their depth is bounded.
+    if (!check(depthOf(root) <= kMaxAnswerDepth,
+               "values nest deeper than the answers allow (" + std::to_string(kMaxAnswerDepth) +
+                   " levels)",
+               error)) {
+        return std::nullopt;
+    }
     if (!check(root.IsObject(), "the root is not an object", error))
         return std::nullopt;
 

@@ -12,6 +12,7 @@
 // a "data" given as a string is sent as it stands (handy for answers the game must reject).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,9 +21,15 @@
 
 namespace server {
 
+// Largest answers file read, bytes, and the deepest nesting of its values: answers the game can
+// use are a few kB deep at most a handful of levels.
+inline constexpr std::size_t kMaxAnswersFileBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxAnswerDepth = 64;
+
 class AnswerBook {
   public:
-    // Reads and checks an answers file; nothing and `error` set when it cannot be used.
+    // Reads and checks an answers file (a regular file of at most kMaxAnswersFileBytes, values
+    // nested at most kMaxAnswerDepth deep); nothing and `error` set when it cannot be used.
     static std::optional<AnswerBook> load(const std::string& path, std::string& error);
     // The same from the file's text.
     static std::optional<AnswerBook> parse(const std::string& json, std::string& error);

@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include "server/answer_book.h"
+#include "server/bounded_http_server.h"
 #include "server/game_routes.h"
 #include "server/server_options.h"
 #include "tools/version/program_version.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         return kStartError;
     }
 
-    httplib::Server http;
+    server::BoundedHttpServer http;
     server::installGameRoutes(http, *answers);
     server::logRequestsTo(http, stdout);
 

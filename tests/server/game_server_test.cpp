@@ -20,13 +20,15 @@
 #include "server/answer_book.h"
 #include "server/game_routes.h"
 #include "server/server_options.h"
+#include "tests/server/loopback_game_server.h"
 
 extern char** environ;
 
 namespace server {
 namespace {
 
-constexpr std::int64_t kClockMs = 1767225600123;
+using testing::GameServer;
+using testing::kClockMs;
 
 const char* const kAnswers = R"({
   "adSettings": {"method": "getAdString", "status": 3,
@@ -43,43 +45,6 @@ rapidjson::Document parseJson(const std::string& text) {
     document.Parse(text.c_str());
     return document;
 }
-
-// The routes on a free loopback port, answering from `answers` with a clock fixed at kClockMs.
-class GameServer {
-  public:
-    explicit GameServer(const std::string& answersJson) {
-        std::string error;
-        auto parsed = AnswerBook::parse(answersJson, error);
-        if (!parsed) {
-            ADD_FAILURE() << "test answers refused: " << error;
-            parsed = AnswerBook::parse("{}", error);
-        }
-        m_answers.emplace(std::move(*parsed));
-        installGameRoutes(m_http, *m_answers, [] { return kClockMs; });
-        m_port = m_http.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_http.listen_after_bind(); });
-        // stop() before the accept loop runs would be lost, and the destructor would hang.
-        while (!m_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~GameServer() {
-        m_http.stop();
-        m_thread.join();
-    }
-
-    httplib::Result get(const std::string& target) {
-        httplib::Client client("127.0.0.1", m_port);
-        return client.Get(target.c_str());
-    }
-
-    httplib::Server& http() { return m_http; }
-    int port() const { return m_port; }
-
-  private:
-    std::optional<AnswerBook> m_answers;
-    httplib::Server m_http;
-    int m_port = 0;
-    std::thread m_thread;
-};
 
 TEST(GameServerTest, ServerTimeComesFromTheClockUnlessTheAnswersFixIt) {
     struct Case {
@@ -259,10 +224,33 @@ TEST(AnswerBookTest, CommittedAnswersServeEveryCommandTheGameHandles) {
     }
 }
 
-TEST(AnswerBookTest, MissingAnswersFileIsRefusedWithItsPath) {
+TEST(AnswerBookTest, AnswersFilesThatAreNoSmallRegularFileAreRefusedWithTheirPath) {
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"/nonexistent/answers.json", "no such file"},
+          Case{"/dev/zero", "is not a regular file"}, Case{"/", "is a folder, not a file"}}) {
+        std::string error;
+        EXPECT_FALSE(AnswerBook::load(c.path, error));
+        EXPECT_EQ(error, std::string("answers file \"") + c.path + "\": " + c.reason);
+    }
+}
+
+TEST(AnswerBookTest, DeepNestingIsRefusedWithAClearErrorAndUsableDepthsServe) {
+    auto nested = [](std::size_t depth) {
+        return R"({"commands": {"deep": )" + std::string(depth, '[') + std::string(depth, ']') +
+               "}}";
+    };
     std::string error;
-    EXPECT_FALSE(AnswerBook::load("/nonexistent/answers.json", error));
-    EXPECT_NE(error.find("/nonexistent/answers.json"), std::string::npos);
+    // A million levels: a recursive parser or writer would overflow its stack here.
+    EXPECT_FALSE(AnswerBook::parse(nested(1'000'000), error));
+    EXPECT_NE(error.find("nest deeper than the answers allow (64 levels)"), std::string::npos)
+        << error;
+    auto book = AnswerBook::parse(nested(kMaxAnswerDepth - 2), error);
+    ASSERT_TRUE(book) << error;
+    EXPECT_TRUE(book->commandAnswer("deep", ""));
 }
 
 TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
