@@ -1,8 +1,8 @@
 #include "hosts/desktop/run_outputs.h"
 
-#include "engine/app/host_runtime.h"
 #include <optional>
 
+#include "engine/app/host_runtime.h"
 #include "engine/core/engine.h"
 #include "engine/render/image.h"
 #include "engine/render/sdl_renderer.h"
