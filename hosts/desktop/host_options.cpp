@@ -91,6 +91,9 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
             options.screenshots.push_back(readTickOutput(option, value()));
         } else if (option == "--dump-scene") {
             options.sceneDumps.push_back(readTickOutput(option, value()));
+        } else if (option == "--record") {
+            options.recordPath = value();
+            requireWritableFileAt(option, options.recordPath);
         } else if (option == "--window-screenshot") {
             options.windowScreenshots.push_back(readTickOutput(option, value()));
         } else if (option == "--clock") {
@@ -153,6 +156,9 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
         throw OptionError{
             "--window-screenshot: there is no window in a --headless run; use --screenshot"};
     }
+    if (options.headless && !options.recordPath.empty()) {
+        throw OptionError{"--record: a --headless run has no player to record; it plays --input"};
+    }
     if (!options.headless && !options.screenshots.empty()) {
         throw OptionError{
             "--screenshot: a window run pictures its own frame; use --window-screenshot"};
@@ -191,6 +197,8 @@ const char* hostUsage() {
            "  --server HOST:PORT       the game server to ask (default: none is asked)\n"
            "  --window-size WxH        the window in pixels\n"
            "  --window-screenshot TICK:PNG  the window's frame at TICK (repeatable)\n"
+           "  --record FILE            write what the player does in the window as an input\n"
+           "                           script that --headless plays back the same\n"
            "  --renderer software|accelerated  the window's renderer (default software)\n"
            "  --fullscreen             start in full screen (F11 switches)\n"
            "  --verbose                every debug line too (also WINGBEAT_LOG=debug)\n"

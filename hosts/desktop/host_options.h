@@ -3,7 +3,7 @@
 //   wingbeat [--headless] [--data-dir DIR] [--resources DIR] [--ticks N] [--input FILE]
 //            [--trace FILE] [--screenshot TICK:PNG]... [--dump-scene TICK:JSON]...
 //            [--clock SECONDS] [--server HOST:PORT] [--window-screenshot TICK:PNG]...
-//            [--window-size WIDTHxHEIGHT]
+//            [--window-size WIDTHxHEIGHT] [--record FILE]
 //            [--renderer software|accelerated] [--fullscreen] [--verbose] [--log-file FILE]
 //   wingbeat --help | --version
 //
@@ -37,6 +37,8 @@ struct HostOptions {
     std::vector<TickOutput> screenshots;
     std::vector<TickOutput> sceneDumps;
     std::vector<TickOutput> windowScreenshots;
+    // A window run writes what the player did there as an input script (input_recorder.h).
+    std::string recordPath;
     std::optional<double> clockSec;  // kEarliestClockSec .. kLatestClockSec
     // The game server every request goes to ("http://HOST:PORT"); empty: no request is sent.
     std::string serverOrigin;

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "engine/app/wall_clock.h"
 #include "engine/core/engine.h"
 #include "engine/render/sdl_renderer.h"
 #include "hosts/desktop/host_session.h"
+#include "hosts/desktop/input_recorder.h"
 #include "hosts/desktop/run_outputs.h"
 #include "hosts/desktop/script_player.h"
 #include "hosts/desktop/window_events.h"
@@ -68,6 +71,7 @@ class WindowRun {
   public:
     explicit WindowRun(const HostOptions& options)
         : m_options(options),
+          m_sessionOptions(options),
           m_outputs(options, options.windowScreenshots, "--window-screenshot") {}
 
     int run() {
@@ -99,9 +103,13 @@ class WindowRun {
         if (!m_renderer)
             return fail(kExitFailed, "no renderer for the window");
 
-        // A script or a trace makes the run reproducible: the same ticks as headless, and a
-        // store that answers by itself instead of a message box nobody is there to click.
-        const bool scripted = !m_options.inputPath.empty() || !m_options.tracePath.empty();
+        // A script, a trace or a recording makes the run reproducible: the same ticks as
+        // headless, and a store that answers by itself instead of a message box nobody is there
+        // to click. A recording keeps the clock it started from, for its replay.
+        const bool scripted = !m_options.inputPath.empty() || !m_options.tracePath.empty() ||
+                              !m_options.recordPath.empty();
+        if (!m_options.recordPath.empty() && !m_sessionOptions.clockSec)
+            m_sessionOptions.clockSec = std::floor(stage::wallClockSec());
         SessionSetup setup;
         setup.framePx = windowSize();
         setup.frameTarget = m_renderer.get();
@@ -111,12 +119,21 @@ class WindowRun {
         setup.presentsInMessageBoxes = true;
         // A scripted run starts no program, as a headless one does.
         setup.opensLinks = !scripted;
-        if (const ExitCode code = m_session.start(m_options, setup); code != kExitOk)
+        if (const ExitCode code = m_session.start(m_sessionOptions, setup); code != kExitOk)
             return fail(code, m_session.error());
 
         ScriptPlayer player(std::move(script), m_options.inputPath, m_session);
-        RuntimeEventTarget target(m_session.runtime());
-        WindowEvents events(m_window.get(), target);
+        RuntimeEventTarget runtimeTarget(m_session.runtime());
+        std::optional<InputRecorder> recorder;
+        if (!m_options.recordPath.empty()) {
+            recorder.emplace(m_options.recordPath, *m_sessionOptions.clockSec, runtimeTarget,
+                             m_tick);
+            if (!recorder->good())
+                return fail(kExitBadInput,
+                            "--record " + m_options.recordPath + ": cannot be written");
+        }
+        WindowEvents events(m_window.get(),
+                            recorder ? static_cast<WindowEventTarget&>(*recorder) : runtimeTarget);
         if (const int code = loop(player, events); code != kExitOk)
             return code;
         return m_session.stop();
@@ -183,8 +200,9 @@ class WindowRun {
     }
 
     const HostOptions& m_options;
-    SdlVideo m_video;       // first: SDL stays up until every member below is gone
-    WindowHandle m_window;  // declared before the renderer: destroyed after it
+    HostOptions m_sessionOptions;  // the options with the clock a recording starts from
+    SdlVideo m_video;              // first: SDL stays up until every member below is gone
+    WindowHandle m_window;         // declared before the renderer: destroyed after it
     std::unique_ptr<stage::SdlRenderer> m_renderer;
     RunOutputs m_outputs;
     HostSession m_session;  // after the renderer it draws into: stopped before it goes

@@ -1,0 +1,79 @@
+#include "hosts/desktop/input_recorder.h"
+
+#include <cstdio>
+
+namespace wingbeat {
+namespace {
+
+// Nine significant digits give a float back exactly.
+std::string pointText(stage::Vec2 point) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g %.9g", static_cast<double>(point.x),
+                  static_cast<double>(point.y));
+    return text;
+}
+
+const char* verbOf(stage::TouchPhase phase) {
+    switch (phase) {
+        case stage::TouchPhase::Began:
+            return "down";
+        case stage::TouchPhase::Moved:
+            return "move";
+        case stage::TouchPhase::Ended:
+        case stage::TouchPhase::Cancelled:
+            return "up";
+    }
+    return "up";
+}
+
+}  // namespace
+
+InputRecorder::InputRecorder(const std::string& path, double clockSec, WindowEventTarget& target,
+                             const std::uint64_t& nextTick)
+    : m_file(path, std::ios::out | std::ios::trunc), m_target(target), m_nextTick(nextTick) {
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%.0f", clockSec);
+    m_file << "# What the player did in the window, recorded by wingbeat --record.\n"
+           << "# Replay: wingbeat --headless --clock " << clock
+           << " --ticks N --input THIS-FILE --data-dir DIR\n"
+           << "# with DIR a copy of the settings folder the window started from (an empty one\n"
+           << "# for a fresh installation) and N the ticks named on the last line.\n";
+    m_file.flush();
+}
+
+InputRecorder::~InputRecorder() {
+    m_file << "# ran " << m_nextTick << " ticks\n";
+}
+
+void InputRecorder::touch(int fingerId, stage::TouchPhase phase, stage::Vec2 designPoint) {
+    m_target.touch(fingerId, phase, designPoint);
+    if (phase == stage::TouchPhase::Began && m_recordedFinger == kNoFinger)
+        m_recordedFinger = fingerId;
+    if (fingerId != m_recordedFinger)
+        return;
+    writeLine(std::string(verbOf(phase)) + " " + pointText(designPoint));
+    if (phase == stage::TouchPhase::Ended || phase == stage::TouchPhase::Cancelled)
+        m_recordedFinger = kNoFinger;
+}
+
+void InputRecorder::background() {
+    m_target.background();
+    writeLine("background");
+}
+
+void InputRecorder::foreground() {
+    m_target.foreground();
+    writeLine("foreground");
+}
+
+void InputRecorder::resized(stage::Size windowPx) {
+    // A new window size changes nothing in the game's design points.
+    m_target.resized(windowPx);
+}
+
+void InputRecorder::writeLine(const std::string& event) {
+    m_file << m_nextTick << ' ' << event << '\n';
+    m_file.flush();
+}
+
+}  // namespace wingbeat

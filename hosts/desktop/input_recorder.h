@@ -1,0 +1,50 @@
+// InputRecorder: what the player does in the window, written as an input script (--record).
+//
+// It stands between the window's events and the runtime: each touch, trip to the background
+// and return is passed on and written as a script line for the tick it reaches the game before,
+// so `wingbeat --headless --input FILE` with the clock and the tick count the file's comments
+// give plays the same game (the window run is then reproducible, as a scripted one is). Lines
+// are written as they happen, so a run that ends badly keeps what led there; the file ends with
+// the number of ticks run. Only one finger is written (the game takes one at a time): the first
+// that goes down, until it comes up.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "hosts/desktop/window_events.h"
+
+namespace wingbeat {
+
+class InputRecorder final : public WindowEventTarget {
+  public:
+    // Writes to `path` (the header names `clockSec`, the wall clock at tick 0) and passes every
+    // event on to `target`; `nextTick` is the tick the events reach the game before. All three
+    // borrowed: they outlive the recorder.
+    InputRecorder(const std::string& path, double clockSec, WindowEventTarget& target,
+                  const std::uint64_t& nextTick);
+    // Writes the closing line with the ticks run.
+    ~InputRecorder() override;
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // False when the file cannot be written.
+    bool good() const { return static_cast<bool>(m_file); }
+
+    void touch(int fingerId, stage::TouchPhase phase, stage::Vec2 designPoint) override;
+    void background() override;
+    void foreground() override;
+    void resized(stage::Size windowPx) override;
+
+  private:
+    void writeLine(const std::string& event);
+
+    std::ofstream m_file;
+    WindowEventTarget& m_target;
+    const std::uint64_t& m_nextTick;
+    static constexpr int kNoFinger = -1000;
+    int m_recordedFinger = kNoFinger;
+};
+
+}  // namespace wingbeat
