@@ -7,6 +7,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/base/event_trace.h"
 #include "engine/base/log.h"
+#include "engine/base/main_thread.h"
 
 namespace stage {
 namespace {
@@ -30,6 +31,7 @@ AudioEngine::AudioEngine() = default;
 AudioEngine::~AudioEngine() = default;
 
 bool AudioEngine::init(AudioOptions options) {
+    joinOpener();
     m_backend.reset();
     m_failedFiles.clear();
     if (!options.silent) {
@@ -48,7 +50,51 @@ void AudioEngine::useSilentBackend() {
     init(AudioOptions{true});
 }
 
+void AudioEngine::openInBackground() {
+    init(AudioOptions{true});  // the stand-in, at once
+    m_opener = std::thread([this] {
+        std::string error;
+        std::unique_ptr<AudioBackend> device = openMixerAudioBackend(error);
+        {
+            std::lock_guard<std::mutex> lock(m_openedMutex);
+            m_opened = std::move(device);
+        }
+        // The log and the back ends belong to the main thread: it hears the outcome.
+        runOnMainThread([error] { AudioEngine::shared().adoptOpenedDevice(error); });
+    });
+}
+
+void AudioEngine::adoptOpenedDevice(const std::string& openError) {
+    if (!m_opener.joinable())
+        return;  // replaced or shut down meanwhile
+    m_opener.join();
+    std::unique_ptr<AudioBackend> device;
+    {
+        std::lock_guard<std::mutex> lock(m_openedMutex);
+        device = std::move(m_opened);
+    }
+    if (!device) {
+        logDebug("audio: no audio device (%s); sound stays silent", openError.c_str());
+        return;
+    }
+    const bool musicPlaying = isMusicPlaying();
+    m_backend = std::move(device);
+    m_backend->setEffectsVolume(m_effectsVolume);
+    std::string error;
+    if (musicPlaying && m_music && !hasFailed(m_music->first) &&
+        !m_backend->playMusic(resolve(m_music->first), m_music->second, error))
+        reportFailure(m_music->first, "music", error);
+}
+
+void AudioEngine::joinOpener() {
+    if (m_opener.joinable())
+        m_opener.join();
+    std::lock_guard<std::mutex> lock(m_openedMutex);
+    m_opened.reset();
+}
+
 void AudioEngine::shutdown() {
+    joinOpener();
     m_backend.reset();
     m_failedFiles.clear();
 }
@@ -89,6 +135,7 @@ void AudioEngine::preloadMusic(const std::string& file) {
 
 void AudioEngine::playMusic(const std::string& file, bool loop) {
     recordEvent("music:play");
+    m_music.emplace(file, loop);
     bool skipped = hasFailed(file);
     std::string error;
     if (!skipped && backend().playMusic(resolve(file), loop, error))

@@ -25,8 +25,11 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace stage {
 
@@ -52,9 +55,16 @@ class AudioEngine {
     // or no device opens (one log line). Replaces an open back end. True when a device opened.
     // Called implicitly, with default options, by the first call that needs a back end.
     bool init(AudioOptions options = {});
+    // Opens the mixer on a thread of its own, so that the first frame does not wait for the
+    // device (probing the drivers takes about 130 ms on a machine with no sound device). Until
+    // it is open the silent back end stands in; once open (handed over at the start of a tick)
+    // the mixer takes over the music that is playing and the effects volume. Effects played
+    // meanwhile are not heard. No device: sound stays silent (one debug line).
+    void openInBackground();
     // Switches to the silent back end (same as init({true})).
     void useSilentBackend();
-    // Frees every loaded sound and closes the device. A later call opens a back end again.
+    // Frees every loaded sound and closes the device, waiting for a background open to end
+    // (call it before SDL_Quit). A later call opens a back end again.
     void shutdown();
     // True when the silent back end is in use (or none is open yet).
     bool isSilent() const;
@@ -93,7 +103,18 @@ class AudioEngine {
     void reportFailure(const std::string& file, const char* what, const std::string& error);
     bool hasFailed(const std::string& file) const;
 
+    // Ends a background open, dropping a device it opened that was not handed over yet.
+    void joinOpener();
+    // Main thread: takes the device the background open made, or logs why there is none.
+    void adoptOpenedDevice(const std::string& openError);
+
     std::unique_ptr<AudioBackend> m_backend;
+    // The background open: its thread, and what it made, under the mutex until handed over.
+    std::thread m_opener;
+    std::mutex m_openedMutex;
+    std::unique_ptr<AudioBackend> m_opened;
+    // The music asked for last (file, loop), for a device that opens while it plays.
+    std::optional<std::pair<std::string, bool>> m_music;
     AudioFileResolver m_resolver;
     std::set<std::string> m_failedFiles;
     float m_effectsVolume = 1.0f;

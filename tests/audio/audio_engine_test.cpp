@@ -239,5 +239,17 @@ TEST_F(MixerAudioEngineTest, EndOfAnEarlierTrackDoesNotStopTheNextOne) {
     EXPECT_TRUE(audio().isMusicPlaying());
 }
 
+TEST_F(MixerAudioEngineTest, ADeviceOpenedInTheBackgroundTakesOverTheMusicThatPlays) {
+    audio().openInBackground();
+    EXPECT_TRUE(audio().isSilent());  // at once: the stand-in, no wait for the device
+    audio().playMusic("sounds/bg.wav", true);
+    audio().setEffectsVolume(0.5f);
+    ASSERT_TRUE(tickUntil([] { return !AudioEngine::shared().isSilent(); }));
+    EXPECT_TRUE(audio().isMusicPlaying());
+    EXPECT_FLOAT_EQ(audio().effectsVolume(), 0.5f);
+    audio().playEffect("sounds/sfx_wing.wav");
+    EXPECT_TRUE(m_errors.empty());
+}
+
 }  // namespace
 }  // namespace stage
