@@ -2,7 +2,9 @@
 //  - from the application's launch to the start screen's first drawn frame (launch, one tick,
 //    the frame drawn offscreen; caches and settings fresh each time): goal ≤ 200 ms;
 //  - a headless run of the flow's input script (start screen, loading, five deaths, a purchase,
-//    the story) without screenshots, process start included: goal ≥ 5,000 ticks a second.
+//    the story) without screenshots, process start included: goal ≥ 20,000 ticks a second;
+//  - a headless run of one tick, process start included: goal ≤ 80 ms;
+//  - under a display, the window's start-up against a plain SDL2 program: goal ≤ 1.3×.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -89,9 +91,9 @@ void BM_LaunchToTheStartScreensFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToTheStartScreensFirstDrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs the desktop runner with `arguments`; its exit status, or -1 when it could not start.
-int runRunner(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), BENCH_RUNNER);
+// Runs `program` with `arguments`; its exit status, or -1 when it could not start.
+int runProgram(const std::string& program, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -115,9 +117,9 @@ void BM_HeadlessFlowWithoutScreenshots(benchmark::State& state) {
     for (auto _ : state) {
         const std::string dataDir = dataRoot + "/" + std::to_string(run++);
         const auto begin = std::chrono::steady_clock::now();
-        const int status =
-            runRunner({"--headless", "--ticks", std::to_string(kFlowTicks), "--data-dir", dataDir,
-                       "--input", BENCH_FLOW_INPUT, "--clock", "1700000000"});
+        const int status = runProgram(
+            BENCH_RUNNER, {"--headless", "--ticks", std::to_string(kFlowTicks), "--data-dir",
+                           dataDir, "--input", BENCH_FLOW_INPUT, "--clock", "1700000000"});
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
         if (status != 0) {
             state.SkipWithError("the runner failed");
@@ -132,5 +134,70 @@ void BM_HeadlessFlowWithoutScreenshots(benchmark::State& state) {
     fs::remove_all(dataRoot, ignored);
 }
 BENCHMARK(BM_HeadlessFlowWithoutScreenshots)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+double secondsToRun(const std::string& program, std::vector<std::string> arguments) {
+    const auto begin = std::chrono::steady_clock::now();
+    const int status = runProgram(program, std::move(arguments));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    return status == 0 ? took.count() : -1;
+}
+
+// The whole process of a headless run of one tick from a fresh installation: start, launch,
+// the first frame's tick, the final flush, exit.
+void BM_HeadlessLaunchToFirstFrame(benchmark::State& state) {
+    const std::string dataRoot = freshFolder("bench-first-frame");
+    int run = 0;
+    for (auto _ : state) {
+        const double seconds = secondsToRun(
+            BENCH_RUNNER, {"--headless", "--ticks", "1", "--data-dir",
+                           dataRoot + "/" + std::to_string(run++), "--clock", "1700000000"});
+        if (seconds < 0) {
+            state.SkipWithError("the runner failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    std::error_code ignored;
+    fs::remove_all(dataRoot, ignored);
+}
+BENCHMARK(BM_HeadlessLaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Under a display (Xvfb): the game's window from process start to its first presented frame
+// and exit (one tick, a fresh installation), beside a plain SDL2 program that opens the same
+// 640×1136 software window, draws the start screen's three pictures once and exits; run in
+// pairs, both whole processes. Counters: "game_ms", "direct_ms", "ratio".
+void BM_WindowLaunchToFirstPresentedFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display (run under Xvfb)");
+        return;
+    }
+    const std::string dataRoot = freshFolder("bench-window-first-frame");
+    double gameSeconds = 0, directSeconds = 0;
+    int run = 0;
+    for (auto _ : state) {
+        const double game = secondsToRun(
+            BENCH_RUNNER, {"--ticks", "1", "--window-size", "640x1136", "--data-dir",
+                           dataRoot + "/" + std::to_string(run++), "--clock", "1700000000"});
+        const double direct = secondsToRun(BENCH_DIRECT_FIRST_FRAME,
+                                           {std::string(BENCH_PACKAGE_DIR) + "/spriteBuilder"});
+        if (game < 0 || direct < 0) {
+            state.SkipWithError("a program failed");
+            break;
+        }
+        gameSeconds += game;
+        directSeconds += direct;
+        state.SetIterationTime(game);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["game_ms"] = gameSeconds / runs * 1e3;
+    state.counters["direct_ms"] = directSeconds / runs * 1e3;
+    state.counters["ratio"] = directSeconds > 0 ? gameSeconds / directSeconds : 0;
+    std::error_code ignored;
+    fs::remove_all(dataRoot, ignored);
+}
+BENCHMARK(BM_WindowLaunchToFirstPresentedFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 }  // namespace

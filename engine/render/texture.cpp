@@ -85,9 +85,17 @@ const Image* Texture::decodedPixels() {
 }
 
 SDL_Texture* Texture::copyFor(SdlRenderer& renderer, CopyKind kind) {
-    for (const Copy& copy : m_copies) {
-        if (copy.renderer == &renderer && copy.kind == kind)
-            return copy.texture;
+    // One copy per renderer at most: the copy with alpha draws opaque parts too (only more
+    // slowly at an opacity), so it serves them once it exists, and replaces an opaque copy.
+    for (auto copy = m_copies.begin(); copy != m_copies.end(); ++copy) {
+        if (copy->renderer != &renderer)
+            continue;
+        if (copy->kind == kind || copy->kind == CopyKind::WithAlpha)
+            return copy->texture;
+        if (copy->texture)
+            SDL_DestroyTexture(copy->texture);
+        m_copies.erase(copy);
+        break;
     }
     SDL_Texture* made = nullptr;
     if (const Image* pixels = decodedPixels()) {

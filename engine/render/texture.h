@@ -57,7 +57,9 @@ class Texture : public Object {
     // an opacity (and copies it at full opacity) several times faster than it blends per pixel.
     enum class CopyKind { WithAlpha, Opaque };
     // The renderer-side copy of `kind` for `renderer`, made on first use (decoding the pixels if
-    // needed); null when they do not decode or SDL refuses them. For the SDL back end.
+    // needed); null when they do not decode or SDL refuses them. A texture keeps one copy per
+    // renderer: once a copy with alpha is needed it replaces an opaque one and serves both
+    // kinds. For the SDL back end.
     SDL_Texture* copyFor(SdlRenderer& renderer, CopyKind kind = CopyKind::WithAlpha);
     // Destroys the copies held for `renderer` (the renderer is going away).
     void dropCopiesFor(const SdlRenderer& renderer);
@@ -79,8 +81,8 @@ class Texture : public Object {
         CopyKind kind;
         SDL_Texture* texture;  // null: SDL refused it (remembered, so that it is logged once)
     };
-    // The copies made so far; usually one: a sheet of opaque backgrounds is only ever drawn
-    // opaque, a sheet of sprites with their alpha.
+    // The copies made so far, one per renderer: a sheet of opaque backgrounds is only ever
+    // drawn opaque, a sheet of sprites with their alpha.
     std::vector<Copy> m_copies;
 };
 
