@@ -47,9 +47,8 @@ void PlatformTools::creatOrder() {
         stage::logDebug("creatOrder: an order is pending with the host; no second one");
         return;
     }
-    // Set before the call: a host may answer at once, and its result comes through the
-    // main-thread queue, so always after this returns.
-    g_orderPending = true;
+    // Even a host that answers at once answers through the main-thread queue, so the result
+    // always comes after this. A host without the method took no order.
     g_orderPending = stage::callHostVoid(stage::kHostActivityClass, "createProductOrder");
 }
 
