@@ -251,6 +251,12 @@ WINGBEAT_VIEW(void, nativeMoveClock)(JNIEnv* env, jclass, jdouble seconds) {
     stage::advanceWallClock(seconds);
 }
 
+WINGBEAT_VIEW(jdouble, nativeWallClockSec)(JNIEnv* env, jclass) {
+    if (!onGameThread(env, "nativeWallClockSec"))
+        return 0;
+    return stage::wallClockSec();
+}
+
 WINGBEAT_VIEW(jstring, nativeSceneClass)(JNIEnv* env, jclass) {
     if (!onGameThread(env, "nativeSceneClass"))
         return nullptr;

@@ -27,8 +27,6 @@ public final class FlowTrace {
     private static final int HEIGHT_PX = 568;
     private static final float CANVAS_HEIGHT_PT = 1136;
     private static final float PIXELS_PER_POINT = 0.5f;
-    // The game's tick, seconds.
-    private static final double FRAME_INTERVAL_SEC = 1.0 / 60.0;
 
     private FlowTrace() {}
 
@@ -69,9 +67,10 @@ public final class FlowTrace {
     private static void play(List<Event> events, long ticks, double clockSec, Writer out)
         throws IOException, InterruptedException {
         List<float[]> releasesDue = new ArrayList<>();
-        // The game's scripted clock, added up in the same order the library adds it, so that
-        // the whole seconds below are the library's to the last bit.
-        double nowSec = clockSec;
+        // The stand-in's in-game time is the desktop host's: whole seconds of the game's clock
+        // since the start, read when the game asks (on its thread, inside a frame).
+        WingbeatActivity.setInGameClock(
+            () -> (long) Math.floor(WingbeatView.nativeWallClockSec() - clockSec));
         int next = 0;
         for (long tick = 0; tick < ticks; tick++) {
             for (float[] at : releasesDue) {
@@ -79,23 +78,18 @@ public final class FlowTrace {
             }
             releasesDue.clear();
             for (; next < events.size() && events.get(next).tick() <= tick; next++) {
-                nowSec += deliver(events.get(next), releasesDue);
-            }
-            if (tick > 0) {
-                nowSec += FRAME_INTERVAL_SEC;
+                deliver(events.get(next), releasesDue);
             }
             // Orders the game placed in the last frame, and the script's own reports.
             WingbeatActivity.awaitPurchases();
-            // The stand-in's in-game time is the desktop host's: whole seconds since the start.
-            WingbeatActivity.setInGameTimeSecs((long) Math.floor(nowSec - clockSec));
             WingbeatView.nativeFrame();
             out.write(WingbeatView.nativeTraceLine());
             out.write('\n');
         }
     }
 
-    // Hands one event to the game; returns the seconds the clock jumped.
-    private static double deliver(Event event, List<float[]> releasesDue)
+    // Hands one event to the game.
+    private static void deliver(Event event, List<float[]> releasesDue)
         throws InterruptedException {
         switch (event.verb()) {
             case "down", "move", "up", "tap" -> {
@@ -128,14 +122,10 @@ public final class FlowTrace {
             }
             case "background" -> WingbeatView.nativePause();
             case "foreground" -> WingbeatView.nativeResume();
-            case "clock" -> {
-                double seconds = Double.parseDouble(event.argument().trim());
-                WingbeatView.nativeMoveClock(seconds);
-                return seconds;
-            }
+            case "clock" ->
+                WingbeatView.nativeMoveClock(Double.parseDouble(event.argument().trim()));
             default -> fail("line " + event.line() + ": no event '" + event.verb() + "'");
         }
-        return 0;
     }
 
     private static float[] toPixels(float xPt, float yPt) {

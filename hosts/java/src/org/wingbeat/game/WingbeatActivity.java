@@ -4,6 +4,7 @@ import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
 import java.util.function.IntSupplier;
+import java.util.function.LongSupplier;
 
 /**
  * The host activity as a desktop stand-in: the static methods the game calls over JNI, each
@@ -17,6 +18,8 @@ public final class WingbeatActivity {
         Collections.synchronizedList(new ArrayList<>());
 
     private static volatile long inGameTimeSecs = 0;
+    // Answers getInGameTimeSecs instead of inGameTimeSecs when set.
+    private static volatile LongSupplier inGameClock = null;
     private static final String DEVICE_ID = "wingbeat-desktop";
     private static volatile boolean deviceIdFails = false;
     /** What the store answers to an order; null: the game's one product, bought. */
@@ -38,7 +41,8 @@ public final class WingbeatActivity {
     /** Seconds the game has been running; the game keeps the low 32 bits. */
     public static long getInGameTimeSecs() {
         note("getInGameTimeSecs()");
-        return inGameTimeSecs;
+        final LongSupplier clock = inGameClock;
+        return clock != null ? clock.getAsLong() : inGameTimeSecs;
     }
 
     /** The plays the game's one product grants, as the library defines it. */
@@ -91,6 +95,9 @@ public final class WingbeatActivity {
     }
 
     public static void setInGameTimeSecs(long seconds) { inGameTimeSecs = seconds; }
+
+    /** From now on getInGameTimeSecs asks `clock` (null: the value set last). */
+    public static void setInGameClock(LongSupplier clock) { inGameClock = clock; }
 
     public static void setDeviceIdFails(boolean fails) { deviceIdFails = fails; }
 

@@ -82,6 +82,9 @@ public final class WingbeatView {
     /** Moves a scripted clock by that many seconds (negative: back); nothing otherwise. */
     public static native void nativeMoveClock(double seconds);
 
+    /** The game's wall clock, seconds since the epoch: the scripted one, or the system's. */
+    public static native double nativeWallClockSec();
+
     /** The class of the running scene's main layer ("StartScene", "GameLoading", "GameLayer"). */
     public static native String nativeSceneClass();
 
