@@ -59,7 +59,6 @@ public final class WingbeatWindow {
     private final BufferedImage shown =
         new BufferedImage(WIDTH_PX, HEIGHT_PX, BufferedImage.TYPE_INT_ARGB);
     private final int[] frame = new int[WIDTH_PX * HEIGHT_PX];
-    private JFrame window;
     private JPanel canvas;
 
     private WingbeatWindow() {}
@@ -99,8 +98,8 @@ public final class WingbeatWindow {
 
     private static void usage(String problem) {
         System.err.println("wingbeat-host: " + problem);
-        System.err.println(
-            "usage: java -jar wingbeat-host.jar [--data-dir DIR] [--resources DIR] [--library FILE]");
+        System.err.println("usage: java -jar wingbeat-host.jar"
+            + " [--data-dir DIR] [--resources DIR] [--library FILE]");
         System.exit(2);
     }
 
@@ -155,11 +154,13 @@ public final class WingbeatWindow {
         canvas.addMouseListener(mouse);
         canvas.addMouseMotionListener(mouse);
 
-        window = new JFrame("Wingbeat (Java host)");
+        JFrame window = new JFrame("Wingbeat (Java host)");
         window.setDefaultCloseOperation(WindowConstants.DO_NOTHING_ON_CLOSE);
         window.addWindowListener(new WindowAdapter() {
             @Override
-            public void windowActivated(WindowEvent e) { inputs.add(new Input(INPUT_RESUME, 0, 0)); }
+            public void windowActivated(WindowEvent e) {
+                inputs.add(new Input(INPUT_RESUME, 0, 0));
+            }
 
             @Override
             public void windowDeactivated(WindowEvent e) {
