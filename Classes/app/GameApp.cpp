@@ -65,6 +65,18 @@ void GameApp::willEnterForeground() {
     stage::Engine::shared().startLoop();
 }
 
+void GameApp::contentChanged(const std::string& name) {
+    ResourceManager* resources = ResourceManager::getInstance();
+    if (!resources->isGameTableFile(name))
+        return;
+    resources->m_pipelines.clear();
+    resources->m_storyPages.clear();
+    resources->m_storyRowPageCounts.clear();
+    resources->m_nodeKeyPoints.clear();
+    // The first-run step has run already, so this reads the four tables and nothing else.
+    resources->ParseGameConfigByXML();
+}
+
 void wingbeatCreateApp() {
     new GameApp;
 }

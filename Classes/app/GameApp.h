@@ -15,4 +15,8 @@ class GameApp : public stage::Application {
     bool launch() override;
     void enteredBackground() override;
     void willEnterForeground() override;
+    // A game table's XML file changed (the window's live reload): the course, the story, the
+    // outline points and the game settings are read again from all their files. Other files
+    // are read at the next launch.
+    void contentChanged(const std::string& name) override;
 };

@@ -62,6 +62,11 @@ int ResourceManager::initConfig() {
     return 1;
 }
 
+bool ResourceManager::isGameTableFile(const std::string& name) {
+    return name == kPipelineFile || name == kStoryFile || name == kNodeInfoFile ||
+           name == kTollgateFile;
+}
+
 bool ResourceManager::hasPipeline(int id) const {
     return m_pipelines.count(id) != 0;
 }

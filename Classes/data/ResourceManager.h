@@ -42,6 +42,9 @@ class ResourceManager : public stage::Object, public SingtonTemplate<ResourceMan
     void ParseGameConfigByXMLStory();
     // Reads "xml/ResourcesInfo.xml" into m_resourceGroups; 1 whatever happened.
     int initConfig();
+    // True for the files ParseGameConfigByXML() reads into the tables below (the course, the
+    // story, the key points, the game settings), by resource name.
+    static bool isGameTableFile(const std::string& name);
 
     // True when m_pipelines has a pattern with this id.
     bool hasPipeline(int id) const;

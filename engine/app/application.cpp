@@ -33,4 +33,6 @@ Application* Application::current() {
     return g_current;
 }
 
+void Application::contentChanged(const std::string&) {}
+
 }  // namespace stage

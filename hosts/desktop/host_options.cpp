@@ -91,6 +91,8 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
             options.screenshots.push_back(readTickOutput(option, value()));
         } else if (option == "--dump-scene") {
             options.sceneDumps.push_back(readTickOutput(option, value()));
+        } else if (option == "--live-reload") {
+            options.liveReload = true;
         } else if (option == "--record") {
             options.recordPath = value();
             requireWritableFileAt(option, options.recordPath);
@@ -156,6 +158,9 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
         throw OptionError{
             "--window-screenshot: there is no window in a --headless run; use --screenshot"};
     }
+    if (options.headless && options.liveReload) {
+        throw OptionError{"--live-reload: a --headless run reads its content once"};
+    }
     if (options.headless && !options.recordPath.empty()) {
         throw OptionError{"--record: a --headless run has no player to record; it plays --input"};
     }
@@ -199,6 +204,7 @@ const char* hostUsage() {
            "  --window-screenshot TICK:PNG  the window's frame at TICK (repeatable)\n"
            "  --record FILE            write what the player does in the window as an input\n"
            "                           script that --headless plays back the same\n"
+           "  --live-reload            pick up scene and XML files the content build rewrites\n"
            "  --renderer software|accelerated  the window's renderer (default software)\n"
            "  --fullscreen             start in full screen (F11 switches)\n"
            "  --verbose                every debug line too (also WINGBEAT_LOG=debug)\n"

@@ -3,7 +3,7 @@
 //   wingbeat [--headless] [--data-dir DIR] [--resources DIR] [--ticks N] [--input FILE]
 //            [--trace FILE] [--screenshot TICK:PNG]... [--dump-scene TICK:JSON]...
 //            [--clock SECONDS] [--server HOST:PORT] [--window-screenshot TICK:PNG]...
-//            [--window-size WIDTHxHEIGHT] [--record FILE]
+//            [--window-size WIDTHxHEIGHT] [--record FILE] [--live-reload]
 //            [--renderer software|accelerated] [--fullscreen] [--verbose] [--log-file FILE]
 //   wingbeat --help | --version
 //
@@ -39,6 +39,8 @@ struct HostOptions {
     std::vector<TickOutput> windowScreenshots;
     // A window run writes what the player did there as an input script (input_recorder.h).
     std::string recordPath;
+    // A window run picks up scene and XML files the content build rewrites (live_reload.h).
+    bool liveReload = false;
     std::optional<double> clockSec;  // kEarliestClockSec .. kLatestClockSec
     // The game server every request goes to ("http://HOST:PORT"); empty: no request is sent.
     std::string serverOrigin;

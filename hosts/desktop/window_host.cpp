@@ -13,6 +13,7 @@
 #include "engine/render/sdl_renderer.h"
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/input_recorder.h"
+#include "hosts/desktop/live_reload.h"
 #include "hosts/desktop/run_outputs.h"
 #include "hosts/desktop/script_player.h"
 #include "hosts/desktop/window_events.h"
@@ -110,6 +111,12 @@ class WindowRun {
                               !m_options.recordPath.empty();
         if (!m_options.recordPath.empty() && !m_sessionOptions.clockSec)
             m_sessionOptions.clockSec = std::floor(stage::wallClockSec());
+        if (m_options.liveReload) {
+            m_liveReload.emplace();
+            if (!m_liveReload->start(m_options.resourceRoot, problem))
+                return fail(kExitFailed, problem);
+            m_sessionOptions.resourceRoot = m_liveReload->liveRoot();
+        }
         SessionSetup setup;
         setup.framePx = windowSize();
         setup.frameTarget = m_renderer.get();
@@ -168,6 +175,8 @@ class WindowRun {
                 code != kExitOk)
                 return fail(code, problem);
             owedSec -= tickSec;
+            if (m_liveReload)
+                m_liveReload->afterTick(tick);
             ++m_tick;
             if (last) {
                 // In the background nothing was drawn: the window keeps its last frame.
@@ -200,9 +209,12 @@ class WindowRun {
     }
 
     const HostOptions& m_options;
-    HostOptions m_sessionOptions;  // the options with the clock a recording starts from
-    SdlVideo m_video;              // first: SDL stays up until every member below is gone
-    WindowHandle m_window;         // declared before the renderer: destroyed after it
+    // The options the session starts with: the clock a recording starts from, the live copy of
+    // the content.
+    HostOptions m_sessionOptions;
+    std::optional<LiveReload> m_liveReload;  // the copy outlives the session that reads it
+    SdlVideo m_video;                        // first: SDL stays up until every member below is gone
+    WindowHandle m_window;                   // declared before the renderer: destroyed after it
     std::unique_ptr<stage::SdlRenderer> m_renderer;
     RunOutputs m_outputs;
     HostSession m_session;  // after the renderer it draws into: stopped before it goes

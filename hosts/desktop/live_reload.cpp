@@ -1,0 +1,142 @@
+#include "hosts/desktop/live_reload.h"
+
+#include <stdlib.h>
+#include <tinyxml2.h>
+
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "engine/app/application.h"
+#include "engine/base/log.h"
+#include "engine/files/file_utils.h"
+#include "engine/scenefile/scene_binary.h"
+
+namespace wingbeat {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class ReloadKind { None, SceneFile, XmlFile };
+
+ReloadKind kindOf(const fs::path& file) {
+    if (file.extension() == ".ccbi")
+        return ReloadKind::SceneFile;
+    if (file.extension() == ".xml")
+        return ReloadKind::XmlFile;
+    return ReloadKind::None;
+}
+
+// What is wrong with `bytes` as a file of `kind`; empty when it is sound.
+std::string problemOf(ReloadKind kind, const std::string& bytes) {
+    if (kind == ReloadKind::SceneFile) {
+        std::string error;
+        return stage::decodeSceneDocument(bytes, &error) ? std::string() : error;
+    }
+    tinyxml2::XMLDocument document;
+    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS)
+        return document.ErrorStr() ? document.ErrorStr() : "not well-formed XML";
+    return {};
+}
+
+// The resource name the game knows a file of the tree by: its path under the search path
+// folder ("spriteBuilder/xml/word.xml" is "xml/word.xml").
+std::string resourceNameOf(const fs::path& relative) {
+    auto part = relative.begin();
+    if (part == relative.end())
+        return {};
+    fs::path name;
+    for (++part; part != relative.end(); ++part) name /= *part;
+    return name.empty() ? relative.string() : name.string();
+}
+
+}  // namespace
+
+bool LiveReload::start(const std::string& packagedRoot, std::string& error) {
+    m_packagedRoot = fs::absolute(packagedRoot);
+    std::string folder = (fs::temp_directory_path() / "wingbeat-live-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        error = "--live-reload: no folder for the game's copy of the content";
+        return false;
+    }
+    m_liveRoot = folder;
+    std::error_code failed;
+    fs::copy(m_packagedRoot, m_liveRoot, fs::copy_options::recursive, failed);
+    if (failed) {
+        error =
+            "--live-reload: " + m_packagedRoot.string() + " cannot be copied: " + failed.message();
+        return false;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(m_packagedRoot, failed)) {
+        if (entry.is_regular_file())
+            m_seen[fs::relative(entry.path(), m_packagedRoot)] = {entry.last_write_time(),
+                                                                  entry.file_size()};
+    }
+    return true;
+}
+
+LiveReload::~LiveReload() {
+    std::error_code ignored;
+    if (!m_liveRoot.empty())
+        fs::remove_all(m_liveRoot, ignored);
+}
+
+void LiveReload::afterTick(std::uint64_t tick) {
+    if (tick % kPollTicks == 0)
+        poll();
+}
+
+void LiveReload::poll() {
+    std::error_code failed;
+    for (const auto& entry : fs::recursive_directory_iterator(m_packagedRoot, failed)) {
+        if (entry.is_regular_file(failed) && kindOf(entry.path()) != ReloadKind::None)
+            consider(entry.path());
+    }
+}
+
+void LiveReload::consider(const fs::path& file) {
+    std::error_code failed;
+    const fs::path relative = fs::relative(file, m_packagedRoot, failed);
+    const Seen now{fs::last_write_time(file, failed), fs::file_size(file, failed)};
+    if (failed)
+        return;
+    auto seen = m_seen.find(relative);
+    if (seen != m_seen.end() && seen->second.writtenAt == now.writtenAt &&
+        seen->second.size == now.size)
+        return;
+    m_seen[relative] = now;
+    const std::string name = resourceNameOf(relative);
+    const std::optional<std::string> bytes = stage::FileUtils::readPath(file.string());
+    if (!bytes)
+        return;
+    const ReloadKind kind = kindOf(file);
+    if (const std::string problem = problemOf(kind, *bytes); !problem.empty()) {
+        stage::logWarning("live reload: %s refused (%s); the game keeps the one it has",
+                          name.c_str(), problem.c_str());
+        return;
+    }
+    // Written beside the old file and renamed over it, so that no read sees half a file.
+    const fs::path target = m_liveRoot / relative;
+    const fs::path written = target.string() + ".reloading";
+    fs::create_directories(target.parent_path(), failed);
+    {
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        out << *bytes;
+    }
+    fs::rename(written, target, failed);
+    if (failed) {
+        stage::logWarning("live reload: %s cannot be replaced (%s)", name.c_str(),
+                          failed.message().c_str());
+        return;
+    }
+    if (kind == ReloadKind::SceneFile) {
+        stage::logWarning("live reload: %s changed; the next scene that reads it shows it",
+                          name.c_str());
+    } else {
+        stage::logWarning("live reload: %s changed and is read again", name.c_str());
+    }
+    if (stage::Application* app = stage::Application::current())
+        app->contentChanged(name);
+}
+
+}  // namespace wingbeat
