@@ -20,6 +20,10 @@ OpaqueRuns::OpaqueRuns(const Image& image) {
         }
     }
     m_rowStart.push_back(static_cast<std::uint32_t>(m_runs.size()));
+    std::int64_t opaque = 0;
+    for (const Run& run : m_runs) opaque += run.end - run.begin;
+    const std::int64_t all = std::int64_t{image.widthPx} * image.heightPx;
+    m_opaqueShare = all > 0 ? static_cast<double>(opaque) / static_cast<double>(all) : 0;
 }
 
 bool OpaqueRuns::covers(int x, int y, int width, int height) const {

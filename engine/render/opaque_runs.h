@@ -22,6 +22,8 @@ class OpaqueRuns {
     // True when every pixel of the rectangle (texture pixels, origin top-left) has alpha 255;
     // false for a rectangle reaching outside the image.
     bool covers(int x, int y, int width, int height) const;
+    // The share of the image's pixels that are opaque, 0..1.
+    double opaqueShare() const { return m_opaqueShare; }
 
   private:
     struct Run {
@@ -29,6 +31,7 @@ class OpaqueRuns {
     };
     std::vector<Run> m_runs;                // every row's runs, left to right, row after row
     std::vector<std::uint32_t> m_rowStart;  // index of each row's first run; one past the end last
+    double m_opaqueShare = 0;
 };
 
 }  // namespace stage

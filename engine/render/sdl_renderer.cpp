@@ -114,7 +114,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heigh
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface)
     : m_renderer(renderer), m_offscreenSurface(offscreenSurface) {
-    ++s_liveCount;
+    s_live.push_back(this);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_canvasToPixels = canvasToPixels();
 }
@@ -130,7 +130,7 @@ SdlRenderer::~SdlRenderer() {
     for (Texture* texture : textures) texture->dropCopiesFor(*this);
     SDL_DestroyRenderer(m_renderer);
     SDL_FreeSurface(m_offscreenSurface);
-    --s_liveCount;
+    s_live.erase(std::find(s_live.begin(), s_live.end(), this));
 }
 
 Size SdlRenderer::outputSizePx() const {

@@ -74,9 +74,9 @@ class SdlRenderer final : public Renderer {
     void fillRect(const Affine& toCanvas, Size size, Color4 color) override;
     void drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) override;
 
-    // How many renderers exist now (main thread): a texture loader decodes ahead when one is
-    // there to draw what it loads.
-    static int liveCount() { return s_liveCount; }
+    // The renderers that exist now (main thread): a texture loader decodes ahead when one is
+    // there to draw what it loads, and hands them the pixels at once.
+    static const std::vector<SdlRenderer*>& live() { return s_live; }
 
     // The SDL renderer underneath, for hosts and for measuring against direct SDL calls.
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
@@ -97,7 +97,7 @@ class SdlRenderer final : public Renderer {
     void drawQuadAsTriangles(SDL_Texture* texture, const Affine& toPixels, const TexturedQuad& quad,
                              std::uint8_t alpha);
 
-    static inline int s_liveCount = 0;
+    static inline std::vector<SdlRenderer*> s_live;
     struct TextureDeleter {
         void operator()(SDL_Texture* texture) const;
     };

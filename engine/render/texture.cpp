@@ -68,6 +68,15 @@ Texture::~Texture() {
     }
 }
 
+Texture::CopyKind Texture::likelyCopyKind() {
+    // Opaque from this share on: the gaps a sheet packer leaves stay under it.
+    constexpr double kMostlyOpaqueShare = 0.9;
+    if (!m_opaque)
+        decodedPixels();
+    return m_opaque && m_opaque->opaqueShare() >= kMostlyOpaqueShare ? CopyKind::Opaque
+                                                                     : CopyKind::WithAlpha;
+}
+
 bool Texture::isOpaqueIn(int xPx, int yPx, int widthPx, int heightPx) {
     if (!m_opaque)
         decodedPixels();

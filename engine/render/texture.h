@@ -61,6 +61,10 @@ class Texture : public Object {
     // renderer: once a copy with alpha is needed it replaces an opaque one and serves both
     // kinds. For the SDL back end.
     SDL_Texture* copyFor(SdlRenderer& renderer, CopyKind kind = CopyKind::WithAlpha);
+    // The copy a renderer most likely needs before anything is drawn: opaque for a picture that
+    // is almost all opaque (a sheet of backgrounds with transparent gaps), else with alpha. A
+    // wrong guess costs a second decode when the other kind is first drawn.
+    CopyKind likelyCopyKind();
     // Destroys the copies held for `renderer` (the renderer is going away).
     void dropCopiesFor(const SdlRenderer& renderer);
 

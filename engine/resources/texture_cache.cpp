@@ -124,6 +124,12 @@ struct TextureCache::State {
             texture = cached->second.get();  // loaded meanwhile, or cached from the start
         } else if (file) {
             texture = Texture::createFromPng(std::move(file->bytes), name, std::move(file->pixels));
+            // Decoded ahead for the renderers there are: they take their copies now, so that
+            // the pixels are freed rather than held until the first draw.
+            if (texture && texture->holdsPixels()) {
+                for (SdlRenderer* renderer : SdlRenderer::live())
+                    texture->copyFor(*renderer, texture->likelyCopyKind());
+            }
             if (texture)
                 textures[name] = texture;
         } else if (wasCached) {
@@ -179,7 +185,7 @@ void TextureCache::loadAsync(const std::string& name, std::function<void(Texture
     request.id = m_state->nextRequestId++;
     request.name = name;
     request.wasCached = find(name) != nullptr;
-    request.decodeAhead = SdlRenderer::liveCount() > 0;
+    request.decodeAhead = !SdlRenderer::live().empty();
     if (!request.wasCached)
         request.path = FileUtils::shared().resolve(name);
     m_state->completions.emplace(request.id, std::move(done));

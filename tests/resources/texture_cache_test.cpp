@@ -85,7 +85,9 @@ TEST_F(TextureCacheTest, PixelsAreDecodedAtTheFirstDrawAndFreedOnceTheRendererHa
     EXPECT_TRUE(logLines.empty());
 }
 
-TEST_F(TextureCacheTest, TheLoaderDecodesAheadOnlyWhenARendererIsThereToDrawIt) {
+// Without a renderer the loader only reads the file; with one it decodes ahead and the renderer
+// takes its copy at once: either way no decoded pixels wait in memory.
+TEST_F(TextureCacheTest, AsyncLoadsHoldNoDecodedPixelsWithOrWithoutARenderer) {
     TextureCache::shared().loadAsync("sheets/sheet.png", record(0));
     waitForLoads();
     ASSERT_NE(completions.at(0).texture, nullptr);
@@ -97,7 +99,7 @@ TEST_F(TextureCacheTest, TheLoaderDecodesAheadOnlyWhenARendererIsThereToDrawIt) 
     waitForLoads();
     Texture* texture = completions.at(1).texture;
     ASSERT_NE(texture, nullptr);
-    EXPECT_TRUE(texture->holdsPixels());
+    EXPECT_FALSE(texture->holdsPixels());
     EXPECT_EQ(drawnCentre(*renderer, texture), testing::kRed);
     EXPECT_FALSE(texture->holdsPixels());
 }
