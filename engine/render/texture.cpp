@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/imageheader/png_header.h"
@@ -11,6 +15,15 @@
 
 namespace stage {
 namespace {
+
+// Hands the pages of freed pixel buffers back to the system. Once a buffer of megabytes has
+// been freed, the C library serves the next ones from its heap rather than from fresh pages,
+// and the heap keeps what they leave: without this a window run kept ~20 MB of freed pixels.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 bool consistent(const Image& image) {
     return !image.isEmpty() &&
@@ -127,8 +140,10 @@ SDL_Texture* Texture::copyFor(SdlRenderer& renderer, CopyKind kind) {
     m_copies.push_back({&renderer, kind, made});
     renderer.noteTextureCopy(this);
     // The renderer holds the pixels now; a file's bytes can make them again for another copy.
-    if (!m_encoded.empty())
+    if (!m_encoded.empty() && m_pixels) {
         m_pixels.reset();
+        returnFreedMemory();
+    }
     return made;
 }
 
