@@ -141,18 +141,28 @@ Size SdlRenderer::outputSizePx() const {
 
 Affine SdlRenderer::canvasToPixels() const {
     const Size output = outputSizePx();
+    const Rect area = m_canvasAreaPx.value_or(Rect{0, 0, output.width, output.height});
     if (m_canvasSize.width <= 0 || m_canvasSize.height <= 0)
         return Affine::identity();
-    const float sx = output.width / m_canvasSize.width;
-    const float sy = output.height / m_canvasSize.height;
-    // Exact fit: each axis stretched on its own; y flips so that design y up is pixel y down.
-    return Affine{sx, 0, 0, -sy, 0, output.height};
+    const float sx = area.size.width / m_canvasSize.width;
+    const float sy = area.size.height / m_canvasSize.height;
+    // Exact fit to the area: each axis stretched on its own; y flips so that design y up is
+    // pixel y down.
+    return Affine{sx, 0, 0, -sy, area.origin.x, area.origin.y + area.size.height};
 }
 
 void SdlRenderer::beginFrame(Color4 clearColor) {
     m_canvasToPixels = canvasToPixels();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(m_renderer);
+    if (m_canvasAreaPx) {
+        const SDL_Rect clip{static_cast<int>(std::lround(m_canvasAreaPx->origin.x)),
+                            static_cast<int>(std::lround(m_canvasAreaPx->origin.y)),
+                            static_cast<int>(std::lround(m_canvasAreaPx->size.width)),
+                            static_cast<int>(std::lround(m_canvasAreaPx->size.height))};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+    }
 }
 
 void SdlRenderer::present() {

@@ -1,7 +1,8 @@
 // SdlRenderer: the SDL2 back end of Renderer, for a window or an offscreen target.
 //
-// The design canvas (640×1136 points unless set otherwise) is stretched to the output on both
-// axes independently (exact fit, any output size); design y up becomes pixel y down. A sprite
+// The design canvas (640×1136 points unless set otherwise) is stretched to its area of the
+// output on both axes independently (exact fit): the whole output, or the rectangle a host sets
+// with setCanvasArea. Design y up becomes pixel y down. A sprite
 // whose map is translation, scale (mirroring included) and rotation is drawn with SDL's copy
 // (SDL_RenderCopyExF of its source rectangle), the software renderer's fast path; only skew and
 // non-uniform scale under rotation go through SDL_RenderGeometry as two triangles. Unturned
@@ -61,8 +62,14 @@ class SdlRenderer final : public Renderer {
     Size canvasSize() const { return m_canvasSize; }
     // The output in pixels (a window's current drawable size).
     Size outputSizePx() const;
+    // Where the canvas is shown in the output, in pixels (origin top-left, y down): a window
+    // keeps the canvas's shape in a centred area and the bands beside it are the host's. Each
+    // frame then draws only inside that area. None (the default): the whole output.
+    void setCanvasArea(std::optional<Rect> areaPx) { m_canvasAreaPx = areaPx; }
+    std::optional<Rect> canvasArea() const { return m_canvasAreaPx; }
 
-    // Starts a frame: clears the output to `clearColor`.
+    // Starts a frame: clears the whole output to `clearColor` and limits drawing to the canvas
+    // area.
     void beginFrame(Color4 clearColor = {0, 0, 0, 255});
     // Shows the frame in the window; nothing for an offscreen target.
     void present();
@@ -105,6 +112,7 @@ class SdlRenderer final : public Renderer {
     SDL_Renderer* m_renderer;
     SDL_Surface* m_offscreenSurface;  // owned; null for a window
     Size m_canvasSize = kDefaultDesignSize;
+    std::optional<Rect> m_canvasAreaPx;
     Affine m_canvasToPixels;
     // The output-sized picture of one colour that translucent fills copy from, and its colour.
     std::unique_ptr<SDL_Texture, TextureDeleter> m_fill;

@@ -66,9 +66,14 @@ void InputRecorder::foreground() {
     writeLine("foreground");
 }
 
-void InputRecorder::resized(stage::Size windowPx) {
+void InputRecorder::resized(stage::Size areaPx) {
     // A new window size changes nothing in the game's design points.
-    m_target.resized(windowPx);
+    m_target.resized(areaPx);
+}
+
+void InputRecorder::switchSound() {
+    m_target.switchSound();
+    writeLine(std::string("press ") + kSoundSwitchCommand);
 }
 
 void InputRecorder::writeLine(const std::string& event) {

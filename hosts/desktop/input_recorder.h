@@ -35,7 +35,9 @@ class InputRecorder final : public WindowEventTarget {
     void touch(int fingerId, stage::TouchPhase phase, stage::Vec2 designPoint) override;
     void background() override;
     void foreground() override;
-    void resized(stage::Size windowPx) override;
+    void resized(stage::Size areaPx) override;
+    // Written as a press of the sound switch, which is what it does.
+    void switchSound() override;
 
   private:
     void writeLine(const std::string& event);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/engine.h"
+#include "hosts/desktop/letterbox.h"
 
 namespace wingbeat {
 namespace {
@@ -14,8 +15,17 @@ constexpr std::uint64_t kFingerIdMask = 0xffff;
 
 }  // namespace
 
-WindowEvents::WindowEvents(SDL_Window* window, WindowEventTarget& target)
-    : m_window(window), m_target(target) {}
+WindowEvents::WindowEvents(SDL_Window* window, WindowEventTarget& target, FocusPauses focusPauses)
+    : m_window(window), m_target(target), m_focusPauses(focusPauses) {}
+
+bool WindowEvents::passes(WindowInput input) {
+    const PauseReaction reaction = m_pause.handle(input);
+    if (reaction.sendBackground)
+        m_target.background();
+    if (reaction.sendForeground)
+        m_target.foreground();
+    return !reaction.swallow;
+}
 
 bool WindowEvents::pump() {
     SDL_Event event;
@@ -38,13 +48,17 @@ bool WindowEvents::handle(const SDL_Event& event) {
             // Touch screens also send mouse events; their finger events count instead.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 break;
+            if (!passes(event.type == SDL_MOUSEBUTTONDOWN ? WindowInput::PointerDown
+                                                          : WindowInput::PointerUp))
+                break;
             m_mouseDown = event.type == SDL_MOUSEBUTTONDOWN;
             m_target.touch(
                 kMouseFingerId, m_mouseDown ? stage::TouchPhase::Began : stage::TouchPhase::Ended,
                 toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown)
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown ||
+                !passes(WindowInput::PointerMove))
                 break;
             m_target.touch(
                 kMouseFingerId, stage::TouchPhase::Moved,
@@ -72,13 +86,15 @@ bool WindowEvents::handle(const SDL_Event& event) {
 void WindowEvents::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            m_target.resized(windowSize());
+            m_target.resized(gameArea().size);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            m_target.background();
+            if (m_focusPauses == FocusPauses::Yes)
+                passes(WindowInput::FocusLost);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            m_target.foreground();
+            if (m_focusPauses == FocusPauses::Yes)
+                passes(WindowInput::FocusGained);
             break;
         default:
             break;
@@ -90,17 +106,29 @@ void WindowEvents::handleFinger(const SDL_TouchFingerEvent& finger, stage::Touch
     const stage::Size size = windowSize();
     const int id = kFirstTouchFingerId +
                    static_cast<int>(static_cast<std::uint64_t>(finger.fingerId) & kFingerIdMask);
-    m_target.touch(id, phase, toDesign(finger.x * size.width, finger.y * size.height));
+    const WindowInput input = phase == stage::TouchPhase::Began   ? WindowInput::PointerDown
+                              : phase == stage::TouchPhase::Ended ? WindowInput::PointerUp
+                                                                  : WindowInput::PointerMove;
+    if (passes(input))
+        m_target.touch(id, phase, toDesign(finger.x * size.width, finger.y * size.height));
 }
 
 void WindowEvents::handleKey(const SDL_KeyboardEvent& key, bool down) {
     if (key.repeat)
         return;
     if (key.keysym.sym == SDLK_SPACE) {
+        if (!passes(down ? WindowInput::SpaceDown : WindowInput::SpaceUp))
+            return;
         const stage::Size canvas = stage::Engine::shared().designSize();
         m_target.touch(kSpaceBarFingerId,
                        down ? stage::TouchPhase::Began : stage::TouchPhase::Ended,
                        {canvas.width / 2, canvas.height / 2});
+    } else if (key.keysym.sym == SDLK_ESCAPE && down) {
+        passes(WindowInput::EscapeKey);
+    } else if (key.keysym.sym == SDLK_p && down) {
+        passes(WindowInput::PauseKey);
+    } else if (key.keysym.sym == SDLK_m && down) {
+        m_target.switchSound();
     } else if (key.keysym.sym == SDLK_F11 && down) {
         const bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -113,9 +141,13 @@ stage::Size WindowEvents::windowSize() const {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
+stage::Rect WindowEvents::gameArea() const {
+    return Letterbox::fit(stage::Engine::shared().designSize(), windowSize()).area();
+}
+
 stage::Vec2 WindowEvents::toDesign(float windowX, float windowY) const {
-    const stage::View* view = stage::Engine::shared().view();
-    return view ? view->frameToDesign({windowX, windowY}) : stage::Vec2(windowX, windowY);
+    return Letterbox::fit(stage::Engine::shared().designSize(), windowSize())
+        .toDesign({windowX, windowY});
 }
 
 }  // namespace wingbeat

@@ -5,15 +5,19 @@
 //   touch screen         fingers from kFirstTouchFingerId up (their mouse echoes are ignored)
 //   space bar            a tap of finger kSpaceBarFingerId at the canvas centre
 //   F11                  full screen on / off
-//   focus lost / gained  background / foreground
-//   size changed         the frame's new size
+//   Esc, P, focus lost   pause (pause_control.h): background, and the host shows its overlay
+//   click, space, Esc, P resume from a pause: foreground (that press goes no further)
+//   M                    the game's sound switch
+//   size changed         the game area's new size
 //   close                pump() returns false
 //
-// Window positions become design points through the engine's view. Main thread only.
+// Window positions become design points through the letterbox (letterbox.h): the canvas keeps
+// its shape, centred, so a tap lands where it is drawn. Main thread only.
 #pragma once
 
 #include "engine/base/geometry.h"
 #include "engine/input/touch.h"
+#include "hosts/desktop/pause_control.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -27,6 +31,9 @@ namespace wingbeat {
 inline constexpr int kMouseFingerId = 0;
 inline constexpr int kSpaceBarFingerId = -1;
 inline constexpr int kFirstTouchFingerId = 1;
+// The command of the game's sound switch on its HUD: M sends that button what a click sends,
+// so the game switches and stores it.
+inline constexpr const char* kSoundSwitchCommand = "UseItem@se_enable";
 
 // What the events ask for. The window host forwards it to the runtime; tests record it.
 class WindowEventTarget {
@@ -35,29 +42,45 @@ class WindowEventTarget {
     virtual void touch(int fingerId, stage::TouchPhase phase, stage::Vec2 designPoint) = 0;
     virtual void background() = 0;
     virtual void foreground() = 0;
-    virtual void resized(stage::Size windowPx) = 0;
+    // The game area's new size, in window points.
+    virtual void resized(stage::Size areaPx) = 0;
+    // M: the player switches the game's sound.
+    virtual void switchSound() = 0;
 };
+
+// Whether losing the focus pauses. A scripted run ignores the focus: whatever the desktop does
+// around it, its ticks stay those of the script.
+enum class FocusPauses { Yes, No };
 
 class WindowEvents {
   public:
     // `window` and `target` are borrowed and must outlive this object.
-    WindowEvents(SDL_Window* window, WindowEventTarget& target);
+    WindowEvents(SDL_Window* window, WindowEventTarget& target,
+                 FocusPauses focusPauses = FocusPauses::Yes);
 
     // Handles every queued event. False once the window was closed.
     bool pump();
     // One event; false when it closes the window.
     bool handle(const SDL_Event& event);
+    // True from a pause until the press that resumes it.
+    bool isPaused() const { return m_pause.isPaused(); }
+    // The game area in window points.
+    stage::Rect gameArea() const;
 
   private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleFinger(const SDL_TouchFingerEvent& finger, stage::TouchPhase phase);
     void handleKey(const SDL_KeyboardEvent& key, bool down);
+    // What the pause rules make of `input`; true when it goes on to the game.
+    bool passes(WindowInput input);
     stage::Size windowSize() const;
     // A window position (points, origin top-left, y down) as a design point.
     stage::Vec2 toDesign(float windowX, float windowY) const;
 
     SDL_Window* m_window;
     WindowEventTarget& m_target;
+    FocusPauses m_focusPauses;
+    PauseControl m_pause;
     bool m_mouseDown = false;
 };
 

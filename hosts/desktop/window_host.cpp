@@ -8,14 +8,20 @@
 #include <memory>
 #include <optional>
 
+#include "engine/app/shown_button.h"
 #include "engine/app/wall_clock.h"
 #include "engine/core/engine.h"
+#include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/ui/control_button.h"
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/input_recorder.h"
+#include "hosts/desktop/letterbox.h"
 #include "hosts/desktop/live_reload.h"
+#include "hosts/desktop/pause_overlay.h"
 #include "hosts/desktop/run_outputs.h"
 #include "hosts/desktop/script_player.h"
+#include "hosts/desktop/window_bands.h"
 #include "hosts/desktop/window_events.h"
 
 namespace wingbeat {
@@ -25,6 +31,9 @@ constexpr float kShareOfDisplayHeight = 0.8f;
 constexpr int kFallbackWindowHeightPx = 900;
 // Shorter waits than this are not worth a sleep, seconds.
 constexpr double kShortestSleepSec = 0.001;
+// While paused the standing picture is drawn again this often, in ticks (a quarter second), so
+// a window uncovered or resized shows it again without a full frame rate of redraws.
+constexpr std::uint64_t kPausedRedrawTicks = 15;
 
 int fail(ExitCode code, const std::string& message) {
     std::fprintf(stderr, "wingbeat: %s\n", message.c_str());
@@ -62,7 +71,13 @@ class RuntimeEventTarget final : public WindowEventTarget {
     }
     void background() override { m_runtime.background(); }
     void foreground() override { m_runtime.foreground(); }
-    void resized(stage::Size windowPx) override { m_runtime.resizeFrame(windowPx); }
+    void resized(stage::Size areaPx) override { m_runtime.resizeFrame(areaPx); }
+    // Where no switch is shown (the start screen, a dialog over the HUD) M does nothing.
+    void switchSound() override {
+        stage::Scene* scene = stage::Engine::shared().runningScene();
+        if (stage::ControlButton* button = stage::findShownButton(scene, kSoundSwitchCommand))
+            button->sendEvents(stage::toMask(stage::ControlEvent::TouchUpInside));
+    }
 
   private:
     stage::HostRuntime& m_runtime;
@@ -118,7 +133,8 @@ class WindowRun {
             m_sessionOptions.resourceRoot = m_liveReload->liveRoot();
         }
         SessionSetup setup;
-        setup.framePx = windowSize();
+        setup.framePx =
+            Letterbox::fit(stage::Engine::shared().designSize(), windowSize()).area().size;
         setup.frameTarget = m_renderer.get();
         setup.sound = stage::SoundOutput::Device;
         setup.store = scripted ? StoreAnswers::Automatic : StoreAnswers::AskThePlayer;
@@ -140,7 +156,9 @@ class WindowRun {
                             "--record " + m_options.recordPath + ": cannot be written");
         }
         WindowEvents events(m_window.get(),
-                            recorder ? static_cast<WindowEventTarget&>(*recorder) : runtimeTarget);
+                            recorder ? static_cast<WindowEventTarget&>(*recorder) : runtimeTarget,
+                            scripted ? FocusPauses::No : FocusPauses::Yes);
+        m_overlay.emplace(stage::Engine::shared().designSize());
         if (const int code = loop(player, events); code != kExitOk)
             return code;
         return m_session.stop();
@@ -157,7 +175,39 @@ class WindowRun {
 
     // Runs the ticks owed, at most kMaxCatchUpTicks, and draws and shows the last one. A tick
     // whose window screenshot is due ends the batch, so the picture shows its own frame.
-    int runOwedTicks(ScriptPlayer& player, double& owedSec) {
+    // The canvas keeps its shape: the renderer draws it into the centred game area.
+    void placeCanvas() {
+        m_renderer->setCanvasArea(
+            Letterbox::fit(stage::Engine::shared().designSize(), m_renderer->outputSizePx())
+                .area());
+    }
+
+    // What the host adds to a drawn frame: the pause overlay over the game, the bands beside it.
+    void decorateFrame(const WindowEvents& events) {
+        if (events.isPaused())
+            m_overlay->draw(*m_renderer);
+        const std::optional<stage::Rect> area = m_renderer->canvasArea();
+        drawWindowBands(m_renderer->sdlRenderer(), m_renderer->outputSizePx(),
+                        area.value_or(stage::Rect{0, 0, 0, 0}));
+    }
+
+    // The first paused frame, a new window size, and then every kPausedRedrawTicks.
+    bool pausedFrameDue(std::uint64_t tick) const {
+        return !m_pausedFrameAt || tick >= *m_pausedFrameAt + kPausedRedrawTicks ||
+               m_renderer->outputSizePx() != m_pausedFrameSizePx;
+    }
+
+    // While paused nothing ticks, so the host draws the standing picture itself.
+    void drawPausedFrame(const WindowEvents& events) {
+        m_pausedFrameAt = m_tick;
+        m_pausedFrameSizePx = m_renderer->outputSizePx();
+        m_renderer->beginFrame();
+        if (stage::Scene* scene = stage::Engine::shared().runningScene())
+            stage::drawTree(*m_renderer, scene);
+        decorateFrame(events);
+    }
+
+    int runOwedTicks(ScriptPlayer& player, WindowEvents& events, double& owedSec) {
         stage::HostRuntime& runtime = m_session.runtime();
         const double tickSec = stage::Engine::shared().frameIntervalSec();
         for (int ran = 0; owedSec >= tickSec && ran < kMaxCatchUpTicks && ticksLeft(); ++ran) {
@@ -167,8 +217,16 @@ class WindowRun {
                               (m_options.ticks && tick + 1 == *m_options.ticks);
             if (const ExitCode code = player.deliverBefore(tick); code != kExitOk)
                 return code;
+            placeCanvas();
             const bool ticked =
                 runtime.frame(last ? stage::FrameDrawing::Draw : stage::FrameDrawing::Skip);
+            const bool paused = events.isPaused() && !ticked;
+            if (!paused)
+                m_pausedFrameAt.reset();
+            if (ticked && last)
+                decorateFrame(events);
+            else if (paused && (m_outputs.picturesAt(tick) || (last && pausedFrameDue(tick))))
+                drawPausedFrame(events);
             std::string problem;
             if (const ExitCode code =
                     m_outputs.writeAfter(tick, runtime, m_renderer.get(), problem);
@@ -179,8 +237,9 @@ class WindowRun {
                 m_liveReload->afterTick(tick);
             ++m_tick;
             if (last) {
-                // In the background nothing was drawn: the window keeps its last frame.
-                if (ticked)
+                // In a background the host did not pause (a script's) nothing was drawn: the
+                // window keeps its last frame.
+                if (ticked || (paused && m_pausedFrameAt == tick))
                     m_renderer->present();
                 break;
             }
@@ -197,7 +256,7 @@ class WindowRun {
             const Uint64 now = SDL_GetPerformanceCounter();
             owedSec += static_cast<double>(now - last) / static_cast<double>(countsPerSec);
             last = now;
-            if (const int code = runOwedTicks(player, owedSec); code != kExitOk)
+            if (const int code = runOwedTicks(player, events, owedSec); code != kExitOk)
                 return code;
             // Too far behind (a stall, a debugger): carry on from now rather than rushing.
             owedSec = std::min(owedSec, kMaxCatchUpTicks * tickSec);
@@ -218,7 +277,12 @@ class WindowRun {
     std::unique_ptr<stage::SdlRenderer> m_renderer;
     RunOutputs m_outputs;
     HostSession m_session;  // after the renderer it draws into: stopped before it goes
+    std::optional<PauseOverlay> m_overlay;  // made once the game has set its resource paths
     std::uint64_t m_tick = 0;
+    // The tick and output size of the last standing picture drawn while paused; none while
+    // the game runs.
+    std::optional<std::uint64_t> m_pausedFrameAt;
+    stage::Size m_pausedFrameSizePx;
 };
 
 }  // namespace

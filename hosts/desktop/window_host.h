@@ -1,10 +1,12 @@
 // The window host: `wingbeat` without --headless.
 //
 // An SDL window (resizable; by default 80 % of the display's height at the canvas's 640:1136
-// aspect ratio) that the canvas is stretched into. The mouse and touch screens are touches, the
-// space bar a tap at the canvas centre, F11 switches full screen. Losing the focus sends the app
-// to the background (the engine's loop stops), getting it back brings it to the foreground
-// (window_events.h holds every event's meaning). The loop runs 60 fixed ticks a second; when it
+// aspect ratio). The canvas keeps its shape in a centred game area (letterbox.h); the host
+// paints the bands beside it and, while paused, its overlay over the game. The mouse and touch
+// screens are touches, the space bar a tap at the canvas centre, F11 switches full screen, M
+// the game's sound. Esc, P or losing the focus pauses (the app goes to the background: the
+// engine's loop stops); a click, space, Esc or P resumes (window_events.h holds every event's
+// meaning, pause_control.h the pause rules). The loop runs 60 fixed ticks a second; when it
 // falls behind it catches up with at most kMaxCatchUpTicks ticks before drawing, and forgets
 // the rest. Closing the window quits after the final settings flush.
 //

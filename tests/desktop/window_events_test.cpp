@@ -19,7 +19,7 @@ constexpr int kWindowWidthPx = 320;
 constexpr int kWindowHeightPx = 568;
 
 struct Call {
-    std::string what;  // "touch", "background", "foreground", "resized"
+    std::string what;  // "touch", "background", "foreground", "resized", "switchSound"
     int fingerId = 0;
     stage::TouchPhase phase = stage::TouchPhase::Began;
     stage::Vec2 at;  // design points; the window's pixels for "resized"
@@ -49,10 +49,10 @@ class RecordingTarget final : public WindowEventTarget {
     }
     void background() override { calls.push_back(lifecycleCall("background")); }
     void foreground() override { calls.push_back(lifecycleCall("foreground")); }
-    void resized(stage::Size windowPx) override {
-        calls.push_back(
-            {"resized", 0, stage::TouchPhase::Began, {windowPx.width, windowPx.height}});
+    void resized(stage::Size areaPx) override {
+        calls.push_back({"resized", 0, stage::TouchPhase::Began, {areaPx.width, areaPx.height}});
     }
+    void switchSound() override { calls.push_back(lifecycleCall("switchSound")); }
 
     std::vector<Call> calls;
 };
@@ -177,16 +177,50 @@ TEST_F(WindowEventsTest, TheSpaceBarTapsTheCanvasCentreOncePerPress) {
                             }));
 }
 
-TEST_F(WindowEventsTest, FocusLossAndRegainAreBackgroundAndForeground) {
+TEST_F(WindowEventsTest, FocusLossPausesAndOnlyAClickResumesWithoutTouchingTheGame) {
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // back, but the player may not be looking
     pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    ASSERT_TRUE(events->pump());
+    EXPECT_TRUE(events->isPaused());
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 160, 142);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 160, 142);
+    ASSERT_TRUE(events->pump());
+    EXPECT_FALSE(events->isPaused());
+    EXPECT_EQ(target.calls, (std::vector<Call>{
+                                lifecycleCall("background"),
+                                {"resized", 0, stage::TouchPhase::Began, {320, 568}},
+                                lifecycleCall("foreground"),
+                            }));
+}
+
+TEST_F(WindowEventsTest, EscAndPPauseSpaceResumesWithoutATapAndMSwitchesTheSound) {
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDLK_SPACE);  // resumes; not a tap
+    pushKey(SDL_KEYUP, SDLK_SPACE);
+    pushKey(SDL_KEYDOWN, SDLK_p);
+    pushKey(SDL_KEYDOWN, SDLK_p);
+    pushKey(SDL_KEYDOWN, SDLK_m);
+    pushKey(SDL_KEYDOWN, SDLK_SPACE);  // playing again: a tap
     ASSERT_TRUE(events->pump());
     EXPECT_EQ(target.calls, (std::vector<Call>{
                                 lifecycleCall("background"),
                                 lifecycleCall("foreground"),
-                                {"resized", 0, stage::TouchPhase::Began, {320, 568}},
+                                lifecycleCall("background"),
+                                lifecycleCall("foreground"),
+                                lifecycleCall("switchSound"),
+                                touchCall(kSpaceBarFingerId, stage::TouchPhase::Began, {320, 568}),
                             }));
+}
+
+TEST_F(WindowEventsTest, AScriptedRunIgnoresTheFocus) {
+    events = std::make_unique<WindowEvents>(window, target, FocusPauses::No);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(events->pump());
+    EXPECT_FALSE(events->isPaused());
+    EXPECT_TRUE(target.calls.empty());
 }
 
 TEST_F(WindowEventsTest, ClosingStopsThePumpBeforeLaterEvents) {
