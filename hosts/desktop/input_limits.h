@@ -7,7 +7,9 @@
 
 namespace wingbeat {
 
-// The wall clock stays within 1970-01-01 .. 9999-12-31T23:59:59Z, seconds since the epoch.
+// --clock lies within 1970-01-01 .. 9999-12-31T23:59:59Z, seconds since the epoch. Jumps
+// bounded as below keep the clock within 64-bit whole seconds for any script the size limit
+// lets in.
 inline constexpr long long kEarliestClockSec = 0;
 inline constexpr long long kLatestClockSec = 253'402'300'799;
 // A script's `clock` jump, seconds either way: at most the whole span above.
