@@ -6,15 +6,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
+#include <string_view>
+
 #include "server/connection_pool.h"
 #include "server/connection_stream.h"
+#include "server/game_routes.h"
 
 namespace server {
 namespace {
 
 using Clock = ConnectionStream::Clock;
 
-constexpr const char* kJsonType = "application/json; charset=utf-8";
 // How long a connection refused for its body is still drained before it is closed, so that the
 // client reads the 413 instead of a reset. Bounded: a client may keep sending.
 constexpr std::chrono::milliseconds kDrainBeforeCloseMs{500};
@@ -23,13 +26,16 @@ constexpr std::chrono::milliseconds kDrainBeforeCloseMs{500};
 // unread, so the connection cannot carry another request.
 thread_local bool t_bodyLeftUnread = false;
 
-const char kBusyAnswer[] =
-    "HTTP/1.1 503 Service Unavailable\r\n"
-    "Content-Type: application/json; charset=utf-8\r\n"
-    "Content-Length: 36\r\n"
-    "Connection: close\r\n"
-    "\r\n"
-    "{\"error\": \"busy: too many clients\"}\n";
+constexpr std::string_view kBusyBody = "{\"error\": \"busy: too many clients\"}\n";
+
+// The whole answer to a connection beyond the bound, made once.
+const std::string& busyAnswer() {
+    static const std::string answer =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: " + std::string(kJsonContentType) +
+        "\r\nContent-Length: " + std::to_string(kBusyBody.size()) +
+        "\r\nConnection: close\r\n\r\n" + std::string(kBusyBody);
+    return answer;
+}
 
 // Closes the connection when it goes.
 class ConnectionCloser {
@@ -89,7 +95,7 @@ BoundedHttpServer::BoundedHttpServer(ServerLimits limits) : m_limits(limits) {
         res.set_header("Connection", "close");
         res.set_content("{\"error\": \"request body over " + std::to_string(m_limits.maxBodyBytes) +
                             " bytes or of unknown length\"}",
-                        kJsonType);
+                        kJsonContentType);
         return Server::HandlerResponse::Handled;
     });
 }
@@ -99,7 +105,8 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
     if (ConnectionPool::isRefusing()) {
         // A fresh socket's send buffer is empty: this never blocks the accepting thread.
-        ::send(sock, kBusyAnswer, sizeof kBusyAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const std::string& answer = busyAnswer();
+        ::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         return false;
     }
     const int on = 1;

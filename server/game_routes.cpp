@@ -10,8 +10,6 @@
 namespace server {
 namespace {
 
-constexpr const char* kJsonType = "application/json; charset=utf-8";
-
 std::string errorBody(const std::string& message) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -46,25 +44,25 @@ std::int64_t systemClockMs() {
 
 void installGameRoutes(httplib::Server& http, const AnswerBook& answers, ClockMs clock) {
     http.Get(kServerTimePath, [&answers, clock](const httplib::Request&, httplib::Response& res) {
-        res.set_content(answers.serverTimeAnswer(clock()), kJsonType);
+        res.set_content(answers.serverTimeAnswer(clock()), kJsonContentType);
     });
     http.Get(kAdSettingsPath, [&answers](const httplib::Request&, httplib::Response& res) {
-        res.set_content(answers.adSettingsAnswer(), kJsonType);
+        res.set_content(answers.adSettingsAnswer(), kJsonContentType);
     });
     http.Get(kCommandPathPattern, [&answers](const httplib::Request& req, httplib::Response& res) {
         std::string method = req.get_param_value("method");
         if (method.empty()) {
             res.status = 400;
-            res.set_content(errorBody("no method"), kJsonType);
+            res.set_content(errorBody("no method"), kJsonContentType);
             return;
         }
         auto answer = answers.commandAnswer(method, req.get_param_value("uid"));
         if (!answer) {
             res.status = 404;
-            res.set_content(errorBody("unknown method " + method), kJsonType);
+            res.set_content(errorBody("unknown method " + method), kJsonContentType);
             return;
         }
-        res.set_content(*answer, kJsonType);
+        res.set_content(*answer, kJsonContentType);
     });
 }
 

@@ -19,6 +19,8 @@
 
 namespace server {
 
+// The type of every answer the server gives.
+inline constexpr const char* kJsonContentType = "application/json; charset=utf-8";
 inline constexpr const char* kServerTimePath = "/Web/Time.php";
 inline constexpr const char* kAdSettingsPath = "/Web/AdConfig.php";
 inline constexpr const char* kCommandPathPattern = R"((/.*)?/Web/Api\.php)";
