@@ -1,6 +1,7 @@
 #include "tools/course-check/difficulty_plot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "tools/imagekit/image.h"
@@ -14,6 +15,8 @@ constexpr int kPlotHeightPx = 240;
 constexpr int kMarginPx = 16;
 // Clearances at or above this many design points are drawn all green.
 constexpr float kComfortableClearancePt = 40;
+// The plot's top is the largest difficulty rounded up to a multiple of this.
+constexpr float kScaleStep = 0.1f;
 
 struct Rgb {
     std::uint8_t r, g, b;
@@ -51,6 +54,9 @@ bool drawDifficultyPlot(const std::vector<PatternFigures>& patterns, const std::
     imagekit::Image image(2 * kMarginPx + count * (kBarWidthPx + kBarGapPx),
                           2 * kMarginPx + kPlotHeightPx);
     fill(image, 0, 0, image.width, image.height, kBackground);
+    float largest = 0;
+    for (const PatternFigures& pattern : patterns) largest = std::max(largest, pattern.difficulty);
+    const float top = std::clamp(std::ceil(largest / kScaleStep) * kScaleStep, kScaleStep, 1.0f);
     const int bottom = kMarginPx + kPlotHeightPx;
     for (int quarter = 0; quarter <= 4; ++quarter) {
         const int y = bottom - quarter * kPlotHeightPx / 4;
@@ -63,7 +69,7 @@ bool drawDifficultyPlot(const std::vector<PatternFigures>& patterns, const std::
             fill(image, x - 1, kMarginPx, x, bottom, kCheckpoint);
         const float tight = 1 - std::clamp(pattern.clearance / kComfortableClearancePt, 0.0f, 1.0f);
         const int height = std::max(
-            1, static_cast<int>(std::clamp(pattern.difficulty, 0.0f, 1.0f) * kPlotHeightPx));
+            1, static_cast<int>(std::clamp(pattern.difficulty / top, 0.0f, 1.0f) * kPlotHeightPx));
         fill(image, x, bottom - height, x + kBarWidthPx, bottom, blend(kEasy, kTight, tight));
     }
     return imagekit::savePng(image, path, error);

@@ -13,7 +13,8 @@ struct PatternFigures {
     bool checkpoint = false;
 };
 
-// One bar per pattern, as high as its difficulty (grid lines at quarters), coloured from green
+// One bar per pattern, as high as its difficulty (the top is the largest difficulty rounded up
+// to a multiple of 10 %, grid lines at quarters of it), coloured from green
 // (wide clearance) to red (the bird's circle brushes a key point); a dark line before each
 // checkpoint. False with `error` when the file cannot be written.
 bool drawDifficultyPlot(const std::vector<PatternFigures>& patterns, const std::string& path,
