@@ -23,6 +23,7 @@
 #include "hosts/desktop/script_player.h"
 #include "hosts/desktop/window_bands.h"
 #include "hosts/desktop/window_events.h"
+#include "hosts/desktop/window_icon.h"
 
 namespace wingbeat {
 namespace {
@@ -114,6 +115,7 @@ class WindowRun {
         if (!m_window)
             return fail(kExitFailed,
                         std::string("the window could not be made: ") + SDL_GetError());
+        setWindowIcon(m_window.get());
         m_renderer = stage::SdlRenderer::createForWindow(
             m_window.get(), m_options.renderBackend.value_or(stage::chosenRenderBackend()));
         if (!m_renderer)
