@@ -51,6 +51,8 @@ enum class WorkerPacing { Free, Lockstep };
 // Whether a frame draws its scene into the target (a headless run draws only what it saves).
 enum class FrameDrawing { Draw, Skip };
 
+using HostServicesStart = std::function<void()>;
+
 struct HostConfig {
     std::string resourceRoot;  // the packaged tree, the folder that holds "spriteBuilder"
     std::string dataDir;       // the settings store's folder; made if missing
@@ -66,8 +68,9 @@ struct HostConfig {
     // Borrowed: what frames draw into; must outlive the frames. Null: frames draw nothing.
     SdlRenderer* frameTarget = nullptr;
     // Starts the host's services (the bridge's host table, a store's thread): after the HTTP
-    // client's global state and the sound, before the application exists. May be empty.
-    std::function<void()> startHostServices;
+    // client's global state and the sound, before the application exists; called once, during
+    // start(). May be empty.
+    HostServicesStart startHostServices;
 };
 
 enum class StartResult {
