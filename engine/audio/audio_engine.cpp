@@ -1,5 +1,7 @@
 #include "engine/audio/audio_engine.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +63,8 @@ void AudioEngine::openInBackground() {
         }
         // The log and the back ends belong to the main thread: it hears the outcome.
         runOnMainThread([error] { AudioEngine::shared().adoptOpenedDevice(error); });
+        // SDL keeps per-thread state (its error text) that it frees only for threads it made.
+        SDL_TLSCleanup();
     });
 }
 
