@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -174,12 +175,16 @@ TEST(GameServerTest, EachRequestIsLoggedOnOnePrintableLine) {
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, log)) lines.emplace_back(buffer);
     std::fclose(log);
+    // Each worker logs after it has sent its answer, so the two lines may come in either order.
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find(" 127.0.0.1 GET /Web/Time.php -> 200 ("), std::string::npos)
-        << lines[0];
-    EXPECT_NE(lines[1].find(R"(GET /Web/Api.php?method=\x1b[2Jcaf\xc3\xa9 -> 404 ()"),
-              std::string::npos)
-        << lines[1];
+    const auto logged = [&lines](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(logged(" 127.0.0.1 GET /Web/Time.php -> 200 (")) << lines[0] << lines[1];
+    EXPECT_TRUE(logged(R"(GET /Web/Api.php?method=\x1b[2Jcaf\xc3\xa9 -> 404 ()"))
+        << lines[0] << lines[1];
 }
 
 TEST(AnswerBookTest, AnswersFilesThatCannotServeAreRefusedWithTheReason) {
