@@ -67,10 +67,40 @@ struct TextureCache::State {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Request> requests;
+    bool busy = false;  // a request taken from the queue has not been posted yet
     bool stopping = false;
     // An SDL thread rather than a std::thread: SDL keeps per-thread error text for the
     // decoder, and frees it only when a thread it started ends.
     SDL_Thread* loader = nullptr;
+
+    // What a request reads (and, asked to, decodes): on the loader thread, or on the main
+    // thread when there is nothing to decode.
+    static std::optional<LoadedFile> loadFile(const Request& request) {
+        std::optional<LoadedFile> file;
+        if (request.wasCached)
+            return file;
+        std::optional<std::string> bytes = readImageFile(request.name, request.path);
+        if (!bytes)
+            return file;
+        file.emplace();
+        if (request.decodeAhead) {
+            file->pixels = decodeImage(*bytes, request.name);
+            if (!file->pixels)
+                return std::nullopt;
+        }
+        file->bytes = std::move(*bytes);
+        return file;
+    }
+
+    // Hands a request's file to the main thread, where the texture is made and `done` runs.
+    void post(Request request, std::optional<LoadedFile> file) {
+        runOnMainThread([this, id = request.id, name = std::move(request.name),
+                         file = std::move(file),
+                         missing = request.path.empty() && !request.wasCached,
+                         wasCached = request.wasCached]() mutable {
+            complete(id, name, std::move(file), missing, wasCached);
+        });
+    }
 
     static int runLoader(void* state) {
         static_cast<State*>(state)->loaderLoop();
@@ -87,27 +117,13 @@ struct TextureCache::State {
                     return;
                 request = std::move(requests.front());
                 requests.pop_front();
+                busy = true;
             }
-            std::optional<LoadedFile> file;
-            if (!request.wasCached) {
-                if (std::optional<std::string> bytes = readImageFile(request.name, request.path)) {
-                    file.emplace();
-                    if (request.decodeAhead) {
-                        file->pixels = decodeImage(*bytes, request.name);
-                        if (!file->pixels)
-                            file.reset();
-                    }
-                    if (file)
-                        file->bytes = std::move(*bytes);
-                }
-            }
+            std::optional<LoadedFile> file = loadFile(request);
             // The texture is made on the main thread; this thread only hands over the file.
-            runOnMainThread([this, id = request.id, name = std::move(request.name),
-                             file = std::move(file),
-                             missing = request.path.empty() && !request.wasCached,
-                             wasCached = request.wasCached]() mutable {
-                complete(id, name, std::move(file), missing, wasCached);
-            });
+            post(std::move(request), std::move(file));
+            std::lock_guard<std::mutex> lock(mutex);
+            busy = false;
         }
     }
 
@@ -191,6 +207,14 @@ void TextureCache::loadAsync(const std::string& name, std::function<void(Texture
     m_state->completions.emplace(request.id, std::move(done));
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
+        // Nothing to decode (no renderer) and nothing ahead of it: the file is read here and
+        // the request completes through the queue all the same, in order, without a wait for
+        // another thread.
+        if (!request.decodeAhead && m_state->requests.empty() && !m_state->busy) {
+            std::optional<LoadedFile> file = State::loadFile(request);
+            m_state->post(std::move(request), std::move(file));
+            return;
+        }
         m_state->requests.push_back(std::move(request));
     }
     if (!m_state->loader) {

@@ -1,8 +1,10 @@
 // TextureCache: the process-wide store of textures loaded from image files, by resource name.
 //
-// Synchronous loads decode on the calling (main) thread. Asynchronous loads decode on the
-// cache's loader thread into a pixel buffer that thread owns; it never touches a renderer or a
-// texture. The main thread then makes the texture and calls the completion, at the start of a
+// Synchronous loads read the file on the calling (main) thread; the pixels are decoded when a
+// renderer first draws the texture. Asynchronous loads made while a renderer exists decode on
+// the cache's loader thread into a pixel buffer that thread owns (it never touches a renderer or
+// a texture), and the renderers take their copies when the texture is made; without a renderer
+// there is nothing to decode, and the file is read at once. The main thread then makes the texture and calls the completion, at the start of a
 // tick (runOnMainThread). Every request completes exactly once, with the texture or with null
 // when the image is missing or cannot be decoded; requests complete in the order they were made.
 //
