@@ -23,6 +23,8 @@
 #include "engine/base/main_thread.h"
 #include "engine/core/engine.h"
 #include "engine/host/jni_transport.h"
+#include "engine/http/http_client.h"
+#include "engine/http/http_route.h"
 #include "engine/render/sdl_renderer.h"
 
 namespace {
@@ -39,6 +41,9 @@ struct JavaGameHost {
     // The launch succeeded: the thread that started is the game's thread from now on.
     std::atomic<bool> started{false};
     bool stopped = false;
+    // The game server the host named before the start (nativeUseServer); empty: none, so no
+    // request leaves the process, whatever listens at the packaged address.
+    std::string serverOrigin;
     std::unique_ptr<stage::SdlRenderer> renderer;
     stage::HostRuntime runtime;
 };
@@ -116,6 +121,10 @@ bool startGame(JNIEnv* env, jstring resourceRootText, jstring dataDirText, jint 
     if (!game.renderer)
         return false;
 
+    stage::HttpClient::shared().setRoute(game.serverOrigin.empty()
+                                             ? stage::HttpRoute::nowhere()
+                                             : stage::HttpRoute::to(game.serverOrigin));
+
     stage::HostConfig config;
     config.resourceRoot = *resourceRoot;
     config.dataDir = *dataDir;
@@ -157,6 +166,17 @@ WINGBEAT_VIEW(jboolean, nativeStart)
     if (mayRetry)
         game.startTaken.store(false);
     return JNI_FALSE;
+}
+
+WINGBEAT_VIEW(jboolean, nativeUseServer)(JNIEnv* env, jclass, jstring originText) {
+    JavaGameHost& game = host();
+    const auto origin = stage::readJavaString(env, originText);
+    if (game.startTaken.load() || !origin) {
+        stage::logError("WingbeatView.nativeUseServer: name the server before the start");
+        return JNI_FALSE;
+    }
+    game.serverOrigin = *origin;
+    return JNI_TRUE;
 }
 
 WINGBEAT_VIEW(jboolean, nativeFrame)(JNIEnv* env, jclass) {

@@ -108,4 +108,28 @@ TEST(Programs, AHeadlessRunOfTheFlowIsSilentUnlessVerbose) {
     EXPECT_FALSE(fs::exists(dir.path / "data" / "wingbeat.log"));
 }
 
+// Host texts that a window shows in a message box (the leaderboard here) are debug lines in a
+// headless run, never standard output.
+TEST(Programs, AHeadlessLeaderboardPressPrintsNothingUnlessVerbose) {
+    stage::testing::ScratchDirectory dir("programs");
+    {
+        std::ofstream script(dir.path / "leaderboard.input");
+        script << "300 press UseItem@showLeaderboard\n";
+    }
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        std::vector<std::string> args{"--headless", "--ticks", "310", "--data-dir", "data",
+                                      "--resources", WINGBEAT_PACKAGE_DIR, "--input",
+                                      "leaderboard.input", "--clock", "1700000000"};
+        if (verbose)
+            args.push_back("--verbose");
+        fs::remove_all(dir.path / "data");
+        const ProgramRun played = run(dir.path, kPrograms[0].path, args);
+        EXPECT_EQ(played.exitCode, 0) << played.errors;
+        EXPECT_EQ(played.out, "");
+        EXPECT_EQ(played.errors.find("Leaderboard: ") != std::string::npos, verbose)
+            << played.errors;
+    }
+}
+
 }  // namespace

@@ -222,9 +222,9 @@ DesktopHostServices::DesktopHostServices(DesktopHostOptions options)
     if (!chosen.clockSecs)
         chosen.clockSecs = systemClockSecs;
     if (!chosen.presentText) {
+        // Without a window the texts are debug lines: a run stays quiet unless asked.
         chosen.presentText = [](const std::string& title, const std::string& text) {
-            std::printf("== %s ==\n%s\n", title.c_str(), text.c_str());
-            std::fflush(stdout);
+            stage::logDebug("%s: %s", title.c_str(), text.c_str());
         };
     }
     if (!chosen.confirmPurchase)

@@ -40,6 +40,13 @@ public final class WingbeatView {
     public static native boolean nativeStart(String resourceRoot, String dataDir, int widthPx,
         int heightPx, double clockSec, boolean scripted);
 
+    /**
+     * Names the game server (for example "http://127.0.0.1:8765") that every request the game
+     * makes goes to, keeping its path and query; call it before nativeStart. Without it no
+     * request leaves the process. False after the start.
+     */
+    public static native boolean nativeUseServer(String origin);
+
     /** One engine tick and its drawing. False when no tick ran: the game is in the background. */
     public static native boolean nativeFrame();
 

@@ -74,12 +74,14 @@ public final class WingbeatWindow {
         String library = build.getProperty("library", "");
         String resources = build.getProperty("resources", "");
         String dataDir = defaultDataDir();
+        String server = "";
         for (int i = 0; i < args.length; i++) {
             String value = i + 1 < args.length ? args[i + 1] : null;
             switch (args[i]) {
                 case "--library" -> library = value;
                 case "--resources" -> resources = value;
                 case "--data-dir" -> dataDir = value;
+                case "--server" -> server = value;
                 default -> usage("unknown option " + args[i]);
             }
             if (value == null) {
@@ -91,6 +93,9 @@ public final class WingbeatWindow {
             usage("the library and the packaged tree are needed (--library, --resources)");
         }
         System.load(library);
+        if (server != null && !server.isEmpty()) {
+            WingbeatView.nativeUseServer(server);
+        }
         WingbeatWindow game = new WingbeatWindow();
         SwingUtilities.invokeAndWait(game::openWindow);
         game.runGame(resources, dataDir);
@@ -99,7 +104,7 @@ public final class WingbeatWindow {
     private static void usage(String problem) {
         System.err.println("wingbeat-host: " + problem);
         System.err.println("usage: java -jar wingbeat-host.jar"
-            + " [--data-dir DIR] [--resources DIR] [--library FILE]");
+            + " [--data-dir DIR] [--resources DIR] [--library FILE] [--server URL]");
         System.exit(2);
     }
 
