@@ -1,7 +1,0 @@
-// The loopback test server comes from Debian's compiled cpp-httplib, which ThreadSanitizer did
-// not instrument: it cannot see that library's atomics, so it reports races between the
-// server's own pool threads inside that library. Ours are still checked: the suppression only
-// covers memory calls made from within libcpp-httplib.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libcpp-httplib.so\n";
-}
