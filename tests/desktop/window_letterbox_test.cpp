@@ -47,8 +47,10 @@ class WindowLetterboxTest : public testing::HostProcessTest {
               "export LSAN_OPTIONS=suppressions=" + testing::quoted(WINGBEAT_LSAN_SUPPRESSIONS) +
                   "\n" + host +
                   " >stdout.txt 2>stderr.txt &\nhost=$!\n"
-                  "for i in $(seq 100); do win=$(xdotool search --name Wingbeat "
-                  "2>/dev/null | head -1); [ -n \"$win\" ] && break; sleep 0.05; done\n" +
+                  // A loaded machine (a sanitizer build beside the whole suite) can take
+                  // seconds to map the window: wait for it, within a bound, before any action.
+                  "win=$(timeout 60 xdotool search --sync --name Wingbeat 2>/dev/null | "
+                  "head -1)\n" +
                   actions + "\nwait $host\n");
         const std::string command = "cd " + testing::quoted(dir.string()) +
                                     " && xvfb-run -a -s '-screen 0 1920x1080x24' bash drive.sh";
@@ -157,7 +159,8 @@ TEST_F(WindowLetterboxTest, EscPausesWithTheOverlayAndAClickResumesWhereTheRunSt
     ASSERT_EQ(runWindow({"--window-size", "1000x700", "--ticks", "420", "--trace",
                          path("trace.jsonl").string(), "--window-screenshot", "180:paused.png",
                          "--window-screenshot", "400:resumed.png"},
-                        "sleep 1; xdotool key --window $win Escape; sleep 3; "
+                        "xdotool windowfocus --sync $win; sleep 1; "
+                        "xdotool key --window $win Escape; sleep 3; "
                         "xdotool mousemove --window $win " +
                             at + " click 1"),
               0)
