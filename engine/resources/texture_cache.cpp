@@ -66,6 +66,8 @@ struct TextureCache::State {
     // Shared with the loader thread, under `mutex`.
     std::mutex mutex;
     std::condition_variable wake;
+    // Told whenever the loader has handed a request over and has nothing left to do.
+    mutable std::condition_variable idle;
     std::deque<Request> requests;
     bool busy = false;  // a request taken from the queue has not been posted yet
     bool stopping = false;
@@ -124,6 +126,8 @@ struct TextureCache::State {
             post(std::move(request), std::move(file));
             std::lock_guard<std::mutex> lock(mutex);
             busy = false;
+            if (requests.empty())
+                idle.notify_all();
         }
     }
 
@@ -250,6 +254,13 @@ void TextureCache::removeAll() {
 
 int TextureCache::pendingLoads() const {
     return static_cast<int>(m_state->completions.size());
+}
+
+bool TextureCache::waitForLoaderIdle(std::chrono::steady_clock::time_point deadline) const {
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    return m_state->idle.wait_until(lock, deadline, [this] {
+        return m_state->requests.empty() && !m_state->busy;
+    });
 }
 
 }  // namespace stage

@@ -14,6 +14,7 @@
 // Main thread only, apart from the loader thread inside.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,11 @@ class TextureCache {
     void removeAll();
     // Requests given to the loader thread whose completions have not run yet.
     int pendingLoads() const;
+    // Waits until the loader thread has handed every request it was given to the main thread's
+    // queue (the next drain completes them), or until `deadline`. True when it has. A lockstep
+    // host calls it before each tick, so a tick sees the same loads on every machine whatever
+    // else (an answer, an opened sound device) is queued beside them.
+    bool waitForLoaderIdle(std::chrono::steady_clock::time_point deadline) const;
 
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;

@@ -104,6 +104,22 @@ TEST_F(TextureCacheTest, AsyncLoadsHoldNoDecodedPixelsWithOrWithoutARenderer) {
     EXPECT_FALSE(texture->holdsPixels());
 }
 
+// A lockstep host waits for the loader before each tick: once it is idle, one drain of the
+// main thread's queue completes every load, whatever else was queued beside them.
+TEST_F(TextureCacheTest, OnceTheLoaderIsIdleOneDrainCompletesEveryLoad) {
+    auto renderer = SdlRenderer::createOffscreen(8, 8);  // loads decode on the loader thread
+    const char* names[] = {"sheets/sheet.png", "fonts/digits.png", "missing.png"};
+    for (int i = 0; i < 3; ++i) {
+        runOnMainThread([] {});  // an unrelated task queued beside each load
+        TextureCache::shared().loadAsync(names[i], record(i));
+    }
+    ASSERT_TRUE(TextureCache::shared().waitForLoaderIdle(std::chrono::steady_clock::now() +
+                                                         std::chrono::seconds(10)));
+    drainMainThreadTasks();
+    EXPECT_EQ(completions.size(), 3u);
+    EXPECT_EQ(TextureCache::shared().pendingLoads(), 0);
+}
+
 TEST_F(TextureCacheTest, MissingAndUndecodableImagesGiveNullAndOneLogLine) {
     // A refused name also gets the file utilities' own line.
     const std::pair<const char*, std::size_t> cases[] = {
