@@ -2,40 +2,12 @@
 
 #include <string_view>
 
+#include "engine/base/url_authority.h"
+
 namespace stage {
 namespace {
 
 constexpr std::string_view kSchemeEnd = "://";
-constexpr long kLargestPort = 65535;
-constexpr std::size_t kLongestPortDigits = 5;
-
-bool isHostCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '-';
-}
-
-bool isHost(std::string_view host) {
-    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '-')
-        return false;
-    for (char c : host) {
-        if (!isHostCharacter(c))
-            return false;
-    }
-    return true;
-}
-
-bool isPort(std::string_view port) {
-    if (port.empty() || port.size() > kLongestPortDigits)
-        return false;
-    long value = 0;
-    for (char c : port) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return value >= 1 && value <= kLargestPort;
-}
-
 }  // namespace
 
 std::optional<std::string> HttpRoute::apply(const std::string& url) const {
@@ -67,9 +39,9 @@ std::optional<std::string> parseServerOrigin(const std::string& text) {
     if (!rest.empty() && rest.back() == '/')
         rest.remove_suffix(1);
     const std::size_t colon = rest.find(':');
-    if (!isHost(rest.substr(0, colon)))
+    if (!isUrlHost(rest.substr(0, colon)))
         return std::nullopt;
-    if (colon != std::string_view::npos && !isPort(rest.substr(colon + 1)))
+    if (colon != std::string_view::npos && !isUrlPort(rest.substr(colon + 1)))
         return std::nullopt;
     return scheme + std::string(kSchemeEnd) + std::string(rest);
 }

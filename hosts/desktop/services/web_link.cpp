@@ -3,11 +3,10 @@
 #include <cctype>
 #include <cstddef>
 
+#include "engine/base/url_authority.h"
+
 namespace wingbeat {
 namespace {
-
-constexpr long kLargestPort = 65535;
-constexpr std::size_t kLongestPortDigits = 5;
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size())
@@ -25,30 +24,6 @@ bool isAsciiAlnum(char c) {
 
 bool isHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool isValidHost(std::string_view host) {
-    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.' ||
-        host.back() == '-') {
-        return false;
-    }
-    for (char c : host) {
-        if (!isAsciiAlnum(c) && c != '.' && c != '-')
-            return false;
-    }
-    return true;
-}
-
-bool isValidPort(std::string_view port) {
-    if (port.empty() || port.size() > kLongestPortDigits)
-        return false;
-    long value = 0;
-    for (char c : port) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return value >= 1 && value <= kLargestPort;
 }
 
 // Path, query and fragment characters: RFC 3986's unreserved and reserved sets without the
@@ -76,9 +51,9 @@ bool isOpenableWebLink(std::string_view url) {
         authorityEnd = url.size();
     std::string_view authority = url.substr(afterScheme, authorityEnd - afterScheme);
     std::size_t colon = authority.find(':');
-    if (!isValidHost(authority.substr(0, colon)))
+    if (!stage::isUrlHost(authority.substr(0, colon)))
         return false;
-    if (colon != std::string_view::npos && !isValidPort(authority.substr(colon + 1)))
+    if (colon != std::string_view::npos && !stage::isUrlPort(authority.substr(colon + 1)))
         return false;
 
     for (std::size_t i = authorityEnd; i < url.size(); ++i) {
