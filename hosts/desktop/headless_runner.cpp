@@ -32,11 +32,16 @@ int runHeadless(const HostOptions& options) {
     if (const ExitCode code = outputs.open(problem); code != kExitOk)
         return fail(code, problem);
 
+    // A run that keeps no picture has no renderer: with none alive, the texture cache reads
+    // only the images' headers and never decodes their pixels.
     const stage::Size canvas = stage::Engine::shared().designSize();
-    const auto target = stage::SdlRenderer::createOffscreen(static_cast<int>(canvas.width),
-                                                            static_cast<int>(canvas.height));
-    if (!target)
-        return fail(kExitFailed, "the offscreen renderer could not be made");
+    std::unique_ptr<stage::SdlRenderer> target;
+    if (outputs.takesPictures()) {
+        target = stage::SdlRenderer::createOffscreen(static_cast<int>(canvas.width),
+                                                     static_cast<int>(canvas.height));
+        if (!target)
+            return fail(kExitFailed, "the offscreen renderer could not be made");
+    }
 
     HostSession session;
     SessionSetup setup;

@@ -25,6 +25,8 @@ class RunOutputs {
 
     // Opens the trace file. kExitOk, or kExitBadInput with the message in `error`.
     ExitCode open(std::string& error);
+    // Whether any tick is drawn for a picture.
+    bool takesPictures() const { return !m_pictures.empty(); }
     // Whether tick `tick` must be drawn for a picture.
     bool picturesAt(std::uint64_t tick) const;
     // After frame `tick` ran (and drew into `target` when picturesAt(tick)): writes its trace
