@@ -30,8 +30,8 @@ class AudioBackend {
 // Checks that files exist and are readable, tracks whether music "plays", makes no sound.
 std::unique_ptr<AudioBackend> makeSilentAudioBackend();
 
-// Opens SDL2_mixer on the default audio device (SDL_AUDIODRIVER picks the driver); null with
-// `error` set when no device opens.
-std::unique_ptr<AudioBackend> openMixerAudioBackend(std::string& error);
+// Opens SDL's default audio device (SDL_AUDIODRIVER picks the driver) and mixes into it; null
+// with `error` set when no device opens. Plays Ogg Vorbis files.
+std::unique_ptr<AudioBackend> openDeviceAudioBackend(std::string& error);
 
 }  // namespace stage

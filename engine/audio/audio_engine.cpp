@@ -38,7 +38,7 @@ bool AudioEngine::init(AudioOptions options) {
     m_failedFiles.clear();
     if (!options.silent) {
         std::string error;
-        m_backend = openMixerAudioBackend(error);
+        m_backend = openDeviceAudioBackend(error);
         if (!m_backend)
             logDebug("audio: no audio device (%s); sound stays silent", error.c_str());
     }
@@ -56,7 +56,7 @@ void AudioEngine::openInBackground() {
     init(AudioOptions{true});  // the stand-in, at once
     m_opener = std::thread([this] {
         std::string error;
-        std::unique_ptr<AudioBackend> device = openMixerAudioBackend(error);
+        std::unique_ptr<AudioBackend> device = openDeviceAudioBackend(error);
         {
             std::lock_guard<std::mutex> lock(m_openedMutex);
             m_opened = std::move(device);

@@ -8,9 +8,9 @@
 //   audio.playEffect("sounds/sfx_wing.ogg");       // also works without the preload
 //   audio.playMusic("sounds/bg.ogg", true);
 //
-// Two back ends play the sound: the mixer (SDL2_mixer on the default audio device) and a silent
-// one that checks files and tracks state but makes no noise, used when no device opens (headless
-// runs, CI) or when a host asks for it. Both record the same trace events (event_trace.h), so a
+// Two back ends play the sound: the device (SDL's default audio device, fed by our own mixer,
+// playing Ogg Vorbis files) and a silent one that checks files and tracks state but makes no
+// noise, used when no device opens (headless runs, CI) or when a host asks for it. Both record the same trace events (event_trace.h), so a
 // trace reads the same with or without a speaker:
 //   "sound:FILE" for every playEffect, "music:play" for every playMusic, "music:stop" for every
 //   stopMusic, "volume:V" for every setEffectsVolume (V as in "volume:0.5", "volume:1").
@@ -51,14 +51,14 @@ class AudioEngine {
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
-    // Opens the mixer on the default device, or the silent back end when `options.silent` is set
+    // Opens the default audio device, or the silent back end when `options.silent` is set
     // or no device opens (one log line). Replaces an open back end. True when a device opened.
     // Called implicitly, with default options, by the first call that needs a back end.
     bool init(AudioOptions options = {});
-    // Opens the mixer on a thread of its own, so that the first frame does not wait for the
-    // device (probing the drivers takes about 130 ms on a machine with no sound device). Until
+    // Opens the device on a thread of its own, so that the first frame does not wait for the
+    // device (with no sound card, ALSA's probe and its tear-down take about 105 ms). Until
     // it is open the silent back end stands in; once open (handed over at the start of a tick)
-    // the mixer takes over the music that is playing and the effects volume. Effects played
+    // the device takes over the music that is playing and the effects volume. Effects played
     // meanwhile are not heard. No device: sound stays silent (one debug line).
     void openInBackground();
     // Switches to the silent back end (same as init({true})).

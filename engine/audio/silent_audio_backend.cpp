@@ -8,7 +8,7 @@
 namespace stage {
 namespace {
 
-// Behaves like the mixer as far as the game can see (a file that does not open fails, music
+// Behaves like the device back end as far as the game can see (a file that does not open fails, music
 // plays until stopped) without touching a device, so headless runs log the same failures.
 class SilentAudioBackend final : public AudioBackend {
   public:

@@ -15,6 +15,7 @@
 #include "engine/base/event_trace.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "tests/audio/ogg_tone.h"
 
 namespace stage {
 namespace {
@@ -22,34 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Events = std::vector<std::string>;
-
-void putLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-// A mono 16-bit PCM WAV tone, which both the effect and the music loaders of the mixer read.
-void writeToneWav(const fs::path& path, double durationSec) {
-    constexpr std::uint32_t kRateHz = 22050;
-    constexpr double kToneHz = 440.0;
-    const auto samples = static_cast<std::uint32_t>(durationSec * kRateHz);
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    putLittleEndian(out, 36 + samples * 2, 4);
-    out.write("WAVEfmt ", 8);
-    putLittleEndian(out, 16, 4);  // format chunk size
-    putLittleEndian(out, 1, 2);   // PCM
-    putLittleEndian(out, 1, 2);   // mono
-    putLittleEndian(out, kRateHz, 4);
-    putLittleEndian(out, kRateHz * 2, 4);  // bytes per second
-    putLittleEndian(out, 2, 2);            // bytes per frame
-    putLittleEndian(out, 16, 2);           // bits per sample
-    out.write("data", 4);
-    putLittleEndian(out, samples * 2, 4);
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        double wave = std::sin(2.0 * M_PI * kToneHz * i / kRateHz);
-        putLittleEndian(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(wave * 8000)), 2);
-    }
-}
 
 // A resource folder with two effects, a long and a short music track and a file that is not
 // audio at all, reached through a resolver the way the game's search path reaches them.
@@ -61,10 +34,10 @@ class AudioEngineTest : public ::testing::Test {
                  ("wingbeat_audio_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_root / "sounds");
-        writeToneWav(m_root / "sounds/sfx_wing.wav", 0.05);
-        writeToneWav(m_root / "sounds/sfx_eat.wav", 0.05);
-        writeToneWav(m_root / "sounds/bg.wav", 2.0);
-        writeToneWav(m_root / "sounds/jingle.wav", 0.1);
+        testing::writeToneOgg(m_root / "sounds/sfx_wing.ogg", 0.05);
+        testing::writeToneOgg(m_root / "sounds/sfx_eat.ogg", 0.05);
+        testing::writeToneOgg(m_root / "sounds/bg.ogg", 2.0);
+        testing::writeToneOgg(m_root / "sounds/jingle.ogg", 0.1);
         std::ofstream(m_root / "sounds/broken.ogg") << "this is not a sound";
         setLogSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error)
@@ -100,19 +73,19 @@ class AudioEngineTest : public ::testing::Test {
 };
 
 TEST_F(AudioEngineTest, EveryCallIsRecordedInCallOrderWithTheNameTheGameUsed) {
-    audio().preloadEffect("sounds/sfx_wing.wav");
-    audio().playEffect("sounds/sfx_wing.wav");
-    audio().playMusic("sounds/bg.wav", true);
+    audio().preloadEffect("sounds/sfx_wing.ogg");
+    audio().playEffect("sounds/sfx_wing.ogg");
+    audio().playMusic("sounds/bg.ogg", true);
     audio().setEffectsVolume(0.5f);
     audio().stopMusic();
     EXPECT_EQ(takeRecordedEvents(),
-              (Events{"sound:sounds/sfx_wing.wav", "music:play", "volume:0.5", "music:stop"}));
+              (Events{"sound:sounds/sfx_wing.ogg", "music:play", "volume:0.5", "music:stop"}));
     EXPECT_TRUE(m_errors.empty());
 }
 
 TEST_F(AudioEngineTest, EffectThatWasNeverPreloadedPlays) {
-    audio().playEffect("sounds/sfx_eat.wav");
-    EXPECT_EQ(takeRecordedEvents(), Events{"sound:sounds/sfx_eat.wav"});
+    audio().playEffect("sounds/sfx_eat.ogg");
+    EXPECT_EQ(takeRecordedEvents(), Events{"sound:sounds/sfx_eat.ogg"});
     EXPECT_TRUE(m_errors.empty());
 }
 
@@ -141,9 +114,9 @@ TEST_F(AudioEngineTest, EffectsVolumeIsClampedToZeroToOneAndTracedShort) {
 
 TEST_F(AudioEngineTest, MusicPlaysFromPlayUntilStop) {
     EXPECT_FALSE(audio().isMusicPlaying());
-    audio().preloadMusic("sounds/bg.wav");
+    audio().preloadMusic("sounds/bg.ogg");
     EXPECT_FALSE(audio().isMusicPlaying());
-    audio().playMusic("sounds/bg.wav", true);
+    audio().playMusic("sounds/bg.ogg", true);
     EXPECT_TRUE(audio().isMusicPlaying());
     audio().stopMusic();
     EXPECT_FALSE(audio().isMusicPlaying());
@@ -157,12 +130,12 @@ TEST_F(AudioEngineTest, MissingFileIsLoggedOnceAndIgnored) {
     for (int i = 0; i < 3; ++i) audio().playEffect("sounds/missing.ogg");
     EXPECT_EQ(errorsMentioning("sounds/missing.ogg"), 1);
     EXPECT_EQ(takeRecordedEvents(), Events(3, "sound:sounds/missing.ogg"));
-    audio().playEffect("sounds/sfx_wing.wav");
+    audio().playEffect("sounds/sfx_wing.ogg");
     EXPECT_EQ(m_errors.size(), 1u);
 }
 
 TEST_F(AudioEngineTest, MusicThatCannotPlayStopsTheTrackBeforeItAndIsLoggedOnce) {
-    audio().playMusic("sounds/bg.wav", true);
+    audio().playMusic("sounds/bg.ogg", true);
     audio().playMusic("sounds/missing_bg.ogg", true);
     EXPECT_FALSE(audio().isMusicPlaying());
     audio().playMusic("sounds/missing_bg.ogg", true);
@@ -172,16 +145,16 @@ TEST_F(AudioEngineTest, MusicThatCannotPlayStopsTheTrackBeforeItAndIsLoggedOnce)
 
 TEST_F(AudioEngineTest, NewResolverGivesAFailedNameAnotherChance) {
     audio().setFileResolver([](const std::string&) { return std::string(); });
-    audio().playEffect("sounds/sfx_wing.wav");
-    EXPECT_EQ(errorsMentioning("sounds/sfx_wing.wav"), 1);
+    audio().playEffect("sounds/sfx_wing.ogg");
+    EXPECT_EQ(errorsMentioning("sounds/sfx_wing.ogg"), 1);
     audio().setFileResolver(
         [root = m_root](const std::string& name) { return (root / name).string(); });
-    audio().playEffect("sounds/sfx_wing.wav");
+    audio().playEffect("sounds/sfx_wing.ogg");
     EXPECT_EQ(m_errors.size(), 1u);
 }
 
 // The dummy driver of SDL mixes in real time without any sound hardware.
-class MixerAudioEngineTest : public AudioEngineTest {
+class DeviceAudioEngineTest : public AudioEngineTest {
   protected:
     void SetUp() override {
         AudioEngineTest::SetUp();
@@ -204,50 +177,50 @@ class MixerAudioEngineTest : public AudioEngineTest {
     }
 };
 
-TEST_F(MixerAudioEngineTest, DeviceBackendRecordsTheSameTraceAsTheSilentOne) {
+TEST_F(DeviceAudioEngineTest, DeviceBackendRecordsTheSameTraceAsTheSilentOne) {
     EXPECT_FALSE(audio().isSilent());
-    audio().preloadEffect("sounds/sfx_wing.wav");
-    audio().playEffect("sounds/sfx_wing.wav");
-    audio().playEffect("sounds/sfx_eat.wav");
-    audio().playMusic("sounds/bg.wav", true);
+    audio().preloadEffect("sounds/sfx_wing.ogg");
+    audio().playEffect("sounds/sfx_wing.ogg");
+    audio().playEffect("sounds/sfx_eat.ogg");
+    audio().playMusic("sounds/bg.ogg", true);
     audio().setEffectsVolume(0.5f);
     EXPECT_TRUE(audio().isMusicPlaying());
     audio().stopMusic();
     EXPECT_FALSE(audio().isMusicPlaying());
-    EXPECT_EQ(takeRecordedEvents(), (Events{"sound:sounds/sfx_wing.wav", "sound:sounds/sfx_eat.wav",
+    EXPECT_EQ(takeRecordedEvents(), (Events{"sound:sounds/sfx_wing.ogg", "sound:sounds/sfx_eat.ogg",
                                             "music:play", "volume:0.5", "music:stop"}));
     EXPECT_TRUE(m_errors.empty());
 }
 
-TEST_F(MixerAudioEngineTest, FileThatIsNotAudioIsLoggedOnceAndIgnored) {
+TEST_F(DeviceAudioEngineTest, FileThatIsNotAudioIsLoggedOnceAndIgnored) {
     audio().playEffect("sounds/broken.ogg");
     audio().playEffect("sounds/broken.ogg");
     EXPECT_EQ(errorsMentioning("sounds/broken.ogg"), 1);
 }
 
-TEST_F(MixerAudioEngineTest, TrackThatEndsIsSeenAsStoppedAfterTheMixerPostsItsEnd) {
-    audio().playMusic("sounds/jingle.wav", false);
+TEST_F(DeviceAudioEngineTest, TrackThatEndsIsSeenAsStoppedAfterTheDevicePostsItsEnd) {
+    audio().playMusic("sounds/jingle.ogg", false);
     EXPECT_TRUE(audio().isMusicPlaying());
     EXPECT_TRUE(tickUntil([] { return !AudioEngine::shared().isMusicPlaying(); }));
 }
 
-TEST_F(MixerAudioEngineTest, EndOfAnEarlierTrackDoesNotStopTheNextOne) {
-    audio().playMusic("sounds/jingle.wav", false);
+TEST_F(DeviceAudioEngineTest, EndOfAnEarlierTrackDoesNotStopTheNextOne) {
+    audio().playMusic("sounds/jingle.ogg", false);
     audio().stopMusic();
-    audio().playMusic("sounds/bg.wav", true);
+    audio().playMusic("sounds/bg.ogg", true);
     drainMainThreadTasks();
     EXPECT_TRUE(audio().isMusicPlaying());
 }
 
-TEST_F(MixerAudioEngineTest, ADeviceOpenedInTheBackgroundTakesOverTheMusicThatPlays) {
+TEST_F(DeviceAudioEngineTest, ADeviceOpenedInTheBackgroundTakesOverTheMusicThatPlays) {
     audio().openInBackground();
     EXPECT_TRUE(audio().isSilent());  // at once: the stand-in, no wait for the device
-    audio().playMusic("sounds/bg.wav", true);
+    audio().playMusic("sounds/bg.ogg", true);
     audio().setEffectsVolume(0.5f);
     ASSERT_TRUE(tickUntil([] { return !AudioEngine::shared().isSilent(); }));
     EXPECT_TRUE(audio().isMusicPlaying());
     EXPECT_FLOAT_EQ(audio().effectsVolume(), 0.5f);
-    audio().playEffect("sounds/sfx_wing.wav");
+    audio().playEffect("sounds/sfx_wing.ogg");
     EXPECT_TRUE(m_errors.empty());
 }
 
