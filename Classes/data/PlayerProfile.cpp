@@ -27,22 +27,26 @@ void saveSetting(const SettingKey<T>& key, const Value& value) {
 
 }  // namespace
 
+// Written at every launch, so a crash partway through loses nothing that the next launch does
+// not write again: the fifteen go to the file as one commit (all or none) instead of fifteen
+// synced ones, and a launch that finds them stored already commits nothing.
 void PlayerProfile::init() {
-    saveVersion(1.0f);
-    saveLevel(1);
-    saveLives(5);
-    saveExp(0);
-    saveCoins(100);
-    saveDeviceId("1");
-    saveAdStart(true);
-    saveAdPause(true);
-    saveAdExit(true);
-    saveMoreUrl(kMoreGamesUrl);
-    saveVisitUrl(kVisitUrl);
-    saveIsAdmob(0);
-    saveAdmobPer(50);
-    saveIsCb(1);
-    saveCbPer(100);
+    writeSetting(SettingsKeys::kProfileVersion, 1.0f);
+    writeSetting(SettingsKeys::kLevel, 1);
+    writeSetting(SettingsKeys::kLifes, 5);
+    writeSetting(SettingsKeys::kExp, 0);
+    writeSetting(SettingsKeys::kCoins, 100);
+    writeSetting(SettingsKeys::kDeviceId, "1");
+    writeSetting(SettingsKeys::kAdStart, true);
+    writeSetting(SettingsKeys::kAdPause, true);
+    writeSetting(SettingsKeys::kAdExit, true);
+    writeSetting(SettingsKeys::kMoreUrl, kMoreGamesUrl);
+    writeSetting(SettingsKeys::kVisitUrl, kVisitUrl);
+    writeSetting(SettingsKeys::kIsShowAdmob, 0);
+    writeSetting(SettingsKeys::kShowAdmobPer, 50);
+    writeSetting(SettingsKeys::kIsShowCb, 1);
+    writeSetting(SettingsKeys::kShowCbPer, 100);
+    stage::SettingsStore::shared().flush();
 }
 
 void PlayerProfile::clearAllData() {

@@ -6,7 +6,7 @@
 // a plain character string, where null stores the empty text. No instance state: class-level
 // operations only, main thread only.
 //
-//   PlayerProfile::init();                      // launch: the defaults below, each flushed
+//   PlayerProfile::init();                      // launch: the defaults below, one flush
 //   PlayerProfile::saveAssessUrl(link.c_str());
 //   std::string link = PlayerProfile::loadAssessUrl();
 #pragma once
@@ -17,10 +17,11 @@
 
 class PlayerProfile {
   public:
-    // Launch defaults, in this order, each flushed: "Verision" 1.0, "level" 1, "lifes" 5,
-    // "exp" 0, "coins" 100, "device_id" "1", "ad_start", "ad_pause", "ad_exit" true, "more_url"
-    // and "visit_url" the store and social pages, "is_show_admob" 0, "show_admob_per" 50,
-    // "is_show_cb" 1, "show_cb_per" 100. They override whatever was stored.
+    // Launch defaults, flushed together: "Verision" 1.0, "level" 1, "lifes" 5, "exp" 0,
+    // "coins" 100, "device_id" "1", "ad_start", "ad_pause", "ad_exit" true, "more_url" and
+    // "visit_url" the store and social pages, "is_show_admob" 0, "show_admob_per" 50,
+    // "is_show_cb" 1, "show_cb_per" 100. They override whatever was stored; on disk when it
+    // returns.
     static void init();
     // Writes the reset values of the unused keys with "level" 1, "exp" 0 and "lifes" 0; one flush.
     static void clearAllData();

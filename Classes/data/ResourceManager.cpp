@@ -4,7 +4,6 @@
 #include "Classes/data/ConfigReaders.h"
 #include "Classes/data/MyPlayer.h"
 #include "Classes/data/SettingsKeys.h"
-#include "engine/settings/settings_store.h"
 
 namespace {
 
@@ -21,10 +20,11 @@ constexpr int kFirstRunContinues = 3;
 
 void ResourceManager::ParseGameConfigByXML() {
     if (!readSetting(SettingsKeys::kGameDataInited)) {
+        // The marker goes into the same commit as the values it marks, the one that saving
+        // the continues makes: a first run is saved whole or not at all, in one synced commit.
         writeSetting(SettingsKeys::kSoundSwitch, true);
-        MyPlayer::getInstance()->saveGameRemaining(kFirstRunContinues);
         writeSetting(SettingsKeys::kGameDataInited, true);
-        stage::SettingsStore::shared().flush();
+        MyPlayer::getInstance()->saveGameRemaining(kFirstRunContinues);
     }
     ParseGameConfigByXMLPipeline();
     ParseGameConfigByXMLStory();

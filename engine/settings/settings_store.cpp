@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -27,12 +28,21 @@ constexpr const char* kInMemory = "settings stay in memory and are not saved";
 // suffixes.
 constexpr const char* kLogSuffix = "-wal";
 constexpr const char* kIndexSuffix = "-shm";
+// SQLite's rollback journal, which a store in WAL mode never writes; one can only be left by a
+// file that was deleted.
+constexpr const char* kJournalSuffix = "-journal";
+// A new store file is made under this name and renamed into place once it is whole.
+constexpr const char* kDraftSuffix = ".new";
 
 // One row per key. The kind column names the value's type, so a read can refuse a value of
-// another type; WITHOUT ROWID keeps the rows in the key's own b-tree.
+// another type; WITHOUT ROWID keeps the rows in the key's own b-tree. The first flush of each
+// open makes the table when it is missing, inside the flush's transaction: a new store's table
+// and its first values are one synced commit, and a store that never saved holds no table.
 constexpr const char* kCreateTableSql =
     "CREATE TABLE IF NOT EXISTS settings ("
     "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kTableExistsSql =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'";
 constexpr const char* kLoadSql = "SELECT key, kind, value FROM settings";
 constexpr const char* kUpsertSql =
     "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
@@ -155,6 +165,49 @@ bool setAside(const std::string& path, const std::string& newName, std::string& 
     return !error;
 }
 
+// Makes an empty WAL database at `path`, where no file is. Turning a new file into a WAL
+// database writes its header page; through SQLite's rollback journal that costs four syncs
+// (the journal twice, its folder, the file). Written without a journal it costs one, and it is
+// still all or nothing: the page is written under a draft name and renamed into place once it
+// is on disk, so a crash leaves either no store file or a whole one. The folder itself is
+// synced by the first commit, which creates the write-ahead log beside the file.
+bool createEmptyDatabase(const std::string& path, std::string& problem) {
+    const std::string draft = path + kDraftSuffix;
+    std::error_code error;
+    fs::remove(draft, error);  // left by a crash during an earlier creation
+    {
+        int result = SQLITE_OK;
+        SqliteConnection connection = openSqliteConnection(draft, result);
+        std::string answer;
+        const char* const steps[] = {"PRAGMA synchronous=FULL", "PRAGMA journal_mode=OFF"};
+        for (const char* step : steps) {
+            if (result == SQLITE_OK)
+                result = executeSqlite(connection.get(), step);
+        }
+        if (result == SQLITE_OK)
+            result = queryText(connection.get(), "PRAGMA journal_mode=WAL", answer);
+        if (result != SQLITE_OK || answer != "wal") {
+            problem = result != SQLITE_OK ? sqliteMessage(connection.get(), result)
+                                          : "journal mode stays '" + answer + "'";
+            fs::remove(draft, error);
+            return false;
+        }
+    }
+    // Companions of a file that was deleted: SQLite would read an old log into the new file.
+    for (const char* suffix : {kLogSuffix, kIndexSuffix, kJournalSuffix}) {
+        if (!error)
+            fs::remove(path + suffix, error);
+    }
+    if (!error)
+        fs::rename(draft, path, error);
+    if (error) {
+        problem = error.message();
+        fs::remove(draft, error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct SettingsDatabase {
@@ -164,6 +217,7 @@ struct SettingsDatabase {
     SqliteStatement begin;
     SqliteStatement commit;
     SqliteStatement rollback;
+    // Prepared by the first flush, once it has made the table when it was missing.
     SqliteStatement upsert;
 };
 
@@ -173,36 +227,69 @@ namespace {
 // them checks that the two agree.
 using Value = std::variant<bool, int32_t, float, std::string>;
 using ValueMap = std::unordered_map<std::string, Value>;
+using KeySet = std::unordered_set<std::string>;
 // The kind column's names follow the order of the value's alternatives.
 static_assert(std::size(kKindNames) == std::variant_size_v<Value>);
 
 // Reads one row into `values`; rows of an unknown kind or with an out-of-range number are
-// skipped, so a hand-edited file cannot smuggle a wrong type past a typed read.
-void loadRow(sqlite3_stmt* row, ValueMap& values) {
+// skipped, so a hand-edited file cannot smuggle a wrong type past a typed read. A row whose
+// value is not in the form a set stores (a REAL that no float equals, a bool stored as 2, text
+// under 'int') goes into `storedOtherwise`, so that setting the value it reads as rewrites it.
+void loadRow(sqlite3_stmt* row, ValueMap& values, KeySet& storedOtherwise) {
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
     const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
     if (!keyText || !kindText)
         return;
     std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
     const std::string kind = kindText;
+    // Asked before any conversion below changes what it answers.
+    const int type = sqlite3_column_type(row, 2);
+    bool asStored = true;
     if (kind == kKindNames[0]) {
-        values[key] = sqlite3_column_int64(row, 2) != 0;
+        const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+        asStored = type == SQLITE_INTEGER && (number == 0 || number == 1);
+        values[key] = number != 0;
     } else if (kind == kKindNames[1]) {
         const sqlite3_int64 number = sqlite3_column_int64(row, 2);
         using Limits = std::numeric_limits<int32_t>;
         if (number < Limits::min() || number > Limits::max())
             return;
+        asStored = type == SQLITE_INTEGER;
         values[key] = static_cast<int32_t>(number);
     } else if (kind == kKindNames[2]) {
         // SQLite has no NaN: binding one stores NULL, which therefore reads back as NaN.
-        values[key] = sqlite3_column_type(row, 2) == SQLITE_NULL
-                          ? std::numeric_limits<float>::quiet_NaN()
-                          : static_cast<float>(sqlite3_column_double(row, 2));
+        if (type == SQLITE_NULL) {
+            values[key] = std::numeric_limits<float>::quiet_NaN();
+        } else {
+            const double real = sqlite3_column_double(row, 2);
+            const float narrowed = static_cast<float>(real);
+            asStored = type == SQLITE_FLOAT && static_cast<double>(narrowed) == real;
+            values[key] = narrowed;
+        }
     } else if (kind == kKindNames[3]) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+        asStored = type == SQLITE_TEXT;
         values[key] =
             std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+    } else {
+        return;
     }
+    if (!asStored)
+        storedOtherwise.insert(std::move(key));
+}
+
+// Whether setting `next` over `current` would leave the stored row as it is: the same kind and
+// the same bound value. Every NaN is stored as NULL; -0.0 is stored with its sign.
+bool storesTheSame(const Value& current, const Value& next) {
+    if (current.index() != next.index())
+        return false;
+    if (const float* before = std::get_if<float>(&current)) {
+        const float after = std::get<float>(next);
+        if (std::isnan(*before) || std::isnan(after))
+            return std::isnan(*before) && std::isnan(after);
+        return *before == after && std::signbit(*before) == std::signbit(after);
+    }
+    return current == next;
 }
 
 OpenOutcome damaged(sqlite3* connection) {
@@ -217,18 +304,29 @@ OpenOutcome fail(sqlite3* connection, int result, std::string& problem) {
     return isSqliteContentDamaged(result) ? damaged(connection) : OpenOutcome::Failed;
 }
 
-// Opens the file, checks it, loads every value and, unless it is read-only, makes it a WAL
-// database and prepares the statements a flush uses.
+// Whether the settings table exists; a store that never saved has none.
+int findTable(sqlite3* connection, bool& exists) {
+    std::string count;
+    const int result = queryText(connection, kTableExistsSql, count);
+    exists = count == "1";
+    return result;
+}
+
+// Opens the file (making it when absent, unless it is read-only), checks it, loads every value
+// and, unless it is read-only, makes it a WAL database and prepares the statements a flush uses.
 OpenOutcome openDatabase(const std::string& path, SqliteOpenMode mode,
                          std::unique_ptr<SettingsDatabase>& database, ValueMap& values,
-                         std::string& problem) {
+                         KeySet& storedOtherwise, std::string& problem) {
+    const bool writing = mode == SqliteOpenMode::ReadWrite;
+    std::error_code error;
+    if (writing && !fs::exists(path, error) && !createEmptyDatabase(path, problem))
+        return OpenOutcome::Failed;
     auto opened = std::make_unique<SettingsDatabase>();
     int result = SQLITE_OK;
     opened->connection = openSqliteConnection(path, result, mode);
     sqlite3* connection = opened->connection.get();
     if (result != SQLITE_OK)
         return fail(connection, result, problem);
-    const bool writing = mode == SqliteOpenMode::ReadWrite;
     // A file SQLite could only open for reading is reported like a failed open, so the caller
     // opens it read-only on purpose.
     if (writing && sqlite3_db_readonly(connection, "main") == 1) {
@@ -236,7 +334,11 @@ OpenOutcome openDatabase(const std::string& path, SqliteOpenMode mode,
         return OpenOutcome::Failed;
     }
 
-    // The first statement reads the header, so a file that is not a database fails here.
+    // A file that is not a database fails at the first statement, which reads the header. The
+    // synchronous mode comes first so that nothing this connection commits goes unsynced.
+    result = writing ? executeSqlite(connection, "PRAGMA synchronous=FULL") : SQLITE_OK;
+    if (result != SQLITE_OK)
+        return fail(connection, result, problem);
     std::string answer;
     result =
         queryText(connection, writing ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode", answer);
@@ -246,8 +348,7 @@ OpenOutcome openDatabase(const std::string& path, SqliteOpenMode mode,
         problem = "journal mode stays '" + answer + "'";
         return OpenOutcome::Failed;
     }
-    const char* const writingPragmas[] = {"PRAGMA synchronous=FULL", kCheckpointPagesSql,
-                                          kLogSizeLimitSql};
+    const char* const writingPragmas[] = {kCheckpointPagesSql, kLogSizeLimitSql};
     for (const char* pragma : writingPragmas) {
         result = writing ? executeSqlite(connection, pragma) : SQLITE_OK;
         if (result != SQLITE_OK)
@@ -260,18 +361,19 @@ OpenOutcome openDatabase(const std::string& path, SqliteOpenMode mode,
         problem = "integrity check: " + answer;
         return damaged(connection);
     }
-    if (writing) {
-        result = executeSqlite(connection, kCreateTableSql);
-        if (result != SQLITE_OK)
-            return fail(connection, result, problem);
-    }
 
     ValueMap loaded;
-    {
+    KeySet loadedOtherwise;
+    bool tableExists = false;
+    result = findTable(connection, tableExists);
+    if (result != SQLITE_OK)
+        return fail(connection, result, problem);
+    if (tableExists) {
         SqliteStatement rows = prepareSqliteStatement(connection, kLoadSql, false, result);
         if (!rows)
             return fail(connection, result, problem);
-        while ((result = sqlite3_step(rows.get())) == SQLITE_ROW) loadRow(rows.get(), loaded);
+        while ((result = sqlite3_step(rows.get())) == SQLITE_ROW)
+            loadRow(rows.get(), loaded, loadedOtherwise);
         if (result != SQLITE_DONE)
             return fail(connection, result, problem);
     }
@@ -280,7 +382,6 @@ OpenOutcome openDatabase(const std::string& path, SqliteOpenMode mode,
         {&opened->begin, "BEGIN IMMEDIATE"},
         {&opened->commit, "COMMIT"},
         {&opened->rollback, "ROLLBACK"},
-        {&opened->upsert, kUpsertSql},
     };
     for (const auto& [statement, sql] : statements) {
         if (!writing)
@@ -292,6 +393,7 @@ OpenOutcome openDatabase(const std::string& path, SqliteOpenMode mode,
 
     database = std::move(opened);
     values = std::move(loaded);
+    storedOtherwise = std::move(loadedOtherwise);
     return OpenOutcome::Opened;
 }
 
@@ -398,8 +500,8 @@ bool SettingsStore::open(const std::string& directory) {
         return openReadOnly();
 
     std::string problem;
-    OpenOutcome outcome =
-        openDatabase(m_path, SqliteOpenMode::ReadWrite, m_database, m_values, problem);
+    OpenOutcome outcome = openDatabase(m_path, SqliteOpenMode::ReadWrite, m_database, m_values,
+                                       m_keysStoredOtherwise, problem);
     if (outcome == OpenOutcome::Damaged) {
         const std::string newName = damagedName(m_path);
         std::string moveProblem;
@@ -410,7 +512,8 @@ bool SettingsStore::open(const std::string& directory) {
         }
         logError("settings: %s is damaged (%s); set aside as %s, starting a fresh store",
                  m_path.c_str(), problem.c_str(), newName.c_str());
-        outcome = openDatabase(m_path, SqliteOpenMode::ReadWrite, m_database, m_values, problem);
+        outcome = openDatabase(m_path, SqliteOpenMode::ReadWrite, m_database, m_values,
+                               m_keysStoredOtherwise, problem);
     }
     if (outcome != OpenOutcome::Opened && problem == kReadOnlyFile) {
         // A file that cannot be written still holds the player's progress.
@@ -436,10 +539,11 @@ bool SettingsStore::openReadOnly() {
     }
     std::string problem;
     // The log's index cannot be made in a read-only folder; the file alone is read then.
-    OpenOutcome outcome =
-        openDatabase(m_path, SqliteOpenMode::ReadOnly, m_database, m_values, problem);
+    OpenOutcome outcome = openDatabase(m_path, SqliteOpenMode::ReadOnly, m_database, m_values,
+                                       m_keysStoredOtherwise, problem);
     if (outcome != OpenOutcome::Opened) {
-        outcome = openDatabase(m_path, SqliteOpenMode::Immutable, m_database, m_values, problem);
+        outcome = openDatabase(m_path, SqliteOpenMode::Immutable, m_database, m_values,
+                               m_keysStoredOtherwise, problem);
     }
     if (outcome != OpenOutcome::Opened) {
         m_database.reset();
@@ -466,6 +570,7 @@ bool SettingsStore::close() {
     m_database.reset();
     m_lock.reset();
     m_values.clear();
+    m_keysStoredOtherwise.clear();
     m_pendingKeys.clear();
     m_opened = false;
     m_lastFlushFailed = false;
@@ -491,7 +596,15 @@ T SettingsStore::read(const std::string& key, T defaultValue) {
 
 void SettingsStore::write(const std::string& key, StoredValue value) {
     openIfUnopened();
+    const auto held = m_values.find(key);
+    // The launch sets the same values every time: a set that would store what the row holds
+    // already has nothing to save.
+    if (held != m_values.end() && storesTheSame(held->second, value) &&
+        m_keysStoredOtherwise.count(key) == 0) {
+        return;
+    }
     m_values[key] = std::move(value);
+    m_keysStoredOtherwise.erase(key);
     m_pendingKeys.insert(key);
 }
 
@@ -536,6 +649,11 @@ bool SettingsStore::flushWaiting(int waitMs, bool logEveryFailure) {
     // SQLite retries a locked database with growing pauses until this much time has passed.
     sqlite3_busy_timeout(connection, waitMs);
     int result = stepOnce(m_database->begin.get());
+    const bool makesTable = !m_database->upsert;
+    if (result == SQLITE_OK && makesTable)
+        result = executeSqlite(connection, kCreateTableSql);
+    if (result == SQLITE_OK && makesTable)
+        m_database->upsert = prepareSqliteStatement(connection, kUpsertSql, true, result);
     for (auto key = m_pendingKeys.begin(); result == SQLITE_OK && key != m_pendingKeys.end();
          ++key) {
         sqlite3_stmt* upsert = m_database->upsert.get();
@@ -556,6 +674,9 @@ bool SettingsStore::flushWaiting(int waitMs, bool logEveryFailure) {
         // A failed COMMIT can leave the transaction open; it must not swallow later flushes.
         if (!sqlite3_get_autocommit(connection))
             stepOnce(m_database->rollback.get());
+        // The table this flush made went with it.
+        if (makesTable)
+            m_database->upsert.reset();
         if (logEveryFailure) {
             logError("settings: %zu values could not be saved to %s when it closed: %s",
                      m_pendingKeys.size(), m_path.c_str(), cause.c_str());

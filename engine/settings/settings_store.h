@@ -90,15 +90,17 @@ class SettingsStore {
     std::string getString(const std::string& key, const std::string& defaultValue = {});
 
     // Each set replaces the key's value and type; the value reaches the file at the next flush.
+    // A set that changes neither the key's type nor its value as stored (every NaN is one value;
+    // 0.0 and -0.0 are two) leaves nothing to flush.
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int32_t value);
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
 
-    // Commits every pending value in one transaction. True when they are all on disk; false
-    // when the store runs read-only or in memory, or the commit failed (then they stay pending
-    // for the next flush). Another writer's lock is waited for up to kFlushWaitMs. A run of
-    // failures logs once.
+    // Commits every pending value in one transaction. True when they are all on disk (with none
+    // pending: at once, touching no file); false when the store runs read-only or in memory, or
+    // the commit failed (then they stay pending for the next flush). Another writer's lock is
+    // waited for up to kFlushWaitMs. A run of failures logs once.
     bool flush();
 
     // How long a flush during play waits for another writer's lock, and close() at the end,
@@ -129,6 +131,9 @@ class SettingsStore {
     SettingsAccess m_access = SettingsAccess::ReadWrite;
     SettingsProblem m_problem = SettingsProblem::None;
     std::unordered_map<std::string, StoredValue> m_values;
+    // Keys whose row in the file holds its value in another form than a set stores it (written
+    // by hand or by another program), so that setting the value they read as still rewrites them.
+    std::unordered_set<std::string> m_keysStoredOtherwise;
     std::unordered_set<std::string> m_pendingKeys;
     bool m_lastFlushFailed = false;
 };

@@ -2,6 +2,8 @@
 // once; the launch defaults; the reset.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <variant>
@@ -232,6 +234,17 @@ TEST_F(PlayerProfileTest, LaunchDefaultsOverrideWhatWasStored) {
     EXPECT_EQ(onDisk->getInt(SettingsKeys::kIsShowCb.name, 0), 1);
     EXPECT_EQ(onDisk->getInt(SettingsKeys::kShowCbPer.name, 0), 100);
     EXPECT_EQ(onDisk->getString(SettingsKeys::kAssessUrl.name, ""), "kept");
+}
+
+TEST_F(PlayerProfileTest, ALaunchThatFindsItsDefaultsStoredCommitsNothing) {
+    P::init();
+    // Every commit appends to the write-ahead log, which stays far below its fold-back size here.
+    const std::filesystem::path log = m_settingsDir.path / "settings.db-wal";
+    const std::uintmax_t logBytes = std::filesystem::file_size(log);
+    P::init();
+    EXPECT_EQ(std::filesystem::file_size(log), logBytes);
+    P::saveLives(4);
+    EXPECT_GT(std::filesystem::file_size(log), logBytes);
 }
 
 TEST_F(PlayerProfileTest, ClearAllDataWritesTheResetValuesAndLeavesTheRest) {

@@ -55,6 +55,7 @@ TEST(SettingsStoreTest, ValuesOfEveryTypeSurviveCloseAndReopen) {
         store.setFloat("Verision", 1.0f);
         store.setFloat("tenth", 0.1f);
         store.setFloat("huge", -std::numeric_limits<float>::infinity());
+        store.setFloat("negative_zero", -0.0f);
         store.setFloat("not_a_number", std::numeric_limits<float>::quiet_NaN());
         store.setString("device_id", "1");
         store.setString("empty", "");
@@ -74,6 +75,7 @@ TEST(SettingsStoreTest, ValuesOfEveryTypeSurviveCloseAndReopen) {
     EXPECT_EQ(store.getFloat("Verision"), 1.0f);
     EXPECT_EQ(store.getFloat("tenth"), 0.1f);
     EXPECT_EQ(store.getFloat("huge"), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::signbit(store.getFloat("negative_zero", 1.0f)));
     EXPECT_TRUE(std::isnan(store.getFloat("not_a_number")));
     EXPECT_EQ(store.getString("device_id"), "1");
     EXPECT_EQ(store.getString("empty", "default"), "");
@@ -304,6 +306,49 @@ TEST(SettingsStoreTest, DamagedFileTakesItsWriteAheadLogAsideWithIt) {
     EXPECT_EQ(readFile(aside[1]), logBytes);
     EXPECT_EQ(store.getString("more_url", "absent"), "absent");
     EXPECT_EQ(store.getString("filler0", "absent"), "absent");
+}
+
+TEST(SettingsStoreTest, AStoreThatNeverSavedOpensAgainEmptyAndSaves) {
+    ScratchDirectory dir;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(dir.str()));
+        EXPECT_TRUE(store.flush());
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dir.str()));
+    EXPECT_EQ(store.access(), SettingsAccess::ReadWrite);
+    EXPECT_EQ(store.getInt("m_BestScore", -1), -1);
+    store.setInt("m_BestScore", 4);
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(store.open(dir.str()));
+    EXPECT_EQ(store.getInt("m_BestScore"), 4);
+}
+
+TEST(SettingsStoreTest, ANewStoreFileTakesNothingFromTheWriteAheadLogOfADeletedOne) {
+    ScratchDirectory source;
+    ScratchDirectory dir;
+    {
+        SettingsStore writer;
+        ASSERT_TRUE(writer.open(source.str()));
+        writer.setInt("m_BestScore", 80);
+        ASSERT_TRUE(writer.flush());
+        // Copied while the writer is open: the value sits in the write-ahead log only.
+        fs::copy_file(source.path / "settings.db-wal", dir.path / "settings.db-wal");
+    }
+
+    CapturedErrors errors;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(dir.str()));
+        EXPECT_EQ(store.getInt("m_BestScore", -1), -1);
+        store.setInt("GAME_REMAING", 3);
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dir.str()));
+    EXPECT_EQ(store.getInt("m_BestScore", -1), -1);
+    EXPECT_EQ(store.getInt("GAME_REMAING"), 3);
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
 }
 
 TEST(SettingsStoreTest, UnwritableDirectoryKeepsValuesInMemoryAndEveryFlushReportsFalse) {
