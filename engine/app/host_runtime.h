@@ -6,7 +6,7 @@
 // host must do alike lives here:
 //   start()  the launch order: the HTTP client's global state first, before any thread of the
 //            game's exists; then the main thread, the resource root, the settings store, the
-//            sound (the mixer's thread), the host's own services (a store's thread), the input
+//            sound (the audio opener), the host's own services (a store's thread), the input
 //            and draw phases, the view; then the creation hook and the application's launch
 //            (whose first asynchronous image starts the texture cache's thread).
 //   frame()  one engine tick. Drawing happens in the tick's draw phase, into the target, when
@@ -39,7 +39,7 @@ namespace stage {
 class Application;
 class SdlRenderer;
 
-// Device: the mixer on the default audio device (silent when there is none). Silent: no device
+// Device: SDL's default audio device (silent when there is none). Silent: no device
 // at all; the calls are traced the same.
 enum class SoundOutput { Device, Silent };
 // Required: a settings folder that cannot be opened stops the start. BestEffort: the game runs

@@ -54,18 +54,46 @@ void AudioEngine::useSilentBackend() {
 
 void AudioEngine::openInBackground() {
     init(AudioOptions{true});  // the stand-in, at once
+    {
+        std::lock_guard<std::mutex> lock(m_openedMutex);
+        m_preloadsForOpener.clear();
+        m_openerTakesPreloads = true;
+    }
     m_opener = std::thread([this] {
         std::string error;
         std::unique_ptr<AudioBackend> device = openDeviceAudioBackend(error);
-        {
-            std::lock_guard<std::mutex> lock(m_openedMutex);
-            m_opened = std::move(device);
+        // What was preloaded meanwhile is decoded here, one file at a time, until none is left.
+        for (;;) {
+            Preload next;
+            {
+                std::lock_guard<std::mutex> lock(m_openedMutex);
+                if (!device || !m_openerTakesPreloads || m_preloadsForOpener.empty()) {
+                    m_openerTakesPreloads = false;
+                    m_preloadsForOpener.clear();
+                    m_opened = std::move(device);
+                    break;
+                }
+                next = std::move(m_preloadsForOpener.front());
+                m_preloadsForOpener.erase(m_preloadsForOpener.begin());
+            }
+            // A file that fails is logged by the main thread when the game uses it.
+            std::string ignored;
+            if (next.music)
+                device->loadMusic(next.path, ignored);
+            else
+                device->loadEffect(next.path, ignored);
         }
         // The log and the back ends belong to the main thread: it hears the outcome.
         runOnMainThread([error] { AudioEngine::shared().adoptOpenedDevice(error); });
         // SDL keeps per-thread state (its error text) that it frees only for threads it made.
         SDL_TLSCleanup();
     });
+}
+
+void AudioEngine::handToOpener(const std::string& path, bool music) {
+    std::lock_guard<std::mutex> lock(m_openedMutex);
+    if (m_openerTakesPreloads)
+        m_preloadsForOpener.push_back({path, music});
 }
 
 void AudioEngine::adoptOpenedDevice(const std::string& openError) {
@@ -91,6 +119,10 @@ void AudioEngine::adoptOpenedDevice(const std::string& openError) {
 }
 
 void AudioEngine::joinOpener() {
+    {
+        std::lock_guard<std::mutex> lock(m_openedMutex);
+        m_openerTakesPreloads = false;  // it stops after the file it is loading
+    }
     if (m_opener.joinable())
         m_opener.join();
     std::lock_guard<std::mutex> lock(m_openedMutex);
@@ -116,8 +148,12 @@ void AudioEngine::preloadEffect(const std::string& file) {
     if (hasFailed(file))
         return;
     std::string error;
-    if (!backend().loadEffect(resolve(file), error))
+    const std::string path = resolve(file);
+    if (!backend().loadEffect(path, error)) {
         reportFailure(file, "effect", error);
+        return;
+    }
+    handToOpener(path, false);
 }
 
 void AudioEngine::playEffect(const std::string& file) {
@@ -133,8 +169,12 @@ void AudioEngine::preloadMusic(const std::string& file) {
     if (hasFailed(file))
         return;
     std::string error;
-    if (!backend().loadMusic(resolve(file), error))
+    const std::string path = resolve(file);
+    if (!backend().loadMusic(path, error)) {
         reportFailure(file, "music", error);
+        return;
+    }
+    handToOpener(path, true);
 }
 
 void AudioEngine::playMusic(const std::string& file, bool loop) {

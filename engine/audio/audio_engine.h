@@ -30,6 +30,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace stage {
 
@@ -56,10 +57,11 @@ class AudioEngine {
     // Called implicitly, with default options, by the first call that needs a back end.
     bool init(AudioOptions options = {});
     // Opens the device on a thread of its own, so that the first frame does not wait for the
-    // device (with no sound card, ALSA's probe and its tear-down take about 105 ms). Until
-    // it is open the silent back end stands in; once open (handed over at the start of a tick)
-    // the device takes over the music that is playing and the effects volume. Effects played
-    // meanwhile are not heard. No device: sound stays silent (one debug line).
+    // device (with no sound card, ALSA's probe and its tear-down take about 105 ms). Until it is
+    // open the silent back end stands in; effects and music preloaded meanwhile are decoded into
+    // the device on that thread too, not on the main thread. Once open (handed over at the start
+    // of a tick) the device takes over the music that is playing and the effects volume. Effects
+    // played meanwhile are not heard. No device: sound stays silent (one debug line).
     void openInBackground();
     // Switches to the silent back end (same as init({true})).
     void useSilentBackend();
@@ -109,10 +111,22 @@ class AudioEngine {
     void adoptOpenedDevice(const std::string& openError);
 
     std::unique_ptr<AudioBackend> m_backend;
-    // The background open: its thread, and what it made, under the mutex until handed over.
+    // Hands a preloaded file to a background open that still takes them.
+    void handToOpener(const std::string& path, bool music);
+
+    // A file preloaded while the device opens, for the opener to load into it.
+    struct Preload {
+        std::string path;
+        bool music = false;
+    };
+
+    // The background open: its thread, and under the mutex what it made (until handed over)
+    // and the preloads it is still to load.
     std::thread m_opener;
     std::mutex m_openedMutex;
     std::unique_ptr<AudioBackend> m_opened;
+    std::vector<Preload> m_preloadsForOpener;
+    bool m_openerTakesPreloads = false;
     // The music asked for last (file, loop), for a device that opens while it plays.
     std::optional<std::pair<std::string, bool>> m_music;
     AudioFileResolver m_resolver;

@@ -115,6 +115,24 @@ TEST_F(DeviceOutput, AnEffectIsPlayedExactlyAsDecodedThenSilence) {
     EXPECT_TRUE(silentFrom(out, at + effect.size()));
 }
 
+TEST_F(DeviceOutput, WhatWasPreloadedWhileTheDeviceOpenedPlaysOnceItIsOpen) {
+    audio().openInBackground();
+    audio().preloadEffect("effect.ogg");
+    audio().preloadMusic("music.ogg");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio().isSilent() && std::chrono::steady_clock::now() < giveUp) {
+        drainMainThreadTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(audio().isSilent());
+    audio().playEffect("effect.ogg");
+    const Samples effect = decoded("effect.ogg");
+    const Samples out = played(0.6);
+    const std::size_t at = start(out, effect);
+    ASSERT_LE(at + effect.size(), out.size());
+    EXPECT_TRUE(std::equal(effect.begin(), effect.end(), out.begin() + static_cast<std::ptrdiff_t>(at)));
+}
+
 TEST_F(DeviceOutput, LoopingMusicPlaysTrackAfterTrackWithoutAGap) {
     audio().playMusic("music.ogg", true);
     const Samples track = decoded("music.ogg");
