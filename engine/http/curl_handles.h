@@ -1,21 +1,25 @@
-// Owning handles for libcurl's easy handles, multi handles and header lists. Internal to
-// engine/http.
+// Owning handles for libcurl's easy handles, multi handles and header lists, freed through the
+// loaded library's functions. Internal to engine/http.
 #pragma once
-
-#include <curl/curl.h>
 
 #include <memory>
 
+#include "engine/http/curl_library.h"
+
 namespace stage {
 
+// Borrowed: the library outlives every handle made from it.
 struct CurlEasyCleanup {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    const CurlFunctions* curl = nullptr;
+    void operator()(CURL* easy) const { curl->easy_cleanup(easy); }
 };
 struct CurlMultiCleanup {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    const CurlFunctions* curl = nullptr;
+    void operator()(CURLM* multi) const { curl->multi_cleanup(multi); }
 };
 struct CurlHeaderListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlFunctions* curl = nullptr;
+    void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;

@@ -24,16 +24,6 @@ constexpr const char* kAllowedProtocols = "http,https";
 const char* const kCancelledText = "cancelled: the HTTP client shut down";
 const char* const kShutDownText = "the HTTP client is shut down";
 
-struct GlobalInit {
-    std::once_flag once;
-    bool succeeded = false;
-};
-
-GlobalInit& globalInit() {
-    static GlobalInit init;
-    return init;
-}
-
 long secondsToMs(double seconds) {
     return seconds > 0 ? std::lround(seconds * 1000.0) : 0;
 }
@@ -79,12 +69,13 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 }
 
 // Sets up the easy handle of `transfer`; false when libcurl refused an option.
-bool configure(Transfer& transfer) {
-    transfer.easy.reset(curl_easy_init());
+bool configure(const CurlFunctions& curl, Transfer& transfer) {
+    transfer.easy = CurlEasy(curl.easy_init(), {&curl});
     if (!transfer.easy)
         return false;
+    transfer.headers = CurlHeaderList(nullptr, {&curl});
     for (const std::string& line : transfer.headerLines) {
-        curl_slist* grown = curl_slist_append(transfer.headers.get(), line.c_str());
+        curl_slist* grown = curl.slist_append(transfer.headers.get(), line.c_str());
         if (!grown)
             return false;
         transfer.headers.release();
@@ -94,7 +85,7 @@ bool configure(Transfer& transfer) {
     CURLcode code = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
         if (code == CURLE_OK)
-            code = curl_easy_setopt(easy, option, value);
+            code = curl.easy_setopt(easy, option, value);
     };
     set(CURLOPT_URL, transfer.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
@@ -110,7 +101,7 @@ bool configure(Transfer& transfer) {
     set(CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     set(CURLOPT_PRIVATE, &transfer);
     if (code != CURLE_OK) {
-        logError("http: cannot set up GET %s: %s", transfer.url.c_str(), curl_easy_strerror(code));
+        logError("http: cannot set up GET %s: %s", transfer.url.c_str(), curl.easy_strerror(code));
         return false;
     }
     return true;
@@ -118,31 +109,32 @@ bool configure(Transfer& transfer) {
 
 }  // namespace
 
-// The worker thread and what it shares with the callers: the queue and the stop flag, under one
-// mutex. Everything else (the running transfers) belongs to the worker thread alone.
+// The worker thread and what it shares with the callers: the queue, the stop flag and the
+// multi handle, under one mutex. Everything else (the running transfers) belongs to the worker
+// thread alone.
 class HttpClient::Worker {
   public:
-    Worker() {
-        if (initGlobal())
-            m_multi.reset(curl_multi_init());
-    }
+    explicit Worker(CurlLibrary& library) : m_library(library) {}
 
     ~Worker() { stop(); }
 
     void submit(std::unique_ptr<Transfer> transfer) {
-        bool stopped;
+        std::string refusal;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            stopped = m_stopping;
-            if (!stopped && m_multi) {
+            if (m_stopping) {
+                refusal = kShutDownText;
+            } else if (!startCurl()) {
+                refusal = m_unavailableText;
+            } else {
                 m_queued.push_back(std::move(transfer));
                 if (!m_thread.joinable())
                     m_thread = std::thread(&Worker::run, this);
-                curl_multi_wakeup(m_multi.get());
+                m_curl->multi_wakeup(m_multi.get());
                 return;
             }
         }
-        fail(std::move(transfer), stopped ? kShutDownText : "libcurl did not initialise");
+        fail(std::move(transfer), std::move(refusal));
     }
 
     void stop() {
@@ -150,7 +142,7 @@ class HttpClient::Worker {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
             if (m_multi)
-                curl_multi_wakeup(m_multi.get());
+                m_curl->multi_wakeup(m_multi.get());
         }
         if (m_thread.joinable())
             m_thread.join();
@@ -160,6 +152,29 @@ class HttpClient::Worker {
     }
 
   private:
+    // Loads libcurl and makes the multi handle with the first request, under the lock; false
+    // (with m_unavailableText saying why) when either fails, now or before. The load runs on the
+    // thread that sends, before the worker exists: a load still running on a thread of its own
+    // when the process exits would race the exit's clean-up of the libraries it touches.
+    bool startCurl() {
+        if (m_multi)
+            return true;
+        if (!m_unavailableText.empty())
+            return false;
+        const CurlFunctions* curl = m_library.load();
+        if (!curl) {
+            m_unavailableText = m_library.loadError();
+            return false;
+        }
+        m_multi = CurlMulti(curl->multi_init(), {curl});
+        if (!m_multi) {
+            m_unavailableText = "libcurl made no multi handle";
+            return false;
+        }
+        m_curl = curl;
+        return true;
+    }
+
     void run() {
         for (;;) {
             std::deque<std::unique_ptr<Transfer>> arrived;
@@ -176,20 +191,20 @@ class HttpClient::Worker {
             }
             for (auto& transfer : arrived) begin(std::move(transfer));
             int running = 0;
-            curl_multi_perform(m_multi.get(), &running);
+            m_curl->multi_perform(m_multi.get(), &running);
             collectFinished();
-            curl_multi_poll(m_multi.get(), nullptr, 0, kIdlePollMs, nullptr);
+            m_curl->multi_poll(m_multi.get(), nullptr, 0, kIdlePollMs, nullptr);
         }
     }
 
     void begin(std::unique_ptr<Transfer> transfer) {
-        if (!configure(*transfer)) {
+        if (!configure(*m_curl, *transfer)) {
             fail(std::move(transfer), "cannot set up the request");
             return;
         }
-        CURLMcode code = curl_multi_add_handle(m_multi.get(), transfer->easy.get());
+        CURLMcode code = m_curl->multi_add_handle(m_multi.get(), transfer->easy.get());
         if (code != CURLM_OK) {
-            fail(std::move(transfer), curl_multi_strerror(code));
+            fail(std::move(transfer), m_curl->multi_strerror(code));
             return;
         }
         CURL* easy = transfer->easy.get();
@@ -198,7 +213,7 @@ class HttpClient::Worker {
 
     void collectFinished() {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &left)) {
+        while (CURLMsg* message = m_curl->multi_info_read(m_multi.get(), &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             finish(message->easy_handle, message->data.result);
@@ -211,10 +226,10 @@ class HttpClient::Worker {
             return;
         std::unique_ptr<Transfer> transfer = std::move(found->second);
         m_running.erase(found);
-        curl_multi_remove_handle(m_multi.get(), easy);
+        m_curl->multi_remove_handle(m_multi.get(), easy);
 
         HttpResponse& response = transfer->response;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+        m_curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
         if (result != CURLE_OK) {
             response.body.clear();
             if (transfer->bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
@@ -223,7 +238,7 @@ class HttpClient::Worker {
             } else if (transfer->errorBuffer[0] != '\0') {
                 response.errorText = transfer->errorBuffer;
             } else {
-                response.errorText = curl_easy_strerror(result);
+                response.errorText = m_curl->easy_strerror(result);
             }
         } else if (response.statusCode < 200 || response.statusCode > 299) {
             response.errorText = "HTTP status " + std::to_string(response.statusCode);
@@ -235,17 +250,22 @@ class HttpClient::Worker {
 
     void cancelRunning() {
         for (auto& [easy, transfer] : m_running) {
-            curl_multi_remove_handle(m_multi.get(), easy);
+            m_curl->multi_remove_handle(m_multi.get(), easy);
             fail(std::move(transfer), kCancelledText);
         }
         m_running.clear();
     }
 
+    // Borrowed: the library outlives the client (the process's is never destroyed).
+    CurlLibrary& m_library;
     std::mutex m_mutex;
-    // Used by the worker without the lock (it lives until the worker is joined); by other
-    // threads only under the lock, for curl_multi_wakeup, the one multi call that is safe from
-    // any thread.
+    // Set with the first request, under the lock, before the worker starts. The worker uses them
+    // without the lock (they live until it is joined); other threads only under the lock, for
+    // curl_multi_wakeup, the one multi call that is safe from any thread.
+    const CurlFunctions* m_curl = nullptr;
     CurlMulti m_multi;
+    // Why no request can be sent (libcurl did not load); empty while it can.
+    std::string m_unavailableText;
     std::deque<std::unique_ptr<Transfer>> m_queued;
     bool m_stopping = false;
     std::thread m_thread;
@@ -253,9 +273,9 @@ class HttpClient::Worker {
     std::map<CURL*, std::unique_ptr<Transfer>> m_running;
 };
 
-bool HttpClient::initGlobal() {
-    GlobalInit& init = globalInit();
-    std::call_once(init.once, [&init] {
+void HttpClient::initGlobal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
         // A host that already handles SIGPIPE keeps its handler: a JVM ignores the signal in
         // its own handler and reports a replaced one as a fault.
         struct sigaction current {};
@@ -263,13 +283,7 @@ bool HttpClient::initGlobal() {
             current.sa_handler == SIG_DFL) {
             std::signal(SIGPIPE, SIG_IGN);
         }
-        CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-        init.succeeded = code == CURLE_OK;
-        if (!init.succeeded) {
-            logError("http: libcurl did not initialise: %s", curl_easy_strerror(code));
-        }
     });
-    return init.succeeded;
 }
 
 HttpClient& HttpClient::shared() {
@@ -277,7 +291,12 @@ HttpClient& HttpClient::shared() {
     return *client;
 }
 
-HttpClient::HttpClient() : m_worker(std::make_unique<Worker>()) {}
+HttpClient::HttpClient() : HttpClient(CurlLibrary::process()) {}
+
+HttpClient::HttpClient(CurlLibrary& curl) {
+    initGlobal();
+    m_worker = std::make_unique<Worker>(curl);
+}
 
 HttpClient::~HttpClient() = default;
 

@@ -1,5 +1,6 @@
 // The HTTP client: GET requests performed by libcurl on one worker thread and completed on the
-// main thread.
+// main thread. libcurl is loaded (dlopen) and initialised by the first request that is sent, on
+// the sending thread, so a run that sends none never loads it (curl_library.h).
 //
 //   HttpClient::initGlobal();                     // once at start-up, before any thread starts
 //   HttpClient::shared().get(url, {"Content-Type: application/json; charset=utf-8"},
@@ -7,7 +8,8 @@
 //
 // Every request completes exactly once, on the main thread (through runOnMainThread, so at the
 // start of a tick), whatever happens: an answer, an HTTP error status, a refused connection, a
-// time-out, a body over the size limit, a scheme other than http or https, or shutdown().
+// time-out, a body over the size limit, a scheme other than http or https, a libcurl that cannot
+// be loaded (the error text names the library and the loader's reason), or shutdown().
 // The completion (and everything it captured) is destroyed on the main thread too, never on
 // the worker.
 //
@@ -49,26 +51,32 @@ struct HttpResponse {
 
 using HttpCompletion = std::function<void(const HttpResponse&)>;
 
+class CurlLibrary;
+
 class HttpClient {
   public:
-    // Initialises libcurl for the process and makes the process ignore SIGPIPE (a peer closing
-    // a socket must not kill the game) unless the host installed a handler of its own (a JVM
-    // does). Call once at start-up before any thread starts; later calls do nothing. Returns
-    // false when libcurl failed to initialise (every request then fails). The constructor calls
-    // it too.
-    static bool initGlobal();
+    // Makes the process ignore SIGPIPE (a peer closing a socket must not kill the game) unless
+    // the host installed a handler of its own (a JVM does). Cheap: libcurl itself is loaded
+    // with the first request. Call once at start-up before any thread starts; later calls do
+    // nothing. The constructor calls it too.
+    static void initGlobal();
     // The process's client, created on first use and never destroyed; hosts call shutdown()
     // on it before exit.
     static HttpClient& shared();
 
+    // A client on the process's libcurl ("libcurl.so.4").
     HttpClient();
+    // A client on `curl` (borrowed: it must outlive the client), for tests that name the
+    // library to load.
+    explicit HttpClient(CurlLibrary& curl);
     // Shuts down (see shutdown()).
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     // Sends GET `url` with `headerLines` ("Name: value", one per entry) and calls `onDone` on
-    // the main thread when it ends. Any thread. The worker starts with the first request.
+    // the main thread when it ends. Any thread. The first request sent loads libcurl (about
+    // 10 ms on this thread, with the launch's server-time request) and starts the worker.
     void get(std::string url, std::vector<std::string> headerLines, HttpCompletion onDone,
              HttpOptions options = {});
 

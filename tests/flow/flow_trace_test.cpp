@@ -16,7 +16,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/closed_port.h"
+
 namespace {
+
+using stage::testing::closedPort;
 
 namespace fs = std::filesystem;
 
@@ -85,6 +89,34 @@ TEST_F(DocumentedFlow, HeadlessGivesThePinnedTrace) {
     EXPECT_EQ(play("", "--headless"), pinnedHash())
         << "the flow's trace changed; if the change of behaviour is meant, write the new hash "
            "into docs/screenshots/flow/flow.trace-hash in the same commit";
+}
+
+// libcurl is loaded with the first request that is sent, and a run that names no server sends
+// none. The dynamic loader's own report (LD_DEBUG) lists every library the process loads; a run
+// that names a server, on a port where nothing listens, shows that the report sees libcurl.
+TEST_F(DocumentedFlow, OnlyARunThatNamesAServerLoadsLibcurl) {
+    const fs::path report = work / "loaded";
+    const std::string debug = "LD_DEBUG=files LD_DEBUG_OUTPUT=\"" + report.string() + "\"";
+    auto loaded = [&] {
+        std::string text;
+        for (const auto& entry : fs::directory_iterator(work)) {
+            if (entry.path().filename().string().rfind("loaded.", 0) == 0) {
+                text += readWhole(entry.path());
+                fs::remove(entry.path());
+            }
+        }
+        return text;
+    };
+
+    EXPECT_EQ(play(debug, "--headless"), pinnedHash());
+    const std::string withoutServer = loaded();
+    EXPECT_NE(withoutServer.find("libSDL2"), std::string::npos) << "no loader report";
+    EXPECT_EQ(withoutServer.find("libcurl"), std::string::npos);
+
+    fs::remove_all(work / "data");
+    fs::create_directories(work / "data");
+    play(debug, "--headless --server 127.0.0.1:" + std::to_string(closedPort()));
+    EXPECT_NE(loaded().find("libcurl.so.4"), std::string::npos);
 }
 
 #if WINGBEAT_FLOW_WINDOW_RUN

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -14,11 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/base/main_thread.h"
+#include "engine/http/curl_library.h"
 #include "engine/http/http_client.h"
+#include "tests/support/closed_port.h"
 
 namespace stage {
 namespace {
+
+using stage::testing::closedPort;
 
 constexpr std::size_t kMegabyte = 1024 * 1024;
 constexpr std::size_t kBigBodyBytes = 5 * kMegabyte;
@@ -27,19 +27,6 @@ std::string bigBody() {
     std::string body(kBigBodyBytes, '\0');
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
     return body;
-}
-
-// A port on loopback that nothing listens on, so connecting to it is refused.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 // Holds stalled handlers until the test lets them go, so the server can always stop.
@@ -328,6 +315,65 @@ TEST_F(HttpClientTest, ARouteSendsEveryRequestToItsServerOrNowhere) {
     EXPECT_FALSE(refused->response.succeeded);
     EXPECT_EQ(refused->response.statusCode, 0);
     EXPECT_EQ(refused->response.errorText, kNoServerText);
+}
+
+// libcurl is loaded with the first request. One that is missing, or a library that is not
+// libcurl, fails that request and every later one the usual way, saying why, in one log line.
+TEST_F(HttpClientTest, ALibcurlThatCannotBeLoadedFailsEveryRequestWithOneLogLine) {
+    struct Case {
+        const char* soname;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"libwingbeat-no-such-curl.so.4",
+         "cannot load libwingbeat-no-such-curl.so.4: libwingbeat-no-such-curl.so.4: cannot open "
+         "shared object file"},
+        {"libm.so.6", "libm.so.6 lacks curl_global_init: "},
+    };
+    std::mutex logMutex;
+    std::vector<std::string> errorLines;
+    setLogSink([&](LogLevel level, std::string_view line) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        if (level == LogLevel::Error)
+            errorLines.emplace_back(line);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soname);
+        errorLines.clear();
+        m_sent.clear();
+        CurlLibrary curl(c.soname);
+        {
+            HttpClient client(curl);
+            auto first = send(client, m_server.url("/hello"));
+            ASSERT_TRUE(tickUntilAllComplete());
+            auto later = send(client, m_server.url("/hello"));
+            ASSERT_TRUE(tickUntilAllComplete());
+            for (const auto& outcome : {first, later}) {
+                EXPECT_EQ(outcome->completions, 1);
+                EXPECT_FALSE(outcome->response.succeeded);
+                EXPECT_EQ(outcome->response.errorText.rfind(c.reason, 0), 0u)
+                    << outcome->response.errorText;
+            }
+            EXPECT_EQ(later->response.errorText, curl.loadError());
+        }
+        std::lock_guard<std::mutex> lock(logMutex);
+        ASSERT_EQ(errorLines.size(), 1u);
+        EXPECT_NE(errorLines[0].find(curl.loadError()), std::string::npos) << errorLines[0];
+    }
+    setLogSink({});
+}
+
+// A library of its own is initialised with its first request and cleaned up and closed when it
+// goes, after its client.
+TEST_F(HttpClientTest, AClientOnALibraryOfItsOwnServesRequests) {
+    auto curl = std::make_unique<CurlLibrary>(CurlLibrary::kSoname);
+    auto client = std::make_unique<HttpClient>(*curl);
+    auto outcome = send(*client, m_server.url("/hello"));
+    ASSERT_TRUE(tickUntilAllComplete());
+    EXPECT_TRUE(outcome->response.succeeded) << outcome->response.errorText;
+    EXPECT_EQ(curl->loadError(), "");
+    client.reset();
+    curl.reset();
 }
 
 TEST_F(HttpClientTest, SharedClientServesRequests) {

@@ -28,4 +28,6 @@ control=$(dpkg-deb -f "$deb" Package Version Section Depends)
 grep -qx "Package: wingbeat" <<<"$control" || fail "package name: $control"
 grep -qx "Version: $version" <<<"$control" || fail "version: $control"
 grep -q "libsdl2" <<<"$control" || fail "the dependencies do not name SDL: $control"
+# Loaded at the first request, so linked by nothing: named by hand.
+grep -qE "Depends:.*libcurl4 \(>= " <<<"$control" || fail "the dependencies do not name libcurl4: $control"
 echo "$deb: $(wc -l <"$scratch/files.txt") entries"
