@@ -1,10 +1,16 @@
-// The natives the Java host calls, exported from libwingbeat.so. Their names follow the Java
-// package of host_classes.h.
+// The natives the Java host calls and JNI_OnLoad, exported from libwingbeat.so: they are defined
+// here, in the library's own sources, since nothing of the static archives inside it is exported.
+// Their names follow the Java package of host_classes.h.
 #include <jni.h>
 
 #include "Classes/platform/HostCallbacks.h"
 #include "engine/host/jni_transport.h"
 #include "engine/host/store_product.h"
+
+// Called by the JVM when it loads the library.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    return stage::onJavaVmLoaded(vm);
+}
 
 extern "C" JNIEXPORT void JNICALL Java_org_wingbeat_game_HttpUtils_callBuyItemRet(JNIEnv* env,
                                                                                   jclass,

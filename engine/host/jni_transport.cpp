@@ -162,21 +162,20 @@ std::optional<std::string> readJavaString(JNIEnv* env, jstring text) {
     return utf16ToUtf8(utf16);
 }
 
-}  // namespace stage
-
-// Called by the JVM when it loads libwingbeat.so. Loading the library twice (a second library
-// that depends on this one) keeps the first VM and loader.
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+jint onJavaVmLoaded(JavaVM* vm) {
     void* env = nullptr;
-    if (vm->GetEnv(&env, stage::kJniVersion) != JNI_OK) {
-        stage::logError("host bridge: JNI_OnLoad without a JNI 1.6 environment");
+    if (vm->GetEnv(&env, kJniVersion) != JNI_OK) {
+        logError("host bridge: JNI_OnLoad without a JNI 1.6 environment");
         return JNI_ERR;
     }
     // The JVM loads libraries one at a time; the VM is published only after the loader is cached,
-    // so a thread that sees the VM also sees the loader.
-    if (!stage::isJavaVmLoaded()) {
-        stage::cacheHostClassLoader(static_cast<JNIEnv*>(env));
-        stage::g_vm.store(vm, std::memory_order_release);
+    // so a thread that sees the VM also sees the loader. A second load keeps the first VM and
+    // loader.
+    if (!isJavaVmLoaded()) {
+        cacheHostClassLoader(static_cast<JNIEnv*>(env));
+        g_vm.store(vm, std::memory_order_release);
     }
-    return stage::kJniVersion;
+    return kJniVersion;
 }
+
+}  // namespace stage

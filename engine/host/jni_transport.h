@@ -1,6 +1,7 @@
 // The JNI side of the host bridge, for the bridge itself and the game's exported natives.
 //
-// JNI_OnLoad (in jni_transport.cpp) keeps the JavaVM and the class loader of the host's classes:
+// onJavaVmLoaded, which the library's JNI_OnLoad calls (Classes/platform/JavaNatives.cpp), keeps
+// the JavaVM and the class loader of the host's classes:
 // FindClass on a thread the JVM did not start sees only system classes, so host classes are
 // loaded through that loader on every thread. Local references live in JniLocal, so every one
 // the bridge makes is deleted when it goes out of scope.
@@ -14,6 +15,9 @@
 
 namespace stage {
 
+// JNI_OnLoad's work: keeps `vm` and the host classes' loader for every thread. Returns the JNI
+// version the library needs, or JNI_ERR. Called on the thread that loads the library.
+jint onJavaVmLoaded(JavaVM* vm);
 // True once a JVM has loaded the library.
 bool isJavaVmLoaded();
 // The JNIEnv of the calling thread, attaching the thread first if needed (a thread attached here

@@ -1,6 +1,7 @@
 // Test-only natives for the JVM harnesses: they let Java drive the game's host calls and play the
-// game's main thread (BridgeHarness), and look at what the game read (LocaleHarness). Linked
-// against libwingbeat.so, so they share its bridge, queue and notification centre.
+// game's main thread (BridgeHarness), and look at what the game read (LocaleHarness). Built into
+// libwingbeat-harness.so beside the product's natives, over the same game and engine, so they
+// share its bridge, queue and notification centre.
 #include <jni.h>
 #include <locale.h>
 

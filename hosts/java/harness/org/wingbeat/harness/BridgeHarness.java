@@ -8,9 +8,10 @@ import org.wingbeat.game.HttpUtils;
 import org.wingbeat.game.WingbeatActivity;
 
 /**
- * Loads libwingbeat.so into a JVM as the app's Java part does and drives the host bridge both
- * ways. The Java main thread plays the game's main thread. Usage:
- * BridgeHarness LIBWINGBEAT_SO HARNESS_NATIVES_SO. Exit code 0 when every check holds.
+ * Loads the game's library into a JVM as the app's Java part does and drives the host bridge
+ * both ways. The Java main thread plays the game's main thread. The library is
+ * libwingbeat-harness.so: the product's natives with this harness's own. Usage:
+ * BridgeHarness LIBWINGBEAT_HARNESS_SO. Exit code 0 when every check holds.
  */
 public final class BridgeHarness {
     private static int failures = 0;
@@ -44,7 +45,6 @@ public final class BridgeHarness {
     @SuppressWarnings("restricted") // loading the library under test is the point
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
-        System.load(args[1]);
         becomeGameMainThread();
         check(bridgeUsesJava(), "the library loaded by a JVM calls its host through JNI");
 

@@ -56,12 +56,25 @@ public final class FlowTrace {
         if (!WingbeatView.nativeStop()) {
             fail("the final flush did not reach the file");
         }
+        librariesLoadedWithoutAServer();
         String hash = fnv1a64Hex(Files.readAllBytes(trace));
         if (!hash.equals(pinned)) {
             fail("the trace hashes to " + hash + ", the pinned flow to " + pinned + " (" + trace
                 + ")");
         }
         System.out.println("the JVM's trace is the pinned one: " + hash);
+    }
+
+    // A run that names no server (no nativeUseServer) sends no request, so libcurl, which the
+    // game loads only to send one, is not in the process.
+    private static void librariesLoadedWithoutAServer() throws IOException {
+        String maps = Files.readString(Path.of("/proc/self/maps"));
+        if (!maps.contains("libwingbeat")) {
+            fail("/proc/self/maps does not list the game's library");
+        }
+        if (maps.contains("libcurl")) {
+            fail("libcurl is loaded, though the run names no server");
+        }
     }
 
     private static void play(List<Event> events, long ticks, double clockSec, Writer out)

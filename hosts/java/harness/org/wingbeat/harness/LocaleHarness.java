@@ -15,7 +15,8 @@ import org.wingbeat.game.WingbeatView;
  * the environment's locale the process's C locale at start-up, under which the C library reads
  * "0.5" as 0. The game must load the packaged content as anywhere else: every sprite sheet (their
  * offsets have fractions) without an error line, and the collision key points with their
- * fractions. Usage: LocaleHarness LIBWINGBEAT_SO HARNESS_NATIVES_SO RESOURCE_ROOT WORK_DIR.
+ * fractions. Usage: LocaleHarness LIBWINGBEAT_HARNESS_SO RESOURCE_ROOT WORK_DIR (the library:
+ * the product's natives with this harness's own).
  * Exit code 0 when every check holds.
  */
 public final class LocaleHarness {
@@ -39,9 +40,8 @@ public final class LocaleHarness {
     @SuppressWarnings("restricted") // loading the library under test is the point
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
-        System.load(args[1]);
-        Path resources = Path.of(args[2]);
-        Path dataDir = Path.of(args[3]).resolve("data");
+        Path resources = Path.of(args[1]);
+        Path dataDir = Path.of(args[2]).resolve("data");
         deleteFolder(dataDir);
 
         String point = processDecimalPoint();
