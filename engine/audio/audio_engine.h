@@ -10,8 +10,8 @@
 //
 // Two back ends play the sound: the device (SDL's default audio device, fed by our own mixer,
 // playing Ogg Vorbis files) and a silent one that checks files and tracks state but makes no
-// noise, used when no device opens (headless runs, CI) or when a host asks for it. Both record the same trace events (event_trace.h), so a
-// trace reads the same with or without a speaker:
+// noise, used when no device opens (headless runs, CI) or when a host asks for it. Both record the
+// same trace events (event_trace.h), so a trace reads the same with or without a speaker:
 //   "sound:FILE" for every playEffect, "music:play" for every playMusic, "music:stop" for every
 //   stopMusic, "volume:V" for every setEffectsVolume (V as in "volume:0.5", "volume:1").
 // Events carry the name the caller passed and are recorded whether or not the file could be

@@ -28,7 +28,9 @@ struct MusicView {
 // Holds the device's lock for a scope: the call-back does not run meanwhile.
 class DeviceLock {
   public:
-    explicit DeviceLock(SDL_AudioDeviceID device) : m_device(device) { SDL_LockAudioDevice(device); }
+    explicit DeviceLock(SDL_AudioDeviceID device) : m_device(device) {
+        SDL_LockAudioDevice(device);
+    }
     ~DeviceLock() { SDL_UnlockAudioDevice(m_device); }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
@@ -132,7 +134,7 @@ class DeviceAudioBackend final : public AudioBackend {
     // SDL's audio thread, with the device's lock held.
     static void SDLCALL fill(void* self, Uint8* stream, int bytes) {
         auto* backend = static_cast<DeviceAudioBackend*>(self);
-        const auto frames = static_cast<std::size_t>(bytes) / (kDeviceChannels * sizeof(DeviceSample));
+        const auto frames = static_cast<std::size_t>(bytes) / kDeviceFrameBytes;
         backend->m_mixer.mix(reinterpret_cast<DeviceSample*>(stream), frames);
         if (backend->m_mixer.takeMusicEnded()) {
             // The notice holds the view weakly: the back end may be gone when it runs.
@@ -158,7 +160,8 @@ class DeviceAudioBackend final : public AudioBackend {
         if (found != m_effects.end())
             return found->second;
         std::shared_ptr<const std::string> bytes = readSoundFile(path, error);
-        std::shared_ptr<const PcmSound> sound = bytes ? decodeEffect(std::move(bytes), error) : nullptr;
+        std::shared_ptr<const PcmSound> sound =
+            bytes ? decodeEffect(std::move(bytes), error) : nullptr;
         if (sound)
             m_effects.emplace(path, sound);
         return sound;

@@ -12,6 +12,7 @@ inline constexpr int kDeviceRateHz = 44100;
 inline constexpr int kDeviceChannels = 2;
 // SDL names this sample format AUDIO_S16SYS.
 using DeviceSample = std::int16_t;
+inline constexpr std::size_t kDeviceFrameBytes = kDeviceChannels * sizeof(DeviceSample);
 // Frames the device asks for in one call: about 12 ms, so a flap sounds at once, and closing the
 // device (which lets two more periods drain) costs a few tens of milliseconds at exit.
 inline constexpr int kDevicePeriodFrames = 512;

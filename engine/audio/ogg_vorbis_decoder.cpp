@@ -126,7 +126,9 @@ struct OggVorbisDecoder::State {
         return 0;
     }
 
-    static long tell(void* source) { return static_cast<long>(static_cast<State*>(source)->position); }
+    static long tell(void* source) {
+        return static_cast<long>(static_cast<State*>(source)->position);
+    }
 };
 
 OggVorbisDecoder::OggVorbisDecoder(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -181,8 +183,8 @@ long OggVorbisDecoder::read(std::int16_t* out, long frames, std::string& error) 
         int bitstream = 0;
         const long want = (frames - filled) * frameBytes;
         const long got = ov_read(&m_state->file, to + filled * frameBytes,
-                                 static_cast<int>(std::min<long>(want, 1 << 20)),
-                                 kBigEndianSamples, kBytesPerSample, kSignedSamples, &bitstream);
+                                 static_cast<int>(std::min<long>(want, 1 << 20)), kBigEndianSamples,
+                                 kBytesPerSample, kSignedSamples, &bitstream);
         if (got == 0)
             break;
         if (got < 0) {

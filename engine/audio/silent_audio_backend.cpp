@@ -8,8 +8,8 @@
 namespace stage {
 namespace {
 
-// Behaves like the device back end as far as the game can see (a file that does not open fails, music
-// plays until stopped) without touching a device, so headless runs log the same failures.
+// Behaves like the device back end as far as the game can see (a file that does not open fails,
+// music plays until stopped) without touching a device, so headless runs log the same failures.
 class SilentAudioBackend final : public AudioBackend {
   public:
     bool loadEffect(const std::string& path, std::string& error) override {

@@ -10,7 +10,6 @@
 namespace stage {
 namespace {
 
-constexpr std::size_t kDeviceFrameBytes = kDeviceChannels * sizeof(DeviceSample);
 // Frames decoded at a time: a few milliseconds of sound, a small buffer.
 constexpr long kDecodeFrames = 1024;
 
@@ -70,8 +69,8 @@ class DeviceConverter {
     // Up to `frames` converted frames into `out`; how many.
     std::size_t get(DeviceSample* out, std::size_t frames) {
         const std::size_t count = std::min(frames, available());
-        const int got = SDL_AudioStreamGet(m_stream.get(), out,
-                                           static_cast<int>(count * kDeviceFrameBytes));
+        const int got =
+            SDL_AudioStreamGet(m_stream.get(), out, static_cast<int>(count * kDeviceFrameBytes));
         const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) / kDeviceFrameBytes : 0;
         m_framesOut += static_cast<std::int64_t>(taken);
         if (finished())
@@ -153,7 +152,8 @@ std::shared_ptr<const PcmSound> decodeEffect(std::shared_ptr<const std::string> 
     std::unique_ptr<DeviceConverter> converter = DeviceConverter::make(*decoder, error);
     if (!converter)
         return nullptr;
-    std::vector<std::int16_t> decoded(static_cast<std::size_t>(kDecodeFrames * decoder->channels()));
+    std::vector<std::int16_t> decoded(
+        static_cast<std::size_t>(kDecodeFrames * decoder->channels()));
     // The last page's length can disagree with the data, so the limit holds while decoding too.
     std::int64_t total = 0;
     for (;;) {

@@ -26,8 +26,8 @@ void VoiceMixer::setEffectsVolume(float volume01) {
 }
 
 std::size_t VoiceMixer::voicesPlaying() const {
-    return static_cast<std::size_t>(std::count_if(m_voices.begin(), m_voices.end(),
-                                                  [](const Voice& v) { return v.sound != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(
+        m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.sound != nullptr; }));
 }
 
 std::unique_ptr<MusicSource> VoiceMixer::playMusic(std::unique_ptr<MusicSource> music, bool loop) {

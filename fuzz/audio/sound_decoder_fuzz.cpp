@@ -4,8 +4,8 @@
 // The checksum of each audio page (every page after the one that ends the three header packets)
 // is set right before decoding, so that mutations reach the audio data behind the container
 // instead of all failing the checksum (the malformed-files test covers pages that fail it).
-// Header pages keep theirs: libvorbis 1.3.7 divides by zero in its residue decoder on some setup headers
-// that are well formed, which no damaged file reaches, since its checksum fails.
+// Header pages keep theirs: libvorbis 1.3.7 divides by zero in its residue decoder on some setup
+// headers that are well formed, which no damaged file reaches, since its checksum fails.
 #include <ogg/ogg.h>
 
 #include <cstdint>

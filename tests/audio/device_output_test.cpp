@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Samples = std::vector<DeviceSample>;
-
-constexpr std::size_t kFrameBytes = kDeviceChannels * sizeof(DeviceSample);
 
 class DeviceOutput : public ::testing::Test {
   protected:
@@ -60,7 +58,7 @@ class DeviceOutput : public ::testing::Test {
 
     // What the device played, once it has played at least `seconds`; the device is closed.
     Samples played(double seconds) {
-        const auto wanted = static_cast<std::uintmax_t>(seconds * kDeviceRateHz) * kFrameBytes;
+        const auto wanted = static_cast<std::uintmax_t>(seconds * kDeviceRateHz) * kDeviceFrameBytes;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::error_code ec;
         while (fs::file_size(m_output, ec) < wanted || ec) {
@@ -111,7 +109,8 @@ TEST_F(DeviceOutput, AnEffectIsPlayedExactlyAsDecodedThenSilence) {
     const Samples out = played(0.6);
     const std::size_t at = start(out, effect);
     ASSERT_LE(at + effect.size(), out.size()) << "the effect was not heard in full";
-    EXPECT_TRUE(std::equal(effect.begin(), effect.end(), out.begin() + static_cast<std::ptrdiff_t>(at)));
+    EXPECT_TRUE(
+        std::equal(effect.begin(), effect.end(), out.begin() + static_cast<std::ptrdiff_t>(at)));
     EXPECT_TRUE(silentFrom(out, at + effect.size()));
 }
 
@@ -130,7 +129,8 @@ TEST_F(DeviceOutput, WhatWasPreloadedWhileTheDeviceOpenedPlaysOnceItIsOpen) {
     const Samples out = played(0.6);
     const std::size_t at = start(out, effect);
     ASSERT_LE(at + effect.size(), out.size());
-    EXPECT_TRUE(std::equal(effect.begin(), effect.end(), out.begin() + static_cast<std::ptrdiff_t>(at)));
+    EXPECT_TRUE(
+        std::equal(effect.begin(), effect.end(), out.begin() + static_cast<std::ptrdiff_t>(at)));
 }
 
 TEST_F(DeviceOutput, LoopingMusicPlaysTrackAfterTrackWithoutAGap) {
@@ -141,7 +141,8 @@ TEST_F(DeviceOutput, LoopingMusicPlaysTrackAfterTrackWithoutAGap) {
     for (int pass = 0; pass < 2; ++pass, at += track.size()) {
         SCOPED_TRACE(pass);
         ASSERT_LE(at + track.size(), out.size());
-        EXPECT_TRUE(std::equal(track.begin(), track.end(), out.begin() + static_cast<std::ptrdiff_t>(at)));
+        EXPECT_TRUE(
+            std::equal(track.begin(), track.end(), out.begin() + static_cast<std::ptrdiff_t>(at)));
     }
 }
 

@@ -1,11 +1,11 @@
 // Ogg Vorbis files decoded into the device's format: effects whole, music as it plays.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/audio/ogg_vorbis_decoder.h"
 #include "engine/audio/sound_decoding.h"
