@@ -142,5 +142,53 @@ TEST(SettingsCrashTest, WriterKilledAtRandomMomentsNeverCorruptsTheFileOrLosesAF
     EXPECT_GT(flushesSeen, kRounds) << "the writer hardly ran; the kills proved nothing";
 }
 
+// Each round a writer makes a new store in an empty folder and saves one value, killed at a
+// random moment of it: the next open finds no store, an empty one or the value, never a file to
+// set aside.
+TEST(SettingsCrashTest, WriterKilledWhileMakingANewStoreLeavesNoFileOrAWholeOne) {
+    constexpr int kMaxMakingMicroseconds = 30000;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> lifeMicroseconds(0, kMaxMakingMicroseconds);
+
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        ScratchDirectory dir;
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(pipeFds[0]);
+            SettingsStore store;
+            const bool opened = store.open(dir.str());
+            store.setInt(kSequenceKey, 1);
+            const char saved = opened && store.flush();
+            _exit(write(pipeFds[1], &saved, 1) == 1 ? 0 : 4);
+        }
+        close(pipeFds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(lifeMicroseconds(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        char saved = 0;
+        const bool reported = read(pipeFds[0], &saved, 1) == 1;
+        close(pipeFds[0]);
+        ASSERT_TRUE(!reported || saved) << "the writer could not save";
+
+        CapturedErrors errors;
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.open(dir.str()));
+            if (reported) {
+                EXPECT_EQ(store.getInt(kSequenceKey), 1);
+            }
+        }
+        EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+        ASSERT_EQ(integrityCheck(dir.database().string()), "ok");
+    }
+}
+
 }  // namespace
 }  // namespace stage
