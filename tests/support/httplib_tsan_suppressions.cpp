@@ -1,7 +1,9 @@
 // The reference server and the loopback test servers are built on Debian's compiled cpp-httplib,
 // which ThreadSanitizer did not instrument: it cannot see that library's atomics, so it reports
 // races between the server's own pool threads inside that library. Ours are still checked: the
-// suppression only covers memory calls made from within libcpp-httplib.
-extern "C" const char* __tsan_default_suppressions() {
+// suppression only covers memory calls made from within libcpp-httplib. The sanitizer's runtime
+// finds this function by name at start-up, so it stays visible under the project's hidden
+// default visibility.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
     return "called_from_lib:libcpp-httplib.so\n";
 }
