@@ -131,35 +131,41 @@ std::optional<Image> decodeImage(std::string_view encoded, const std::string& wh
         logError("image %s: refused, %s", whatForLog.c_str(), whyNot.c_str());
         return std::nullopt;
     }
-    SurfacePtr rgba;
+    SurfacePtr decoded;
     {
         std::lock_guard<std::mutex> lock(decoderMutex());
         SDL_RWops* source = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-        SurfacePtr decoded(source ? IMG_LoadTyped_RW(source, 1, "PNG") : nullptr);
+        decoded.reset(source ? IMG_LoadTyped_RW(source, 1, "PNG") : nullptr);
         if (!decoded) {
             logError("image %s: cannot decode (%s)", whatForLog.c_str(), IMG_GetError());
             return std::nullopt;
         }
-        if (decoded->w != header->widthPx || decoded->h != header->heightPx) {
-            logError("image %s: decoded as %dx%d but declares %dx%d", whatForLog.c_str(),
-                     decoded->w, decoded->h, header->widthPx, header->heightPx);
-            return std::nullopt;
-        }
-        rgba.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-        if (!rgba) {
+    }
+    if (decoded->w != header->widthPx || decoded->h != header->heightPx) {
+        logError("image %s: decoded as %dx%d but declares %dx%d", whatForLog.c_str(), decoded->w,
+                 decoded->h, header->widthPx, header->heightPx);
+        return std::nullopt;
+    }
+    // A palette or a colour key goes through SDL's own conversion, which makes the key
+    // transparent. Any other layout is converted straight into the image's buffer, so a sheet
+    // is held twice at most while it is decoded, never three times.
+    if (SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) || SDL_HasColorKey(decoded.get())) {
+        decoded.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (!decoded) {
             logError("image %s: cannot convert to RGBA (%s)", whatForLog.c_str(), SDL_GetError());
             return std::nullopt;
         }
     }
     Image image;
-    image.widthPx = rgba->w;
-    image.heightPx = rgba->h;
-    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    image.rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
-    const auto* rows = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&image.rgba[rowBytes * static_cast<std::size_t>(y)],
-                    rows + static_cast<std::size_t>(y) * rgba->pitch, rowBytes);
+    image.widthPx = decoded->w;
+    image.heightPx = decoded->h;
+    const int rowBytes = decoded->w * 4;
+    image.rgba.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(decoded->h));
+    if (SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
+                          decoded->pitch, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          rowBytes) != 0) {
+        logError("image %s: cannot convert to RGBA (%s)", whatForLog.c_str(), SDL_GetError());
+        return std::nullopt;
     }
     return image;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/copy_placement.h"
+#include "engine/render/pixel_memory.h"
 #include "engine/render/texture.h"
 
 namespace stage {
@@ -114,6 +115,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heigh
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface)
     : m_renderer(renderer), m_offscreenSurface(offscreenSurface) {
+    keepPixelBuffersOutOfTheHeap();
     s_live.push_back(this);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_canvasToPixels = canvasToPixels();

@@ -3,10 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <cstdint>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
@@ -16,13 +14,40 @@
 namespace stage {
 namespace {
 
-// Hands the pages of freed pixel buffers back to the system. Once a buffer of megabytes has
-// been freed, the C library serves the next ones from its heap rather than from fresh pages,
-// and the heap keeps what they leave: without this a window run kept ~20 MB of freed pixels.
-void returnFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+// Rows converted at a time for a copy without an alpha channel: a band of a few hundred
+// kilobytes instead of a second picture of the whole sheet.
+constexpr int kConversionBandRows = 64;
+
+// The renderer's copy of `pixels`, in the layout SDL's software renderer draws them from: with
+// their alpha, the bytes as they are; without, converted band by band.
+SDL_Texture* makeCopy(SDL_Renderer* renderer, const Image& pixels, Texture::CopyKind kind) {
+    const bool opaque = kind == Texture::CopyKind::Opaque;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGBA32,
+                          SDL_TEXTUREACCESS_STATIC, pixels.widthPx, pixels.heightPx);
+    if (!texture)
+        return nullptr;
+    const int pitch = pixels.widthPx * 4;
+    bool uploaded = true;
+    if (!opaque) {
+        uploaded = SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pitch) == 0;
+    } else {
+        std::vector<std::uint8_t> band(static_cast<std::size_t>(pitch) *
+                                       std::min(kConversionBandRows, pixels.heightPx));
+        for (int y = 0; y < pixels.heightPx && uploaded; y += kConversionBandRows) {
+            const int rows = std::min(kConversionBandRows, pixels.heightPx - y);
+            const SDL_Rect area{0, y, pixels.widthPx, rows};
+            uploaded = SDL_ConvertPixels(pixels.widthPx, rows, SDL_PIXELFORMAT_RGBA32,
+                                         pixels.rgba.data() + static_cast<std::size_t>(y) * pitch,
+                                         pitch, SDL_PIXELFORMAT_RGB888, band.data(), pitch) == 0 &&
+                       SDL_UpdateTexture(texture, &area, band.data(), pitch) == 0;
+        }
+    }
+    if (!uploaded) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
 }
 
 bool consistent(const Image& image) {
@@ -121,18 +146,7 @@ SDL_Texture* Texture::copyFor(SdlRenderer& renderer, CopyKind kind) {
     }
     SDL_Texture* made = nullptr;
     if (const Image* pixels = decodedPixels()) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint8_t*>(pixels->rgba.data()), pixels->widthPx, pixels->heightPx, 32,
-            pixels->widthPx * 4, SDL_PIXELFORMAT_RGBA32);
-        if (surface && kind == CopyKind::Opaque) {
-            SDL_Surface* withoutAlpha =
-                SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
-            SDL_FreeSurface(surface);
-            surface = withoutAlpha;
-        }
-        // The renderer picks the pixel format it draws fastest; SDL converts while copying.
-        made = surface ? SDL_CreateTextureFromSurface(renderer.sdlRenderer(), surface) : nullptr;
-        SDL_FreeSurface(surface);
+        made = makeCopy(renderer.sdlRenderer(), *pixels, kind);
         if (!made)
             logError("texture %dx%d: the renderer refused it (%s)", m_widthPx, m_heightPx,
                      SDL_GetError());
@@ -140,10 +154,8 @@ SDL_Texture* Texture::copyFor(SdlRenderer& renderer, CopyKind kind) {
     m_copies.push_back({&renderer, kind, made});
     renderer.noteTextureCopy(this);
     // The renderer holds the pixels now; a file's bytes can make them again for another copy.
-    if (!m_encoded.empty() && m_pixels) {
+    if (!m_encoded.empty())
         m_pixels.reset();
-        returnFreedMemory();
-    }
     return made;
 }
 

@@ -252,15 +252,24 @@ void TextureCache::removeAll() {
     m_state->textures.clear();
 }
 
+void TextureCache::removeUnused() {
+    auto& textures = m_state->textures;
+    for (auto entry = textures.begin(); entry != textures.end();) {
+        if (entry->second->referenceCount() == 1)
+            entry = textures.erase(entry);
+        else
+            ++entry;
+    }
+}
+
 int TextureCache::pendingLoads() const {
     return static_cast<int>(m_state->completions.size());
 }
 
 bool TextureCache::waitForLoaderIdle(std::chrono::steady_clock::time_point deadline) const {
     std::unique_lock<std::mutex> lock(m_state->mutex);
-    return m_state->idle.wait_until(lock, deadline, [this] {
-        return m_state->requests.empty() && !m_state->busy;
-    });
+    return m_state->idle.wait_until(lock, deadline,
+                                    [this] { return m_state->requests.empty() && !m_state->busy; });
 }
 
 }  // namespace stage

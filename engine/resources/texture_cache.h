@@ -4,9 +4,10 @@
 // renderer first draws the texture. Asynchronous loads made while a renderer exists decode on
 // the cache's loader thread into a pixel buffer that thread owns (it never touches a renderer or
 // a texture), and the renderers take their copies when the texture is made; without a renderer
-// there is nothing to decode, and the file is read at once. The main thread then makes the texture and calls the completion, at the start of a
-// tick (runOnMainThread). Every request completes exactly once, with the texture or with null
-// when the image is missing or cannot be decoded; requests complete in the order they were made.
+// there is nothing to decode, and the file is read at once. The main thread then makes the texture
+// and calls the completion, at the start of a tick (runOnMainThread). Every request completes
+// exactly once, with the texture or with null when the image is missing or cannot be decoded;
+// requests complete in the order they were made.
 //
 // Textures keep their pixels and make their renderer copies when first drawn (texture.h), so
 // the cache needs no renderer: with none at all (logic tests) sizes are still known.
@@ -39,6 +40,10 @@ class TextureCache {
     // Forgets `name`; nodes that hold the texture keep it alive.
     void remove(const std::string& name);
     void removeAll();
+    // Forgets every texture that nothing but the cache holds (no sprite, frame or font), so that
+    // it and its renderer copies are freed: after a scene change, the pictures only the scene
+    // that went drew. A later load reads the file again.
+    void removeUnused();
     // Requests given to the loader thread whose completions have not run yet.
     int pendingLoads() const;
     // Waits until the loader thread has handed every request it was given to the main thread's

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/base/autorelease_pool.h"
 #include "engine/base/main_thread.h"
+#include "engine/base/ref_ptr.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/resources/texture_cache.h"
 #include "tests/render/render_test_support.h"
@@ -55,6 +57,20 @@ TEST_F(TextureCacheTest, ASyncLoadIsCachedAndKnowsItsSizeWithoutARenderer) {
     EXPECT_EQ(TextureCache::shared().find("sheets/sheet.png"), texture);
     TextureCache::shared().remove("sheets/sheet.png");
     EXPECT_EQ(TextureCache::shared().find("sheets/sheet.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, RemovingTheUnusedForgetsWhatOnlyTheCacheHolds) {
+    RefPtr<Texture> held = TextureCache::shared().load("sheets/sheet.png");
+    Texture* unused = TextureCache::shared().load("fonts/digits.png");
+    ASSERT_NE(unused, nullptr);
+    AutoreleasePool::framePool().drain();  // a tick has ended: the loads' own references go
+    TextureCache::shared().removeUnused();
+    EXPECT_EQ(TextureCache::shared().find("sheets/sheet.png"), held.get());
+    EXPECT_EQ(TextureCache::shared().find("fonts/digits.png"), nullptr);
+    // Asked for again, it is read from its file again.
+    Texture* again = TextureCache::shared().load("fonts/digits.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(TextureCache::shared().find("fonts/digits.png"), again);
 }
 
 // Draws the whole of `texture` over an 8×8 output; the colour at its centre.
