@@ -15,6 +15,9 @@
 namespace stage {
 namespace {
 
+// Rows of the one-colour band that translucent fills are copied from.
+constexpr int kFillBandRows = 64;
+
 // Two triangles over the corners bottom-left, bottom-right, top-left, top-right.
 constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
@@ -226,10 +229,12 @@ bool SdlRenderer::blendFillFromTexture(const SDL_FRect& rect, Color4 color) {
     SDL_Rect shown;
     if (!SDL_IntersectRect(&wanted, &whole, &shown))
         return true;  // nothing of it on the output
-    if (!m_fill || m_fillSizePx.width != output.width || m_fillSizePx.height != output.height) {
+    // A band as wide as the output, copied down the rectangle band by band: the same pixels as
+    // one output-sized picture, at a few percent of its memory.
+    if (!m_fill || m_fillWidthPx != outputW) {
         m_fill.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, outputW, outputH));
-        m_fillSizePx = output;
+                                       SDL_TEXTUREACCESS_STREAMING, outputW, kFillBandRows));
+        m_fillWidthPx = outputW;
         m_fillColor.reset();
         if (!m_fill)
             return false;
@@ -243,7 +248,7 @@ bool SdlRenderer::blendFillFromTexture(const SDL_FRect& rect, Color4 color) {
             return false;
         const std::uint32_t value =
             (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | std::uint32_t{rgb.b};
-        for (int y = 0; y < outputH; ++y) {
+        for (int y = 0; y < kFillBandRows; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                          static_cast<std::ptrdiff_t>(y) * pitch);
             std::fill(row, row + outputW, value);
@@ -252,7 +257,14 @@ bool SdlRenderer::blendFillFromTexture(const SDL_FRect& rect, Color4 color) {
         m_fillColor = rgb;
     }
     SDL_SetTextureAlphaMod(m_fill.get(), color.a);
-    return SDL_RenderCopy(m_renderer, m_fill.get(), &shown, &shown) == 0;
+    for (int y = shown.y; y < shown.y + shown.h; y += kFillBandRows) {
+        const int rows = std::min(kFillBandRows, shown.y + shown.h - y);
+        const SDL_Rect from{0, 0, shown.w, rows}, to{shown.x, y, shown.w, rows};
+        // Refused at once, the caller fills instead; part-way, what is drawn stays drawn.
+        if (SDL_RenderCopy(m_renderer, m_fill.get(), &from, &to) != 0)
+            return y != shown.y;
+    }
+    return true;
 }
 
 void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad,

@@ -96,9 +96,10 @@ class SdlRenderer final : public Renderer {
     // Canvas points to output pixels for this frame.
     Affine canvasToPixels() const;
     // Blends `color` over the unturned pixel rectangle `rect` by copying from a picture of the
-    // colour without an alpha channel, which SDL's software renderer blends at one alpha
-    // several times faster than it blends a filled rectangle. False when SDL refuses the
-    // picture (the caller fills instead).
+    // colour without an alpha channel (a band of rows as wide as the output, copied down the
+    // rectangle), which SDL's software renderer blends at one alpha several times faster than
+    // it blends a filled rectangle. False when SDL refuses the picture (the caller fills
+    // instead).
     bool blendFillFromTexture(const SDL_FRect& rect, Color4 color);
     // `quad` (of `texture`, mapped to pixels by `toPixels`) as two textured triangles.
     void drawQuadAsTriangles(SDL_Texture* texture, const Affine& toPixels, const TexturedQuad& quad,
@@ -114,9 +115,9 @@ class SdlRenderer final : public Renderer {
     Size m_canvasSize = kDefaultDesignSize;
     std::optional<Rect> m_canvasAreaPx;
     Affine m_canvasToPixels;
-    // The output-sized picture of one colour that translucent fills copy from, and its colour.
+    // The band of one colour that translucent fills copy from, its width and its colour.
     std::unique_ptr<SDL_Texture, TextureDeleter> m_fill;
-    Size m_fillSizePx;
+    int m_fillWidthPx = 0;
     std::optional<Color3> m_fillColor;
     std::unordered_set<Texture*>
         m_texturesWithCopies;  // borrowed: each removes itself when it dies
