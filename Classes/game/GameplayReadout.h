@@ -14,12 +14,19 @@ struct BirdReadout {
     bool visible = false;
 };
 
+// One live pattern as a flight through it sees it (PillarGeometry.h), design points.
+struct PatternReadout {
+    float rightEdgeX = 0;  // once left of the bird's circle, the pattern is behind it
+    float gapCentreY = 0;  // the middle of its widest free interval
+};
+
 struct GameplayReadout {
     GameState state = GAME_STATE_INIT;
     int score = 0;
     int curLevelId = 0;
-    std::optional<BirdReadout> bird;  // none while the layer has no bird
-    std::vector<float> pillarXs;      // the x of each live pattern, in creation order
+    std::optional<BirdReadout> bird;       // none while the layer has no bird
+    std::vector<float> pillarXs;           // the x of each live pattern, in creation order
+    std::vector<PatternReadout> patterns;  // the same patterns, in the same order
 };
 
 // The gameplay layer in the running scene, read now; none on every other screen. Main thread.

@@ -1,42 +1,51 @@
-// Ten minutes of play (36,000 ticks) in the real headless runner: a tap every 25 ticks at the
-// game-over panel's Retry button, which during play lands on the full-screen flap button. The
-// bird climbs into the pillars, the run ends, the panel opens, the tap retries: well over a
-// hundred game overs and retries. Goals: peak resident memory ≤ 100 MB, and less than 1 MB of
-// growth from the end of the first minute to the last minute.
+// Minutes of play as a player plays them, every frame drawn: the whole game in this process,
+// started as the headless runner starts it (a scripted run from a fresh installation, silent
+// sound) with an offscreen renderer of the canvas's size as its frame target. The player
+// (player.h) flies through the patterns, dies now and then, continues while it can and retries
+// when it cannot. Goals: the peak resident size, and less than 1 MB of growth from the end of
+// the first minute to the last minute.
 //
-// The runner is a child process; its resident size is sampled from /proc while the trace it
-// writes (one line per tick) says how far it has got.
+//   WINGBEAT_ENDURANCE_MINUTES  minutes of play (default 3, about half a minute of wall time)
+//   WINGBEAT_ENDURANCE_INPUT    a file to write what the player did as an input script, which
+//                               `wingbeat --input` plays again in a window, tick for tick
+//                               (bench/endurance/window_run.sh)
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench/endurance/player.h"
+#include "engine/core/engine.h"
+#include "engine/render/sdl_renderer.h"
+#include "hosts/desktop/host_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTicks = 36000;  // ten minutes at 60 ticks a second
-constexpr int kMinuteTicks = 3600;
-constexpr int kTapEveryTicks = 25;
-constexpr int kFirstTapTick = 200;  // the gameplay scene is up by then
-// The Retry button's centre on the game-over panel, in design points (y up).
-constexpr int kRetryX = 445, kRetryY = 443;
+constexpr int kTicksPerMinute = 3600;
+constexpr int kDefaultMinutes = 3;
+constexpr int kMaxMinutes = 600;
+// The clock of the scripted run, so that a replay of its script starts from the same second.
+constexpr double kClockStartSec = 1700000000;
+constexpr int kFingerId = 0;
 
-long residentKb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+int minutesToPlay() {
+    const char* text = std::getenv("WINGBEAT_ENDURANCE_MINUTES");
+    const int minutes = text ? std::atoi(text) : kDefaultMinutes;
+    return std::clamp(minutes, 2, kMaxMinutes);  // a first and a last minute
+}
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
     std::string key;
     long kb = 0;
     while (status >> key) {
@@ -49,112 +58,111 @@ long residentKb(pid_t pid) {
     return 0;
 }
 
-// Counts the trace lines written so far, reading only what is new since the last call.
-class TraceFollower {
+// The moves as input-script lines (docs/headless-runner.md), written when asked for.
+class ScriptWriter {
   public:
-    explicit TraceFollower(std::string path) : m_path(std::move(path)) {}
-    long ticks() {
-        if (!m_file.is_open())
-            m_file.open(m_path, std::ios::binary);
-        if (!m_file.is_open())
-            return 0;
-        m_file.clear();
-        char buffer[1 << 16];
-        while (m_file.read(buffer, sizeof buffer) || m_file.gcount() > 0) {
-            m_lines += std::count(buffer, buffer + m_file.gcount(), '\n');
-            if (m_file.eof())
-                break;
-        }
-        return m_lines;
+    explicit ScriptWriter(const char* path) : m_wanted(path && *path) {
+        if (m_wanted)
+            m_out.open(path);
+    }
+    bool failed() const { return m_wanted && !m_out; }
+    void header(int ticks) {
+        if (!m_out.is_open())
+            return;
+        m_out << "# " << ticks / kTicksPerMinute << " minutes of play by bench_endurance's player\n"
+              << "# wingbeat --ticks " << ticks << " --clock " << static_cast<long>(kClockStartSec)
+              << " --data-dir EMPTY --input THIS\n";
+    }
+    void move(long tick, const endurance::Move& move) {
+        if (!m_out.is_open())
+            return;
+        if (move.button.empty())
+            m_out << tick << " tap " << move.at.x << ' ' << move.at.y << '\n';
+        else
+            m_out << tick << " press " << move.button << '\n';
     }
 
   private:
-    std::string m_path;
-    std::ifstream m_file;
-    long m_lines = 0;
+    bool m_wanted;
+    std::ofstream m_out;
 };
 
-struct Sample {
-    long tick;
-    long residentKb;
-};
-
-void BM_TenMinutesOfPlayWithGameOversAndRetries(benchmark::State& state) {
+void BM_MinutesOfPlayDrawingEveryFrame(benchmark::State& state) {
+    const int ticks = minutesToPlay() * kTicksPerMinute;
     std::string folder = (fs::temp_directory_path() / "bench-endurance-XXXXXX").string();
     if (!mkdtemp(folder.data())) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string script = folder + "/taps.input", trace = folder + "/trace.jsonl";
-    {
-        std::ofstream taps(script);
-        for (int tick = kFirstTapTick; tick < kTicks; tick += kTapEveryTicks)
-            taps << tick << " tap " << kRetryX << ' ' << kRetryY << '\n';
-    }
-    double peakMb = 0, growthMb = 0, gameOvers = 0, seconds = 0;
+    ScriptWriter script(std::getenv("WINGBEAT_ENDURANCE_INPUT"));
+    script.header(ticks);
+    endurance::Player player;
+    long firstMinuteKb = 0, lastMinuteKb = 0;
+    double seconds = 0;
     for (auto _ : state) {
-        std::vector<std::string> arguments = {BENCH_RUNNER, "--headless",
-                                              "--ticks",    std::to_string(kTicks),
-                                              "--data-dir", folder + "/data",
-                                              "--input",    script,
-                                              "--trace",    trace,
-                                              "--clock",    "1700000000"};
-        std::vector<char*> argv;
-        for (auto& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        const auto begin = std::chrono::steady_clock::now();
-        const int started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        if (started != 0) {
-            state.SkipWithError("the runner did not start");
+        const stage::Size canvas = stage::Engine::shared().designSize();
+        std::unique_ptr<stage::SdlRenderer> target = stage::SdlRenderer::createOffscreen(
+            static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+        if (!target) {
+            state.SkipWithError("no offscreen renderer");
             break;
         }
-        TraceFollower follower(trace);
-        std::vector<Sample> samples;
-        int status = 0;
-        rusage usage{};
-        while (wait4(child, &status, WNOHANG, &usage) == 0) {
-            const long kb = residentKb(child);
-            if (kb > 0)
-                samples.push_back({follower.ticks(), kb});
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        wingbeat::HostOptions options;
+        options.resourceRoot = WINGBEAT_PACKAGE_DIR;
+        options.dataDir = folder + "/data";
+        options.clockSec = kClockStartSec;
+        wingbeat::SessionSetup setup;
+        setup.framePx = canvas;
+        setup.frameTarget = target.get();
+        setup.scripted = true;
+        wingbeat::HostSession session;
+        if (session.start(options, setup) != wingbeat::kExitOk) {
+            state.SkipWithError(session.error().c_str());
+            break;
+        }
+        stage::HostRuntime& runtime = session.runtime();
+        const auto begin = std::chrono::steady_clock::now();
+        std::optional<stage::Vec2> releaseDue;
+        for (long tick = 0; tick < ticks; ++tick) {
+            if (releaseDue)
+                runtime.touch(kFingerId, stage::TouchPhase::Ended, *releaseDue);
+            releaseDue.reset();
+            if (std::optional<endurance::Move> move = player.next()) {
+                runtime.touch(kFingerId, stage::TouchPhase::Began, move->at);
+                releaseDue = move->at;
+                script.move(tick, *move);
+            }
+            // As the runner does: whatever the store owes the game arrives before the tick.
+            if (!session.waitForStore()) {
+                state.SkipWithError("the host's store did not answer");
+                break;
+            }
+            runtime.frame(stage::FrameDrawing::Draw);
+            if (tick == kTicksPerMinute)
+                firstMinuteKb = residentKb();
+            else if (tick >= ticks - kTicksPerMinute && tick % 60 == 0)
+                lastMinuteKb = std::max(lastMinuteKb, residentKb());
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the runner failed");
-            break;
-        }
-        // The end of the first minute, against the largest size seen in the last one.
-        long firstMinuteKb = 0, lastMinuteKb = 0;
-        for (const Sample& s : samples) {
-            if (s.tick <= kMinuteTicks)
-                firstMinuteKb = s.residentKb;
-            if (s.tick >= kTicks - kMinuteTicks)
-                lastMinuteKb = std::max(lastMinuteKb, s.residentKb);
-        }
-        peakMb = usage.ru_maxrss / 1024.0;
-        growthMb =
-            firstMinuteKb > 0 && lastMinuteKb > 0 ? (lastMinuteKb - firstMinuteKb) / 1024.0 : -1;
-        std::ifstream lines(trace);
-        std::string line;
-        gameOvers = 0;
-        while (std::getline(lines, line))
-            gameOvers += line.find("read:Box_GameEnd.ccbi") != std::string::npos;
         state.SetIterationTime(seconds);
+        if (session.stop() != wingbeat::kExitOk)
+            state.SkipWithError("the settings did not reach the disk");
     }
-    state.counters["peak_MB"] = peakMb;
-    state.counters["growth_MB"] = growthMb;
-    state.counters["game_overs"] = gameOvers;
-    state.counters["ticks_per_second"] = seconds > 0 ? kTicks / seconds : 0;
+    if (script.failed())
+        state.SkipWithError("the input script could not be written");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = usage.ru_maxrss / 1024.0;
+    state.counters["growth_MB"] = (lastMinuteKb - firstMinuteKb) / 1024.0;
+    state.counters["ticks_per_second"] = seconds > 0 ? ticks / seconds : 0;
+    state.counters["flaps"] = static_cast<double>(player.flaps());
+    state.counters["continues"] = static_cast<double>(player.continues());
+    state.counters["retries"] = static_cast<double>(player.retries());
+    state.counters["best_score"] = player.bestScore();
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }
-BENCHMARK(BM_TenMinutesOfPlayWithGameOversAndRetries)
+BENCHMARK(BM_MinutesOfPlayDrawingEveryFrame)
     ->Unit(benchmark::kSecond)
     ->UseManualTime()
     ->Iterations(1);

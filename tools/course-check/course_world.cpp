@@ -14,6 +14,7 @@
 #include "Classes/game/Bird.h"
 #include "Classes/game/GameView.h"
 #include "Classes/game/Pillar.h"
+#include "Classes/game/PillarGeometry.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
@@ -188,36 +189,11 @@ bool CourseWorld::withinReach(const Pillar& pillar) const {
 }
 
 bool CourseWorld::behindBird(const Pillar& pillar) const {
-    const float left = birdX() - birdRadius();
-    for (const auto& [name, sprite] : pillar.m_childSprites) {
-        if (pillar.position().x + sprite->position().x + sprite->size().width / 2 >= left)
-            return false;
-    }
-    return true;
+    return pillarRightEdge(pillar) < birdX() - birdRadius();
 }
 
 float CourseWorld::gapCentre(const Pillar& pillar) const {
-    std::vector<std::pair<float, float>> solid;  // bottom and top of each sprite
-    for (const auto& [name, sprite] : pillar.m_childSprites) {
-        const float centre = pillar.position().y + sprite->position().y;
-        const float half = sprite->size().height / 2;
-        solid.emplace_back(centre - half, centre + half);
-    }
-    std::sort(solid.begin(), solid.end());
-    const float top = stage::Engine::shared().visibleSize().height;
-    float freeFrom = 0, bestFrom = freeFrom, bestTo = freeFrom;
-    for (const auto& [bottom, topOfSprite] : solid) {
-        if (bottom > freeFrom && std::min(bottom, top) - freeFrom > bestTo - bestFrom) {
-            bestFrom = freeFrom;
-            bestTo = std::min(bottom, top);
-        }
-        freeFrom = std::max(freeFrom, topOfSprite);
-    }
-    if (top - freeFrom > bestTo - bestFrom) {
-        bestFrom = freeFrom;
-        bestTo = top;
-    }
-    return (bestFrom + bestTo) / 2;
+    return pillarGapCentre(pillar, stage::Engine::shared().visibleSize().height);
 }
 
 }  // namespace coursecheck
