@@ -8,7 +8,7 @@
 namespace endurance {
 namespace {
 
-// The game-over panel's buttons a player presses (scenes/ui/Box_GameEnd.json).
+// The game-over panel's buttons a player presses (Resources/scenes/ui/Box_GameEnd.json).
 constexpr char kContinueButton[] = "UseItem@continue;playAnimation@Close";
 constexpr char kRetryButton[] = "playAnimation@Close";
 // The panel rises for 0.55 s; a player reads the score before pressing, ticks.
