@@ -1,18 +1,22 @@
-// The flow's two speed goals:
+// The start-up and flow speed goals:
 //  - from the application's launch to the start screen's first drawn frame (launch, one tick,
 //    the frame drawn offscreen; caches and settings fresh each time): goal ≤ 200 ms;
 //  - a headless run of the flow's input script (start screen, loading, five deaths, a purchase,
 //    the story) without screenshots, process start included: goal ≥ 20,000 ticks a second;
 //  - a headless run of one tick, process start included: goal ≤ 80 ms;
-//  - under a display, the window's start-up against a plain SDL2 program: goal ≤ 1.3×.
+//  - under a display, the window's start-up to its first presented frame against a plain SDL2
+//    program: goal ≤ 1.3×.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -162,36 +166,113 @@ void BM_HeadlessLaunchToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessLaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// One window program's start-up, both whole processes timed from the moment they are spawned:
+// when its first frame was presented (reported by the preloaded probe) and when it had exited.
+struct WindowStartUp {
+    bool ok = false;
+    double firstPresentSec = 0;
+    double processSec = 0;
+};
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+WindowStartUp timeWindowStartUp(const std::string& program, std::vector<std::string> arguments) {
+    WindowStartUp timed;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return timed;
+    // The child's end, kept open across exec under a fixed number the probe is told.
+    constexpr int kProbeFd = 3;
+    std::vector<std::string> environment = {std::string("LD_PRELOAD=") + BENCH_FIRST_PRESENT_PROBE,
+                                            "BENCH_FIRST_PRESENT_FD=" + std::to_string(kProbeFd)};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "LD_PRELOAD=", 11) != 0)
+            environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, report[1], kProbeFd);
+    pid_t child = 0;
+    const std::int64_t spawnedNs = monotonicNs();
+    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(report[1]);
+    if (started != 0) {
+        close(report[0]);
+        return timed;
+    }
+    // One line, written by the probe at the first present; end of file when there was none.
+    char line[32] = {};
+    std::size_t length = 0;
+    while (length + 1 < sizeof line) {
+        const ssize_t got = read(report[0], line + length, sizeof line - 1 - length);
+        if (got <= 0 || std::memchr(line + length, '\n', static_cast<std::size_t>(got)))
+            break;
+        length += static_cast<std::size_t>(got);
+    }
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::int64_t exitedNs = monotonicNs();
+    const long long presentedNs = std::atoll(line);
+    timed.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && presentedNs > spawnedNs;
+    timed.firstPresentSec = static_cast<double>(presentedNs - spawnedNs) / 1e9;
+    timed.processSec = static_cast<double>(exitedNs - spawnedNs) / 1e9;
+    return timed;
+}
+
 // Under a display (Xvfb): the game's window from process start to its first presented frame
-// and exit (one tick, a fresh installation), beside a plain SDL2 program that opens the same
-// 640×1136 software window, draws the start screen's three pictures once and exits; run in
-// pairs, both whole processes. Counters: "game_ms", "direct_ms", "ratio".
+// (one tick, a fresh installation), beside a plain SDL2 program that opens the same 640×1136
+// software window, draws the start screen's three pictures once and exits; run in pairs. A
+// preloaded probe reports each program's first SDL_RenderPresent. The iteration time is the
+// game's first present; counters "game_ms" / "direct_ms" / "ratio" compare the first presents,
+// "game_exit_ms" / "direct_exit_ms" the whole processes (the game also saves its settings and
+// closes its sound device on the way out).
 void BM_WindowLaunchToFirstPresentedFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under Xvfb)");
         return;
     }
     const std::string dataRoot = freshFolder("bench-window-first-frame");
-    double gameSeconds = 0, directSeconds = 0;
+    WindowStartUp gameSum, directSum;
     int run = 0;
     for (auto _ : state) {
-        const double game = secondsToRun(
+        const WindowStartUp game = timeWindowStartUp(
             BENCH_RUNNER, {"--ticks", "1", "--window-size", "640x1136", "--data-dir",
                            dataRoot + "/" + std::to_string(run++), "--clock", "1700000000"});
-        const double direct = secondsToRun(BENCH_DIRECT_FIRST_FRAME,
-                                           {std::string(BENCH_PACKAGE_DIR) + "/spriteBuilder"});
-        if (game < 0 || direct < 0) {
-            state.SkipWithError("a program failed");
+        const WindowStartUp direct = timeWindowStartUp(
+            BENCH_DIRECT_FIRST_FRAME, {std::string(BENCH_PACKAGE_DIR) + "/spriteBuilder"});
+        if (!game.ok || !direct.ok) {
+            state.SkipWithError("a program failed or presented nothing");
             break;
         }
-        gameSeconds += game;
-        directSeconds += direct;
-        state.SetIterationTime(game);
+        for (auto [sum, one] : {std::pair{&gameSum, &game}, std::pair{&directSum, &direct}}) {
+            sum->firstPresentSec += one->firstPresentSec;
+            sum->processSec += one->processSec;
+        }
+        state.SetIterationTime(game.firstPresentSec);
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["game_ms"] = gameSeconds / runs * 1e3;
-    state.counters["direct_ms"] = directSeconds / runs * 1e3;
-    state.counters["ratio"] = directSeconds > 0 ? gameSeconds / directSeconds : 0;
+    state.counters["game_ms"] = gameSum.firstPresentSec / runs * 1e3;
+    state.counters["direct_ms"] = directSum.firstPresentSec / runs * 1e3;
+    state.counters["ratio"] =
+        directSum.firstPresentSec > 0 ? gameSum.firstPresentSec / directSum.firstPresentSec : 0;
+    state.counters["game_exit_ms"] = gameSum.processSec / runs * 1e3;
+    state.counters["direct_exit_ms"] = directSum.processSec / runs * 1e3;
     std::error_code ignored;
     fs::remove_all(dataRoot, ignored);
 }
