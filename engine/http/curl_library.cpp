@@ -41,6 +41,7 @@ const CurlFunctions* CurlLibrary::load() {
     std::call_once(m_once, [this] {
         open();
         if (!m_loadError.empty()) {
+            m_functions = {};
             m_handle.reset();
             logError("http: %s", m_loadError.c_str());
         }
