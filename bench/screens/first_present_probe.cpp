@@ -24,8 +24,9 @@ void reportFirstPresent() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char line[32];
-    const int length = std::snprintf(line, sizeof line, "%lld\n",
-                                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    const int length =
+        std::snprintf(line, sizeof line, "%lld\n",
+                      static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     if (length > 0 && write(std::atoi(descriptor), line, static_cast<std::size_t>(length)) < 0)
         std::perror("first present probe");
 }

@@ -95,24 +95,38 @@ void BM_LaunchToTheStartScreensFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToTheStartScreensFirstDrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs `program` with `arguments`; its exit status, or -1 when it could not start.
-int runProgram(const std::string& program, std::vector<std::string> arguments) {
+// Starts `program` with `arguments` and the environment `envp` (null-terminated), its output
+// and errors going nowhere; `keepFd`, when not negative, becomes the child's descriptor
+// `keepFdAs`. The child's id, or -1 when it could not start.
+pid_t spawnQuiet(const std::string& program, std::vector<std::string> arguments, char** envp,
+                 int keepFd = -1, int keepFdAs = -1) {
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (keepFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, keepFd, keepFdAs);
     pid_t child = 0;
-    const int started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (started != 0)
-        return -1;
+    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    return started == 0 ? child : -1;
+}
+
+// Whether the child ended with exit status 0, once it has ended.
+bool exitedCleanly(pid_t child) {
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs `program` with `arguments` to its end; whether it started and exited with status 0.
+bool runsCleanly(const std::string& program, std::vector<std::string> arguments) {
+    const pid_t child = spawnQuiet(program, std::move(arguments), environ);
+    return child >= 0 && exitedCleanly(child);
 }
 
 void BM_HeadlessFlowWithoutScreenshots(benchmark::State& state) {
@@ -121,11 +135,11 @@ void BM_HeadlessFlowWithoutScreenshots(benchmark::State& state) {
     for (auto _ : state) {
         const std::string dataDir = dataRoot + "/" + std::to_string(run++);
         const auto begin = std::chrono::steady_clock::now();
-        const int status = runProgram(
+        const bool ran = runsCleanly(
             BENCH_RUNNER, {"--headless", "--ticks", std::to_string(kFlowTicks), "--data-dir",
                            dataDir, "--input", BENCH_FLOW_INPUT, "--clock", "1700000000"});
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-        if (status != 0) {
+        if (!ran) {
             state.SkipWithError("the runner failed");
             break;
         }
@@ -141,9 +155,9 @@ BENCHMARK(BM_HeadlessFlowWithoutScreenshots)->Unit(benchmark::kMillisecond)->Use
 
 double secondsToRun(const std::string& program, std::vector<std::string> arguments) {
     const auto begin = std::chrono::steady_clock::now();
-    const int status = runProgram(program, std::move(arguments));
+    const bool ran = runsCleanly(program, std::move(arguments));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-    return status == 0 ? took.count() : -1;
+    return ran ? took.count() : -1;
 }
 
 // The whole process of a headless run of one tick from a fresh installation: start, launch,
@@ -196,22 +210,10 @@ WindowStartUp timeWindowStartUp(const std::string& program, std::vector<std::str
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    arguments.insert(arguments.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, report[1], kProbeFd);
-    pid_t child = 0;
     const std::int64_t spawnedNs = monotonicNs();
-    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = spawnQuiet(program, std::move(arguments), envp.data(), report[1], kProbeFd);
     close(report[1]);
-    if (started != 0) {
+    if (child < 0) {
         close(report[0]);
         return timed;
     }
@@ -225,11 +227,10 @@ WindowStartUp timeWindowStartUp(const std::string& program, std::vector<std::str
         length += static_cast<std::size_t>(got);
     }
     close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const bool cleanExit = exitedCleanly(child);
     const std::int64_t exitedNs = monotonicNs();
     const long long presentedNs = std::atoll(line);
-    timed.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && presentedNs > spawnedNs;
+    timed.ok = cleanExit && presentedNs > spawnedNs;
     timed.firstPresentSec = static_cast<double>(presentedNs - spawnedNs) / 1e9;
     timed.processSec = static_cast<double>(exitedNs - spawnedNs) / 1e9;
     return timed;
