@@ -7,16 +7,16 @@
 #endif
 
 namespace stage {
-namespace {
 
-// The C library's own starting threshold; setting it also stops the library from moving it.
-constexpr int kMappedFromBytes = 128 * 1024;
-
-}  // namespace
-
-void keepPixelBuffersOutOfTheHeap() {
+void keepPixelBuffersInOneHeap() {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, kMappedFromBytes);
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+void returnFreedPixelMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
 #endif
 }
 

@@ -1,16 +1,19 @@
-// Pixel buffers of a sheet's size (decoded images, the renderers' copies of them) are taken from
-// the system and handed back to it when freed, whichever thread frees them.
+// Where pixel buffers live, so that a freed sheet's pages go back to the system.
 //
-// Left alone, the C library raises the size from which it maps a buffer of its own to the
-// largest buffer freed so far, and from then on serves such buffers from its heaps, which keep
-// their pages: a window run held a decoded sky sheet's 12 MB for good in the heap of the thread
-// that had decoded it, beside the renderer's copy. Holding the threshold where it starts keeps
-// every buffer of 128 KiB or more out of the heaps.
+// Every thread allocates from the one main heap: a decoded sheet freed on the main thread
+// otherwise stays in the heap of the loader thread that decoded it, whose free top the C
+// library never hands back (a window run held a sky sheet's 12 MB there for good). After a
+// sheet's decoded pixels are freed, the free pages of the heap go back to the system. Large
+// buffers are not simply mapped from the system one by one: SDL's software renderer makes a
+// window-sized scratch picture for every scaled copy that reaches past the window's edge, in
+// every frame, and a fresh mapping would be faulted in again each time.
 #pragma once
 
 namespace stage {
 
 // Idempotent; every renderer calls it as it is made, before any pixels are decoded for it.
-void keepPixelBuffersOutOfTheHeap();
+void keepPixelBuffersInOneHeap();
+// Hands the heap's free pages back to the system; after a sheet's pixels are freed.
+void returnFreedPixelMemory();
 
 }  // namespace stage

@@ -118,7 +118,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heigh
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface)
     : m_renderer(renderer), m_offscreenSurface(offscreenSurface) {
-    keepPixelBuffersOutOfTheHeap();
+    keepPixelBuffersInOneHeap();
     s_live.push_back(this);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_canvasToPixels = canvasToPixels();

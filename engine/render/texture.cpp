@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/imageheader/png_header.h"
+#include "engine/render/pixel_memory.h"
 #include "engine/render/sdl_renderer.h"
 
 namespace stage {
@@ -154,8 +155,10 @@ SDL_Texture* Texture::copyFor(SdlRenderer& renderer, CopyKind kind) {
     m_copies.push_back({&renderer, kind, made});
     renderer.noteTextureCopy(this);
     // The renderer holds the pixels now; a file's bytes can make them again for another copy.
-    if (!m_encoded.empty())
+    if (!m_encoded.empty() && m_pixels) {
         m_pixels.reset();
+        returnFreedPixelMemory();
+    }
     return made;
 }
 
