@@ -2,8 +2,8 @@
 # Ten minutes of bench_endurance's player in a software window, as the player sees it: the
 # benchmark plays ten minutes and writes what its player did as an input script, then `wingbeat`
 # plays that script in a window, in real time, from a fresh installation (a scripted run: the
-# same game tick for tick). Prints the window's peak resident size (/usr/bin/time) and its
-# resident size at the end of the first minute against the largest in the last minute.
+# same game tick for tick). Prints the window's peak resident size (/usr/bin/time) and the
+# largest resident size of the first minute against the largest of the last minute.
 #
 #   DISPLAY=:74 bench/endurance/window_run.sh [BUILD_DIR] [MINUTES]
 #
@@ -44,15 +44,18 @@ done
 wait "$timer" || { cat "$work/stderr.txt" >&2; exit 1; }
 
 grep -E "best_score|growth" "$work/bench.txt" | sed 's/^/benchmark: /'
+# Growth compares the largest sample of the first minute with the largest of the last. A single
+# sample can fall just after the heap handed its free pages back (after a texture upload), pages
+# the next frames take again (about 1.2 MB in a 576x1024 window).
 awk -v minute="$ticks_per_minute" -v ticks="$ticks" '
-  $1 <= minute { first = $2 }
+  $1 <= minute && $2 > first { first = $2 }
   $1 >= ticks - minute && $2 > last { last = $2 }
   $2 > most { most = $2 }
-  { at[int($1 / minute)] = $2 }
+  { m = int($1 / minute); if ($2 > top[m]) top[m] = $2 }
   END { printf "window: first minute %.1f MB, last minute %.1f MB, growth %.2f MB\n",
                first / 1024, last / 1024, (last - first) / 1024
-        printf "window: largest sample %.1f MB; at the end of each minute (MB):", most / 1024
-        for (m = 0; m < ticks / minute; ++m) if (m in at) printf " %.1f", at[m] / 1024
+        printf "window: largest sample %.1f MB; the largest of each minute (MB):", most / 1024
+        for (m = 0; m < ticks / minute; ++m) if (m in top) printf " %.1f", top[m] / 1024
         printf "\n" }' "$work/samples.txt"
 awk -F: '/Maximum resident/ { printf "window: peak %.1f MB\n", $2 / 1024 }
          /Elapsed/ { sub(/.*\): */, ""); print "window: wall time " $0 }' "$work/time.txt"
