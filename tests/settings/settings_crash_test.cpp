@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -90,6 +91,32 @@ std::string integrityCheck(const std::string& path) {
     return reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
 }
 
+// A writer child, killed: the read end of the pipe it reported on, and how it ended.
+struct KilledWriter {
+    int reportFd = -1;
+    int status = 0;
+};
+
+// Forks a child that runs `writer(reportFd)`, lets it run for `life`, kills it and reaps it.
+// The caller reads the report and closes `killed.reportFd`.
+void runWriterAndKill(const std::function<void(int)>& writer, std::chrono::microseconds life,
+                      KilledWriter& killed) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(pipeFds[0]);
+        writer(pipeFds[1]);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::this_thread::sleep_for(life);
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, &killed.status, 0), child);
+    killed.reportFd = pipeFds[0];
+}
+
 TEST(SettingsCrashTest, WriterKilledAtRandomMomentsNeverCorruptsTheFileOrLosesAFlushedBurst) {
     ScratchDirectory dir;
     const unsigned seed = std::random_device{}();
@@ -100,23 +127,15 @@ TEST(SettingsCrashTest, WriterKilledAtRandomMomentsNeverCorruptsTheFileOrLosesAF
 
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            close(pipeFds[0]);
-            writeBurstsUntilKilled(dir.str(), pipeFds[1]);
-        }
-        close(pipeFds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(lifeMicroseconds(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited by itself with " << WEXITSTATUS(status);
+        KilledWriter killed;
+        ASSERT_NO_FATAL_FAILURE(
+            runWriterAndKill([&dir](int reportFd) { writeBurstsUntilKilled(dir.str(), reportFd); },
+                             std::chrono::microseconds(lifeMicroseconds(random)), killed));
+        ASSERT_TRUE(WIFSIGNALED(killed.status))
+            << "writer exited by itself with " << WEXITSTATUS(killed.status);
         // A writer killed before its first report may still have completed one flush.
-        const int completed = std::max(lastReportedFlush(pipeFds[0]), flushesSeen);
-        close(pipeFds[0]);
+        const int completed = std::max(lastReportedFlush(killed.reportFd), flushesSeen);
+        close(killed.reportFd);
 
         CapturedErrors errors;
         {
@@ -155,26 +174,19 @@ TEST(SettingsCrashTest, WriterKilledWhileMakingANewStoreLeavesNoFileOrAWholeOne)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         ScratchDirectory dir;
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            close(pipeFds[0]);
-            SettingsStore store;
-            const bool opened = store.open(dir.str());
-            store.setInt(kSequenceKey, 1);
-            const char saved = opened && store.flush();
-            _exit(write(pipeFds[1], &saved, 1) == 1 ? 0 : 4);
-        }
-        close(pipeFds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(lifeMicroseconds(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        KilledWriter killed;
+        ASSERT_NO_FATAL_FAILURE(runWriterAndKill(
+            [&dir](int reportFd) {
+                SettingsStore store;
+                const bool opened = store.open(dir.str());
+                store.setInt(kSequenceKey, 1);
+                const char saved = opened && store.flush();
+                _exit(write(reportFd, &saved, 1) == 1 ? 0 : 4);
+            },
+            std::chrono::microseconds(lifeMicroseconds(random)), killed));
         char saved = 0;
-        const bool reported = read(pipeFds[0], &saved, 1) == 1;
-        close(pipeFds[0]);
+        const bool reported = read(killed.reportFd, &saved, 1) == 1;
+        close(killed.reportFd);
         ASSERT_TRUE(!reported || saved) << "the writer could not save";
 
         CapturedErrors errors;
