@@ -1,7 +1,10 @@
 #include "hosts/desktop/host_options.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/files/bounded_file.h"
 #include "hosts/desktop/input_limits.h"
@@ -44,6 +47,41 @@ TickOutput readTickOutput(const std::string& option, const std::string& value) {
     TickOutput output{*tick, value.substr(colon + 1)};
     requireWritableFileAt(option, output.path);
     return output;
+}
+
+// Whether `output` is the same file as `input`: the same device and inode, so a symlink or a hard
+// link under another name counts too. An output that does not exist yet is no file at all.
+bool isSameFile(const std::string& input, const std::string& output) {
+    struct stat inputStat{};
+    struct stat outputStat{};
+    return ::stat(input.c_str(), &inputStat) == 0 && ::stat(output.c_str(), &outputStat) == 0 &&
+           inputStat.st_dev == outputStat.st_dev && inputStat.st_ino == outputStat.st_ino;
+}
+
+// A run writes its outputs over whatever their files hold: one that is the input script would
+// destroy the script it is playing (a recording's bug report, say).
+void refuseOutputsOverTheInput(const HostOptions& options) {
+    if (options.inputPath.empty())
+        return;
+    std::vector<std::pair<const char*, std::string>> outputs = {
+        {"--record", options.recordPath},
+        {"--trace", options.tracePath},
+        {"--log-file", options.logFilePath},
+    };
+    const std::pair<const char*, const std::vector<TickOutput>*> tickOutputs[] = {
+        {"--screenshot", &options.screenshots},
+        {"--dump-scene", &options.sceneDumps},
+        {"--window-screenshot", &options.windowScreenshots},
+    };
+    for (const auto& [option, list] : tickOutputs) {
+        for (const TickOutput& output : *list) outputs.emplace_back(option, output.path);
+    }
+    for (const auto& [option, path] : outputs) {
+        if (!path.empty() && isSameFile(options.inputPath, path)) {
+            throw OptionError{std::string(option) + " " + path + ": is the --input script " +
+                              options.inputPath + " itself, which it would overwrite"};
+        }
+    }
 }
 
 HostOptions parse(int argc, const char* const* argv, const std::string& defaultResourceRoot) {
@@ -148,6 +186,7 @@ HostOptions parse(int argc, const char* const* argv, const std::string& defaultR
         if (!problem.empty())
             throw OptionError{"--input " + options.inputPath + ": " + problem};
     }
+    refuseOutputsOverTheInput(options);
     if (!options.dataDir.empty()) {
         fs::create_directories(options.dataDir, error);
         if (!fs::is_directory(options.dataDir, error)) {

@@ -101,6 +101,37 @@ TEST_F(HostOptionsTest, TheUsageNamesEveryOption) {
     }
 }
 
+// An output that is the input script, under its own name or another, would overwrite the script
+// the run plays: refused before anything is written.
+TEST_F(HostOptionsTest, NoOutputMayBeTheInputScriptUnderAnyName) {
+    const std::string script = "60 tap 320 568\n";
+    const fs::path input = write("bug.input", script);
+    fs::create_symlink(input, path("link.input"));
+    fs::create_hard_link(input, path("hard.input"));
+    const std::string sameNames[] = {input.string(), (dir / "." / "bug.input").string(),
+                                     path("link.input").string(), path("hard.input").string()};
+    for (const std::string& same : sameNames) {
+        for (const char* option : {"--record", "--trace", "--log-file"}) {
+            const ParsedOptions parsed = parse({"--input", input.string(), option, same});
+            EXPECT_FALSE(parsed.options) << option << " " << same;
+            EXPECT_NE(parsed.error.find("is the --input script"), std::string::npos)
+                << parsed.error;
+        }
+        const ParsedOptions dump =
+            parse({"--input", input.string(), "--dump-scene", "1:" + same});
+        EXPECT_FALSE(dump.options) << same;
+    }
+    // Through the link the other way round, too.
+    EXPECT_FALSE(parse({"--input", path("link.input").string(), "--record", input.string()})
+                     .options);
+    EXPECT_EQ(testing::readFile(input), script);
+
+    write("other.input", script);
+    const ParsedOptions apart =
+        parse({"--input", input.string(), "--record", path("other.input").string()});
+    EXPECT_TRUE(apart.options) << apart.error;
+}
+
 struct BadOptionCase {
     const char* what;
     std::vector<std::string> args;  // "DIR" stands for the test's folder
