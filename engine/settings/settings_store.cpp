@@ -466,6 +466,7 @@ bool SettingsStore::open(const std::string& directory) {
     close();
     m_opened = true;
     m_directory = directory;
+    m_holder.clear();
     m_access = SettingsAccess::InMemory;
     m_problem = SettingsProblem::Unusable;
     if (directory.empty()) {
@@ -487,11 +488,12 @@ bool SettingsStore::open(const std::string& directory) {
     std::string owner;
     m_lock = std::make_unique<SettingsInstanceLock>(directory, claim, owner);
     if (claim == SettingsInstanceLock::Outcome::HeldElsewhere) {
+        // Not logged: the caller decides between refusing to start (the game's hosts) and going
+        // on in memory, and says which in its own one line.
         m_lock.reset();
         m_access = SettingsAccess::InUse;
         m_problem = SettingsProblem::InUse;
-        logError("settings: %s is in use by another running copy of the game (process %s); %s",
-                 directory.c_str(), owner.empty() ? "unknown" : owner.c_str(), kInMemory);
+        m_holder = owner;
         return false;
     }
 

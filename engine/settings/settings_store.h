@@ -15,8 +15,8 @@
 // cases every flush reports false. Each such failure logs one line with the path.
 //
 // One process at a time: an open store holds the lock file "settings.lock" beside the database,
-// and a store of another process on the same directory is refused (InUse) instead of
-// fighting over the file. A flush that meets another writer's lock waits for it, a bounded
+// and a store of another process on the same directory is refused (InUse, not logged: the
+// caller says whether it stops) instead of fighting over the file. A flush that meets another writer's lock waits for it, a bounded
 // number of times; one that still fails keeps its values for the next flush and for close(),
 // which waits longer and logs one line naming the cause when even that fails.
 //
@@ -71,8 +71,12 @@ class SettingsStore {
     // or write reopens the same directory.
     bool close();
 
-    // What the last open() found (ReadWrite before the first one).
+    // What the last open() found (ReadWrite before the first one). InUse is the one outcome
+    // open() does not log: the caller says in its own line whether it stops or goes on.
     SettingsAccess access() const { return m_access; }
+    // The process id of the store that holds the directory when access() is InUse, as its lock
+    // file names it; empty when unknown or not InUse.
+    const std::string& holderProcess() const { return m_holder; }
     // Why the last flush, or open(), could not save; None after a flush that succeeded.
     SettingsProblem problem() const { return m_problem; }
     // The words the log lines use for `problem` ("the disk is full", ...).
@@ -125,6 +129,7 @@ class SettingsStore {
 
     std::string m_directory;
     std::string m_path;
+    std::string m_holder;  // the process id in the lock file of a directory InUse
     bool m_opened = false;                         // open() ran since construction or close()
     std::unique_ptr<SettingsDatabase> m_database;  // null while working in memory
     std::unique_ptr<SettingsInstanceLock> m_lock;  // held while the directory is ours

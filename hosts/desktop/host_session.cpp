@@ -75,9 +75,7 @@ ExitCode HostSession::start(const HostOptions& options, const SessionSetup& setu
             return kExitOk;
         case stage::StartResult::SettingsInUse:
             // Never shared: progress would be lost to whichever copy saves last.
-            m_error = "the data folder " + dataDir +
-                      " is in use by another running copy of the game: quit that one first, "
-                      "or give another --data-dir";
+            m_error = m_runtime.error() + ": quit that one first, or give another --data-dir";
             return kExitFailed;
         case stage::StartResult::SettingsUnwritable:
             m_error = "--data-dir " + dataDir + ": the settings store cannot be written there";

@@ -4,6 +4,8 @@
 // when pressed, a hidden button "demo@hidden",
 // records "demo:purchase(JSON)" for
 // each purchase result, and adds {"demo": {"clock", "ticks"}} to every trace line.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -147,7 +149,12 @@ TEST_F(HeadlessRunnerTest, ASecondCopyOnTheSameDataFolderRefusesToStartAndSaysWh
     ASSERT_TRUE(first.open(path("data").string()));
     const HostRun run = runScript("3 press demo@flap\n", 10);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.errors.find("in use by another running copy"), std::string::npos) << run.errors;
+    // One line, and none that says the run goes on with its settings in memory.
+    const std::vector<std::string> lines = testing::linesOf(run.errors);
+    ASSERT_EQ(lines.size(), 1u) << run.errors;
+    EXPECT_NE(lines[0].find("in use by another running copy"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("(process " + std::to_string(::getpid()) + ")"), std::string::npos)
+        << lines[0];
     EXPECT_EQ(first.getInt("demo_flaps"), 0);
 }
 

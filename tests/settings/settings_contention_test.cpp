@@ -156,7 +156,7 @@ TEST(SettingsContentionTest, AFinalFlushThatFailsReportsItAndLogsOneLineNamingTh
     other.unlock();
 }
 
-TEST(SettingsContentionTest, ASecondCopyOnTheSameFolderIsToldItIsInUseAndTouchesNothing) {
+TEST(SettingsContentionTest, ASecondCopyOnTheSameFolderIsToldWhoHoldsItAndTouchesNothing) {
     ScratchDirectory dir;
     int ready[2];
     int done[2];
@@ -184,11 +184,9 @@ TEST(SettingsContentionTest, ASecondCopyOnTheSameFolderIsToldItIsInUseAndTouches
         SettingsStore second;
         EXPECT_FALSE(second.open(dir.str()));
         EXPECT_EQ(second.access(), SettingsAccess::InUse);
-        ASSERT_EQ(errors.lines.size(), 1u);
-        EXPECT_NE(errors.lines[0].find("in use by another running copy"), std::string::npos)
-            << errors.lines[0];
-        EXPECT_NE(errors.lines[0].find(std::to_string(first)), std::string::npos)
-            << errors.lines[0];
+        EXPECT_EQ(second.holderProcess(), std::to_string(first));
+        EXPECT_TRUE(errors.lines.empty()) << "the caller says whether it stops or goes on: "
+                                          << errors.lines.front();
         EXPECT_EQ(second.getInt("m_BestScore"), 0) << "the first copy's file is not read";
         second.setInt("m_BestScore", 3);
         EXPECT_FALSE(second.flush());
