@@ -12,10 +12,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" ||
   { cat "$scratch/install.log"; fail "cmake --install"; }
-while read -r file; do
-  [[ -z $file || $file == \#* ]] && continue
+while read -r _package file; do
+  [[ -z $_package || $_package == \#* ]] && continue
   [[ -f $scratch/prefix/$file ]] || fail "the installation has no $file"
 done <"$here/installed_files.txt"
+# The content is exactly what this build makes: nothing an earlier build left behind.
+diff <(sort "$build/Resources/packaged_files.txt") \
+  <(cd "$scratch/prefix/share/wingbeat/spriteBuilder" && find . -type f | sed 's|^\./||' | sort) ||
+  fail "the installed content differs from the build's list of packaged files"
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$scratch/prefix/share/applications/org.wingbeat.Wingbeat.desktop"
