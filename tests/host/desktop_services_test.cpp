@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <limits>
 #include <optional>
@@ -312,6 +313,35 @@ TEST_F(DesktopServicesTest, AnOrderIsConfirmedByThePlayerAndReportedFromTheStore
         EXPECT_EQ(result, c.reported);
         EXPECT_NE(thread, std::this_thread::get_id());
     }
+}
+
+TEST_F(DesktopServicesTest, AnOfferAnsweredLaterIsReportedWhenThePlayerAnswers) {
+    std::function<void(int)> pendingAnswer;
+    std::promise<std::string> report;
+    DesktopHostOptions chosen = options();
+    chosen.offerProduct = [&pendingAnswer](std::function<void(int)> answer) {
+        pendingAnswer = std::move(answer);
+    };
+    chosen.purchaseReceiver = [&report](std::string result) { report.set_value(result); };
+    auto services = DesktopHostServices::install(chosen);
+    stage::callHostVoid(kHostActivityClass, "createProductOrder");
+    std::future<std::string> reported = report.get_future();
+    ASSERT_TRUE(pendingAnswer);
+    EXPECT_EQ(reported.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    pendingAnswer(2);
+    EXPECT_EQ(reported.get(), R"({"itemCount":2})");
+}
+
+TEST_F(DesktopServicesTest, AHostsOwnOpenerGetsOnlyTheLinksThatPassTheCheck) {
+    std::vector<std::string> opened;
+    DesktopHostOptions chosen = options();
+    chosen.opensLinks = true;
+    chosen.openLink = [&opened](const std::string& url) { opened.push_back(url); };
+    auto services = DesktopHostServices::install(chosen);
+    for (const char* url : {"https://example.org/share", "javascript:alert(1)"})
+        stage::callHostVoidWithString(kHostActivityClass, "requestUrl", url);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/share"});
+    EXPECT_TRUE(started.empty());
 }
 
 TEST_F(DesktopServicesTest, HeadlessRunsBuyTheStoresProductAndInjectedResultsTakeTheStoresPath) {

@@ -190,15 +190,16 @@ struct DesktopHostServices::State {
             stage::logDebug("desktop host: this run opens no links: %s", url.c_str());
             return;
         }
-        options.startProgram({kLinkOpener, url});
+        options.openLink(url);
     }
 
     void placeOrder() {
-        int plays = options.confirmPurchase();
-        if (plays < 0)
-            plays = 0;
-        stage::logDebug("desktop host: sandbox store order for %d plays", plays);
-        store.report("{\"itemCount\":" + std::to_string(plays) + "}");
+        options.offerProduct([this](int plays) {
+            if (plays < 0)
+                plays = 0;
+            stage::logDebug("desktop host: sandbox store order for %d plays", plays);
+            store.report("{\"itemCount\":" + std::to_string(plays) + "}");
+        });
     }
 
     DesktopHostOptions options;
@@ -229,9 +230,19 @@ DesktopHostServices::DesktopHostServices(DesktopHostOptions options)
     }
     if (!chosen.confirmPurchase)
         chosen.confirmPurchase = [] { return stage::kStoreProduct.plays; };
+    if (!chosen.offerProduct) {
+        chosen.offerProduct = [&chosen](const std::function<void(int)>& answer) {
+            answer(chosen.confirmPurchase());
+        };
+    }
     if (!chosen.startProgram) {
         chosen.startProgram = [state = m_state.get()](const std::vector<std::string>& argv) {
             return state->launcher.start(argv);
+        };
+    }
+    if (!chosen.openLink) {
+        chosen.openLink = [&chosen](const std::string& url) {
+            chosen.startProgram({kLinkOpener, url});
         };
     }
     if (chosen.locale.empty())

@@ -1,15 +1,17 @@
 // DesktopHostServices: the host methods of the game's Java host, answered natively for the
 // desktop executable (window and headless runs) by filling the bridge's NativeHostTable.
 //
-//   links        "requestUrl" opens plain http(s) links with xdg-open, started without a shell,
-//                when the host opens links (a window); otherwise (headless runs) nothing is
-//                started and the call stays what the bridge records in the event trace
+//   links        "requestUrl" opens plain http(s) links with xdg-open, started without a shell
+//                (or the host's own opener: a browser's share sheet), when the host opens links
+//                (a window); otherwise (headless runs) nothing is started and the call stays
+//                what the bridge records in the event trace
 //   leaderboard  "addScore" keeps the best ten in DATA_DIR/leaderboard.txt; "showLeaderboard"
 //                presents them
 //   clock        "getInGameTimeSecs": whole seconds of the host clock since install
 //   share data   "loadConfig": the "shareData" object of the host configuration file
-//   store        "createProductOrder": a sandbox store; the player confirms, the result goes to
-//                the purchase receiver from the store's own thread
+//   store        "createProductOrder": a sandbox store; the player confirms (at once, or later
+//                in a page's dialog), the result goes to the purchase receiver from the store's
+//                own thread
 //   the rest     ads are logged and never shown; the device id is made once and kept in
 //                DATA_DIR/device_id; "isZH" follows the locale; no encryption plugin
 //
@@ -44,12 +46,19 @@ struct DesktopHostOptions {
     // that placed the order (the main thread). Default: the store product's plays
     // (engine/host/store_product.h), the headless runs' automatic yes.
     std::function<int()> confirmPurchase;
+    // Offers the store's product to a player who answers later (a page's dialog): `answer`
+    // takes the plays bought, 0 for no, once, on the main thread, while the services exist.
+    // Default: answers confirmPurchase() at once.
+    std::function<void(std::function<void(int plays)> answer)> offerProduct;
     // Receives each purchase result ({"itemCount": N}) on the store's thread: the game's
     // onHostBuyItemResult.
     std::function<void(std::string resultJson)> purchaseReceiver;
-    // True: links go to the system's opener (a window, where a player clicked). False (the
-    // default, and headless runs): no program is ever started.
+    // True: links go to openLink (a window, where a player clicked). False (the default, and
+    // headless runs): no link is opened and no program is ever started.
     bool opensLinks = false;
+    // Opens a link that passed isOpenableWebLink. Default: the system's opener (xdg-open),
+    // started through startProgram.
+    std::function<void(const std::string& url)> openLink;
     // Starts a program from an argument vector, without a shell. Default: a ProgramLauncher,
     // which reaps every child it starts.
     std::function<bool(const std::vector<std::string>& argv)> startProgram;
