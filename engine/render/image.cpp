@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/files/checked_write.h"
 #include "engine/imageheader/png_header.h"
 
 namespace stage {
@@ -59,28 +60,6 @@ SDL_RWops* appendingStream(std::string& bytes) {
         return 0;
     };
     return stream;
-}
-
-// Writes `bytes` to the file at `path`, replacing it; empty on success, else the reason. A
-// regular file left incomplete is removed, so a failure never leaves a file that looks written.
-std::string writeWholeFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return std::strerror(errno);
-    std::string problem;
-    for (std::size_t written = 0; written < bytes.size() && problem.empty();) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno != EINTR)
-            problem = std::strerror(errno);
-        else if (n > 0)
-            written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && problem.empty())
-        problem = std::strerror(errno);
-    struct stat status {};
-    if (!problem.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-        ::unlink(path.c_str());
-    return problem;
 }
 
 }  // namespace
@@ -192,7 +171,7 @@ bool writePng(const Image& image, const std::string& path, std::string* error) {
         if (IMG_SavePNG_RW(surface.get(), appendingStream(encoded), 1) != 0)
             return fail(std::string("cannot encode (") + IMG_GetError() + ")");
     }
-    if (const std::string problem = writeWholeFile(path, encoded); !problem.empty())
+    if (std::string problem; !replaceFile(path, encoded, problem))
         return fail(problem);
     return true;
 }

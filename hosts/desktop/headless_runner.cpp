@@ -64,6 +64,8 @@ int runHeadless(const HostOptions& options) {
             code != kExitOk)
             return fail(code, problem);
     }
+    if (const ExitCode code = outputs.close(problem); code != kExitOk)
+        return fail(code, problem);
     return session.stop();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/base/log.h"
+
 namespace wingbeat {
 namespace {
 
@@ -30,19 +32,23 @@ const char* verbOf(stage::TouchPhase phase) {
 
 InputRecorder::InputRecorder(const std::string& path, double clockSec, WindowEventTarget& target,
                              const std::uint64_t& nextTick)
-    : m_file(path, std::ios::out | std::ios::trunc), m_target(target), m_nextTick(nextTick) {
+    : m_file(path), m_target(target), m_nextTick(nextTick) {
     char clock[32];
     std::snprintf(clock, sizeof clock, "%.0f", clockSec);
-    m_file << "# What the player did in the window, recorded by wingbeat --record.\n"
-           << "# Replay: wingbeat --headless --clock " << clock
-           << " --ticks N --input THIS-FILE --data-dir DIR\n"
-           << "# with DIR a copy of the settings folder the window started from (an empty one\n"
-           << "# for a fresh installation) and N the ticks named on the last line.\n";
+    m_file.append(std::string("# What the player did in the window, recorded by wingbeat --record.\n") +
+                  "# Replay: wingbeat --headless --clock " + clock +
+                  " --ticks N --input THIS-FILE --data-dir DIR\n"
+                  "# with DIR a copy of the settings folder the window started from (an empty one\n"
+                  "# for a fresh installation) and N the ticks named on the last line.\n");
     m_file.flush();
 }
 
 InputRecorder::~InputRecorder() {
-    m_file << "# ran " << m_nextTick << " ticks\n";
+    if (!m_file.ok())
+        return;  // logged when it failed
+    m_file.append("# ran " + std::to_string(m_nextTick) + " ticks\n");
+    if (std::string error; !m_file.commit(error))
+        stage::logError("--record %s: %s", m_file.path().c_str(), error.c_str());
 }
 
 void InputRecorder::touch(int fingerId, stage::TouchPhase phase, stage::Vec2 designPoint) {
@@ -77,8 +83,11 @@ void InputRecorder::switchSound() {
 }
 
 void InputRecorder::writeLine(const std::string& event) {
-    m_file << m_nextTick << ' ' << event << '\n';
-    m_file.flush();
+    if (!m_file.ok())
+        return;
+    if (!m_file.append(std::to_string(m_nextTick) + ' ' + event + '\n') || !m_file.flush())
+        stage::logError("--record %s: %s; the recording ends here", m_file.path().c_str(),
+                        m_file.error().c_str());
 }
 
 }  // namespace wingbeat

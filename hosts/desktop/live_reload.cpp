@@ -1,14 +1,18 @@
 #include "hosts/desktop/live_reload.h"
 
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
 #include "engine/app/application.h"
 #include "engine/base/log.h"
+#include "engine/files/checked_write.h"
 #include "engine/files/file_utils.h"
 #include "engine/scenefile/scene_binary.h"
 
@@ -16,6 +20,12 @@ namespace wingbeat {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the watch reports: a file whose writer closed it, or one renamed into place (the content
+// build writes beside the target and renames); a folder made or moved in is watched in turn.
+constexpr std::uint32_t kWatchedEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR;
+// Bytes read from the watch at a time: room for many events with long names.
+constexpr std::size_t kEventBufferBytes = 64 * 1024;
 
 enum class ReloadKind { None, SceneFile, XmlFile };
 
@@ -72,18 +82,75 @@ bool LiveReload::start(const std::string& packagedRoot, std::string& error) {
             m_seen[fs::relative(entry.path(), m_packagedRoot)] = {entry.last_write_time(),
                                                                   entry.file_size()};
     }
+    m_watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_watcher < 0 || !watchTree(m_packagedRoot)) {
+        stage::logWarning("live reload: the content tree cannot be watched (%s); it is walked "
+                          "every %llu ticks instead",
+                          std::strerror(errno), static_cast<unsigned long long>(kPollTicks));
+        if (m_watcher >= 0)
+            ::close(m_watcher);
+        m_watcher = -1;
+        m_watchedFolders.clear();
+    }
     return true;
 }
 
 LiveReload::~LiveReload() {
+    if (m_watcher >= 0)
+        ::close(m_watcher);
     std::error_code ignored;
     if (!m_liveRoot.empty())
         fs::remove_all(m_liveRoot, ignored);
 }
 
+bool LiveReload::watchTree(const fs::path& folder) {
+    const int watch = ::inotify_add_watch(m_watcher, folder.c_str(), kWatchedEvents);
+    if (watch < 0)
+        return false;
+    m_watchedFolders[watch] = folder;
+    std::error_code failed;
+    for (const auto& entry : fs::directory_iterator(folder, failed)) {
+        if (entry.is_directory(failed) && !watchTree(entry.path()))
+            return false;
+    }
+    return true;
+}
+
 void LiveReload::afterTick(std::uint64_t tick) {
-    if (tick % kPollTicks == 0)
+    if (m_watcher >= 0)
+        takeChanges();
+    else if (tick % kPollTicks == 0)
         poll();
+}
+
+void LiveReload::takeChanges() {
+    alignas(inotify_event) char buffer[kEventBufferBytes];
+    for (;;) {
+        const ssize_t got = ::read(m_watcher, buffer, sizeof buffer);
+        if (got <= 0)
+            return;  // nothing more now (EAGAIN), or the watch is gone
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            auto folder = m_watchedFolders.find(event->wd);
+            if (folder == m_watchedFolders.end() || event->len == 0)
+                continue;
+            const fs::path path = folder->second / event->name;
+            if ((event->mask & IN_ISDIR) != 0) {
+                // Files written into a new folder before its watch began are found by walking it.
+                std::error_code failed;
+                if (!watchTree(path))
+                    continue;
+                for (const auto& entry : fs::recursive_directory_iterator(path, failed)) {
+                    if (entry.is_regular_file(failed) && kindOf(entry.path()) != ReloadKind::None)
+                        consider(entry.path());
+                }
+            } else if ((event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0 &&
+                       kindOf(path) != ReloadKind::None) {
+                consider(path);
+            }
+        }
+    }
 }
 
 void LiveReload::poll() {
@@ -115,18 +182,13 @@ void LiveReload::consider(const fs::path& file) {
                           name.c_str(), problem.c_str());
         return;
     }
-    // Written beside the old file and renamed over it, so that no read sees half a file.
+    // Written whole beside the old file and renamed over it, so that no read sees half a file
+    // and a full disk leaves the old one.
     const fs::path target = m_liveRoot / relative;
-    const fs::path written = target.string() + ".reloading";
     fs::create_directories(target.parent_path(), failed);
-    {
-        std::ofstream out(written, std::ios::binary | std::ios::trunc);
-        out << *bytes;
-    }
-    fs::rename(written, target, failed);
-    if (failed) {
-        stage::logWarning("live reload: %s cannot be replaced (%s)", name.c_str(),
-                          failed.message().c_str());
+    if (std::string error; !stage::replaceFile(target.string(), *bytes, error)) {
+        stage::logWarning("live reload: %s cannot be replaced (%s); the game keeps the one it has",
+                          name.c_str(), error.c_str());
         return;
     }
     if (kind == ReloadKind::SceneFile) {

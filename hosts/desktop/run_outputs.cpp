@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/app/host_runtime.h"
+#include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/render/image.h"
 #include "engine/render/sdl_renderer.h"
@@ -16,15 +17,32 @@ RunOutputs::RunOutputs(const HostOptions& options, std::vector<TickOutput> pictu
       m_pictures(std::move(pictures)),
       m_pictureOption(std::move(pictureOption)) {}
 
+RunOutputs::~RunOutputs() {
+    if (std::string error; close(error) != kExitOk)
+        stage::logError("%s", error.c_str());
+}
+
 ExitCode RunOutputs::open(std::string& error) {
     if (m_options.tracePath.empty())
         return kExitOk;
-    m_trace.open(m_options.tracePath, std::ios::out | std::ios::trunc);
-    if (!m_trace) {
-        error = "--trace " + m_options.tracePath + ": cannot be written";
+    m_trace.emplace(m_options.tracePath);
+    if (!m_trace->ok()) {
+        error = "--trace " + m_options.tracePath + ": " + m_trace->error();
+        m_trace.reset();
         return kExitBadInput;
     }
     return kExitOk;
+}
+
+ExitCode RunOutputs::close(std::string& error) {
+    if (!m_trace)
+        return kExitOk;
+    const bool committed = m_trace->commit(error);
+    m_trace.reset();
+    if (committed)
+        return kExitOk;
+    error = "--trace " + m_options.tracePath + ": " + error;
+    return kExitBadInput;
 }
 
 bool RunOutputs::picturesAt(std::uint64_t tick) const {
@@ -37,11 +55,11 @@ bool RunOutputs::picturesAt(std::uint64_t tick) const {
 
 ExitCode RunOutputs::writeAfter(std::uint64_t tick, stage::HostRuntime& runtime,
                                 const stage::SdlRenderer* target, std::string& error) {
-    if (m_trace.is_open()) {
-        m_trace << runtime.takeTraceLine() << '\n';
-        m_trace.flush();
-        if (!m_trace) {
-            error = "--trace " + m_options.tracePath + ": writing failed";
+    if (m_trace) {
+        m_trace->append(runtime.takeTraceLine());
+        if (!m_trace->append("\n") || !m_trace->flush()) {
+            error = "--trace " + m_options.tracePath + ": " + m_trace->error();
+            m_trace.reset();
             return kExitBadInput;
         }
     }
@@ -50,10 +68,10 @@ ExitCode RunOutputs::writeAfter(std::uint64_t tick, stage::HostRuntime& runtime,
             continue;
         const std::optional<stage::Image> frame =
             target ? target->capture() : std::optional<stage::Image>();
-        std::string problem = "the frame could not be read";
+        std::string problem = "cannot be written (the frame could not be read)";
         if (!frame || !stage::writePng(*frame, picture.path, &problem)) {
             error = m_pictureOption + " " + std::to_string(tick) + ":" + picture.path +
-                    ": cannot be written (" + problem + ")";
+                    ": " + problem;
             return kExitBadInput;
         }
     }
@@ -61,13 +79,8 @@ ExitCode RunOutputs::writeAfter(std::uint64_t tick, stage::HostRuntime& runtime,
     for (const TickOutput& dump : m_options.sceneDumps) {
         if (dump.tick != tick)
             continue;
-        std::ofstream file(dump.path, std::ios::out | std::ios::trunc);
-        file << sceneDumpJson(scene, tick) << '\n';
-        // The stream's buffer reaches the file only here: a full disk shows at the close.
-        file.close();
-        if (!file) {
-            error =
-                "--dump-scene " + std::to_string(tick) + ":" + dump.path + ": cannot be written";
+        if (std::string problem; !stage::replaceFile(dump.path, sceneDumpJson(scene, tick) + "\n", problem)) {
+            error = "--dump-scene " + std::to_string(tick) + ":" + dump.path + ": " + problem;
             return kExitBadInput;
         }
     }

@@ -163,6 +163,8 @@ class WindowRun {
         m_overlay.emplace(stage::Engine::shared().designSize());
         if (const int code = loop(player, events); code != kExitOk)
             return code;
+        if (const ExitCode code = m_outputs.close(problem); code != kExitOk)
+            return fail(code, problem);
         return m_session.stop();
     }
 

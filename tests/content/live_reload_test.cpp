@@ -69,7 +69,8 @@ TEST(LiveReload, AChangedPatternShowsInTheNextOneMadeAndABrokenFileIsRefused) {
         << kFirstPatternShownTick << ":" << shot.string() << " > " << quoted(work / "window.log")
         << " 2>&1 &\n"
         << "game=$!\n"
-        << "until [ -f " << quoted(trace) << " ] && [ \"$(wc -l < " << quoted(trace) << ")\" -ge "
+        // The trace grows in its temporary until the run ends (run_outputs.h).
+        << "until [ \"$(cat " << quoted(work) << "/.trace.jsonl.partial-* 2>/dev/null | wc -l)\" -ge "
         << kChangeAtTick << " ]; do sleep 0.05; done\n"
         << "cp " << quoted(fs::path(WINGBEAT_LIVE_FIXTURES) / "pillar_gap360.ccbi") << " "
         << quoted(package / "spriteBuilder/pillar_gap360.ccbi") << "\n"

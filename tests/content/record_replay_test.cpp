@@ -44,7 +44,8 @@ TEST(Recording, ARunClickedInTheWindowReplaysHeadlessToTheSameTrace) {
     const std::string common = std::string(" --resources ") + quoted(WINGBEAT_PACKAGE_DIR) +
                                " --clock " + kClock + " --ticks " + std::to_string(kTicks);
     // The player: waits for the window, then for play to start (the window's trace says so),
-    // then clicks the middle of the window a few times, a quarter of a second apart.
+    // then clicks the middle of the window a few times, a quarter of a second apart. The trace
+    // grows in its temporary until the run ends (run_outputs.h).
     std::ofstream(work / "play.sh")
         << quoted(WINGBEAT_HOST) << common << " --data-dir " << quoted(work / "window-data")
         << " --window-size 320x568 --renderer software --record " << quoted(record) << " --trace "
@@ -52,7 +53,7 @@ TEST(Recording, ARunClickedInTheWindowReplaysHeadlessToTheSameTrace) {
         << "game=$!\n"
         << "window=$(xdotool search --sync --name Wingbeat | head -1)\n"
         << "waited=0\n"
-        << "until grep -q '\"state\":3' " << quoted(windowTrace)
+        << "until grep -q '\"state\":3' " << quoted(work) << "/.window.jsonl.partial-*"
         << " 2>/dev/null || [ $waited -gt 600 ]; do sleep 0.05; waited=$((waited+1)); done\n"
         << "for click in $(seq " << kClicks << "); do\n"
         << "  xdotool mousemove --window $window 160 284 click 1; sleep 0.25\n"

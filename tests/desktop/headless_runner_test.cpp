@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRunCase{"a trace on a full disk",
                    {"--ticks", "3", "--trace", "/dev/full"},
                    "",
-                   "--trace /dev/full: writing failed"},
+                   "--trace /dev/full: cannot be written (No space left on device)"},
         BadRunCase{
             "a trace in a missing folder", {"--trace", "DIR/none/t.jsonl"}, "", "does not exist"},
         BadRunCase{"a screenshot tick that is never reached",

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -21,6 +20,7 @@
 #include "Classes/data/ResourceManager.h"
 #include "Classes/game/Brain.h"
 #include "Classes/game/Pillar.h"
+#include "engine/files/checked_write.h"
 #include "engine/files/file_utils.h"
 #include "tools/course-check/difficulty_plot.h"
 #include "tools/course-check/segment_workers.h"
@@ -214,14 +214,24 @@ Playthrough play(const WorldOptions& options, const std::vector<int>& taps) {
     return result;
 }
 
-void writeScript(const std::string& path, const std::vector<int>& taps, int length, int endTick) {
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
+std::string scriptText(const std::vector<int>& taps, int length, int endTick) {
+    std::ostringstream out;
     out << "# Taps that fly the whole course (" << length
         << " patterns), written by course-check.\n"
         << "# Ticks count from the first tick of play (play starts on tick 0 of this script);\n"
         << "# the content test finds when play starts in `wingbeat --headless` and moves them.\n"
         << "# Length: --ticks " << endTick + kScriptTailTicks << " after that start.\n";
     for (int tick : taps) out << tick << " tap " << kTapAt << '\n';
+    return out.str();
+}
+
+// False with the message printed when `text` cannot replace the file at `path`.
+bool writeOutput(const char* option, const std::string& path, const std::string& text) {
+    std::string error;
+    if (stage::replaceFile(path, text, error))
+        return true;
+    std::fprintf(stderr, "course-check: %s %s: %s\n", option, path.c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -314,12 +324,14 @@ int main(int argc, char** argv) {
     }
 
     if (!options.reportPath.empty()) {
-        std::ofstream(options.reportPath, std::ios::out | std::ios::trunc) << report.str();
+        if (!writeOutput("--report", options.reportPath, report.str()))
+            return kExitBadInput;
     } else {
         std::cout << report.str();
     }
-    if (!options.scriptPath.empty())
-        writeScript(options.scriptPath, taps, length, flight.endTick);
+    if (!options.scriptPath.empty() &&
+        !writeOutput("--script", options.scriptPath, scriptText(taps, length, flight.endTick)))
+        return kExitBadInput;
     if (!options.plotPath.empty()) {
         std::string error;
         if (!drawDifficultyPlot(figures, options.plotPath, error)) {

@@ -14,11 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/files/checked_write.h"
 #include "tools/imagekit/image.h"
 #include "tools/version/program_version.h"
 
@@ -298,7 +299,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "font-bake: %s\n", error.c_str());
         return 1;
     }
-    std::ofstream fnt(base + ".fnt", std::ios::binary);
+    std::ostringstream fnt;
     const std::string faceName = face->family_name ? face->family_name : "font";
     fnt << "info face=\"" << faceName << "\" size=" << size
         << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=" << pad
@@ -330,8 +331,8 @@ int main(int argc, char** argv) {
     }
     fnt << "kernings count=" << kernings.size() << "\n";
     for (const auto& k : kernings) fnt << k << "\n";
-    if (!fnt) {
-        std::fprintf(stderr, "font-bake: cannot write %s.fnt\n", base.c_str());
+    if (!stage::replaceFile(base + ".fnt", fnt.str(), error)) {
+        std::fprintf(stderr, "font-bake: %s.fnt %s\n", base.c_str(), error.c_str());
         return 1;
     }
     return 0;

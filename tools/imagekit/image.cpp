@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/files/checked_write.h"
 #include "engine/imageheader/png_header.h"
 
 namespace imagekit {
@@ -148,8 +149,17 @@ Image renderSvg(const std::string& path, int width, int height, std::string& err
 
 bool savePng(const Image& image, const std::string& path, std::string& error) {
     Surface surface = toSurface(image);
-    if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path;
+    std::string encoded;
+    const cairo_write_func_t append = [](void* to, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface.get(), append, &encoded) != CAIRO_STATUS_SUCCESS) {
+        error = "cannot encode " + path;
+        return false;
+    }
+    if (!stage::replaceFile(path, encoded, error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;

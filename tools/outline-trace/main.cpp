@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/checked_write.h"
 #include "tools/outline-trace/pattern_sprites.h"
 #include "tools/outline-trace/trace.h"
 #include "tools/version/program_version.h"
@@ -154,10 +155,8 @@ int main(int argc, char** argv) {
         xml << "  </ccb>\n";
     }
     xml << "</nodeinfo>\n";
-    std::ofstream file(out, std::ios::binary);
-    file << xml.str();
-    if (!file) {
-        std::fprintf(stderr, "outline-trace: cannot write %s\n", out.c_str());
+    if (std::string error; !stage::replaceFile(out, xml.str(), error)) {
+        std::fprintf(stderr, "outline-trace: %s %s\n", out.c_str(), error.c_str());
         return 1;
     }
     return 0;

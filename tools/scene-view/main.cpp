@@ -158,7 +158,7 @@ int view(const Options& options) {
     const std::optional<Image> frame = renderer->capture();
     std::string problem = "the frame could not be read";
     if (!frame || !writePng(*frame, options.png, &problem)) {
-        std::cerr << options.png << ": cannot be written (" << problem << ")\n";
+        std::cerr << options.png << ": " << problem << "\n";
         return kExitUsageOrOutput;
     }
     return 0;

@@ -8,12 +8,12 @@
 // place and what is wrong; an input must be a regular file of at most kSceneFileMaxBytes), 2 on
 // a wrong command line or an output that cannot be written (one line naming it).
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "engine/files/bounded_file.h"
+#include "engine/files/checked_write.h"
 #include "engine/scenefile/scene_binary.h"
 #include "tools/scenec/scene_source.h"
 #include "tools/version/program_version.h"
@@ -58,20 +58,8 @@ int compile(const std::string& sourcePath, const std::string& outPath) {
         std::cerr << sourcePath << ": compiles to a file the reader refuses: " << error << "\n";
         return kExitFault;
     }
-    const std::string partial = outPath + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        out.close();
-        if (!out) {
-            std::cerr << outPath << ": cannot be written\n";
-            std::remove(partial.c_str());
-            return kExitUsageOrOutput;
-        }
-    }
-    if (std::rename(partial.c_str(), outPath.c_str()) != 0) {
-        std::cerr << outPath << ": cannot be written\n";
-        std::remove(partial.c_str());
+    if (!stage::replaceFile(outPath, *bytes, error)) {
+        std::cerr << outPath << ": " << error << "\n";
         return kExitUsageOrOutput;
     }
     return 0;

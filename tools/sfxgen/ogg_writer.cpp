@@ -2,8 +2,9 @@
 
 #include <vorbis/vorbisenc.h>
 
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+
+#include "engine/files/checked_write.h"
 
 namespace sfx {
 namespace {
@@ -33,15 +34,10 @@ struct Encoder {
     }
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-bool writePage(std::FILE* file, const ogg_page& page) {
-    return std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), file) ==
-               static_cast<std::size_t>(page.header_len) &&
-           std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), file) ==
-               static_cast<std::size_t>(page.body_len);
+void writePage(stage::FileReplacement& file, const ogg_page& page) {
+    file.append({reinterpret_cast<const char*>(page.header),
+                 static_cast<std::size_t>(page.header_len)});
+    file.append({reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len)});
 }
 
 // Serial number of the single logical stream: fixed for reproducible files.
@@ -66,11 +62,8 @@ bool writeOggVorbis(const std::string& path, const std::vector<float>& samples, 
     ogg_stream_init(&enc.stream, kStreamSerial);
     enc.streamReady = true;
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
-    }
+    // A failed write shows at the commit, which then replaces nothing.
+    stage::FileReplacement file(path);
     ogg_packet header, commentPacket, codePacket;
     vorbis_analysis_headerout(&enc.dsp, &enc.comment, &header, &commentPacket, &codePacket);
     ogg_stream_packetin(&enc.stream, &header);
@@ -78,10 +71,7 @@ bool writeOggVorbis(const std::string& path, const std::vector<float>& samples, 
     ogg_stream_packetin(&enc.stream, &codePacket);
     ogg_page page;
     while (ogg_stream_flush(&enc.stream, &page) != 0) {
-        if (!writePage(file.get(), page)) {
-            error = "write failed: " + path;
-            return false;
-        }
+        writePage(file, page);
     }
     std::size_t position = 0;
     bool ended = false;
@@ -103,10 +93,7 @@ bool writeOggVorbis(const std::string& path, const std::vector<float>& samples, 
             while (vorbis_bitrate_flushpacket(&enc.dsp, &packet) != 0) {
                 ogg_stream_packetin(&enc.stream, &packet);
                 while (ogg_stream_pageout(&enc.stream, &page) != 0) {
-                    if (!writePage(file.get(), page)) {
-                        error = "write failed: " + path;
-                        return false;
-                    }
+                    writePage(file, page);
                     if (ogg_page_eos(&page))
                         ended = true;
                 }
@@ -116,10 +103,11 @@ bool writeOggVorbis(const std::string& path, const std::vector<float>& samples, 
             ended = true;
     }
     while (ogg_stream_flush(&enc.stream, &page) != 0) {
-        if (!writePage(file.get(), page)) {
-            error = "write failed: " + path;
-            return false;
-        }
+        writePage(file, page);
+    }
+    if (!file.commit(error)) {
+        error = path + ": " + error;
+        return false;
     }
     return true;
 }

@@ -4,10 +4,10 @@
 //   sheet-pack -o img/Ui1 [--scale S] [--padding P] [--max-width W] [--no-trim] IMAGES...
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/files/checked_write.h"
 #include "tools/sheet-pack/packer.h"
 #include "tools/version/program_version.h"
 
@@ -99,10 +99,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sheet-pack: %s\n", error.c_str());
         return 1;
     }
-    std::ofstream plist(out + ".plist", std::ios::binary);
-    plist << sheetpack::plistText(frames, textureFile, width, height);
-    if (!plist) {
-        std::fprintf(stderr, "sheet-pack: cannot write %s.plist\n", out.c_str());
+    if (!stage::replaceFile(out + ".plist", sheetpack::plistText(frames, textureFile, width, height),
+                            error)) {
+        std::fprintf(stderr, "sheet-pack: %s.plist %s\n", out.c_str(), error.c_str());
         return 1;
     }
     return 0;

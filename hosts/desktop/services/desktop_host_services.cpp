@@ -18,6 +18,7 @@
 #include <rapidjson/writer.h>
 
 #include "engine/base/log.h"
+#include "engine/files/checked_write.h"
 #include "engine/host/host_bridge.h"
 #include "engine/host/host_classes.h"
 #include "engine/host/native_host_table.h"
@@ -145,9 +146,9 @@ struct DesktopHostServices::State {
         cachedDeviceId = newDeviceId();
         std::error_code error;
         std::filesystem::create_directories(options.dataDir, error);
-        std::ofstream out(file, std::ios::trunc);
-        if (!(out << cachedDeviceId) || !out.flush()) {
-            stage::logError("desktop host: could not keep the device id in %s", file.c_str());
+        if (std::string problem; !stage::replaceFile(file.string(), cachedDeviceId, problem)) {
+            stage::logError("desktop host: could not keep the device id in %s: %s", file.c_str(),
+                            problem.c_str());
         }
         return cachedDeviceId;
     }

@@ -1,8 +1,5 @@
 #include "hosts/desktop/services/local_leaderboard.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -11,22 +8,12 @@
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/files/checked_write.h"
 
 namespace wingbeat {
 namespace {
 
 constexpr char kHeader[] = "wingbeat leaderboard 1";
-
-bool writeWhole(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -85,15 +72,9 @@ bool LocalLeaderboard::save() const {
     for (const Entry& entry : m_entries) {
         text += std::to_string(entry.score) + " " + std::to_string(entry.reachedAtSecs) + "\n";
     }
-    std::filesystem::path fresh = m_file;
-    fresh += ".new";
-    int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool written = fd >= 0 && writeWhole(fd, text) && ::fsync(fd) == 0;
-    if (fd >= 0)
-        written = (::close(fd) == 0) && written;
-    if (!written || std::rename(fresh.c_str(), m_file.c_str()) != 0) {
-        stage::logError("desktop host: could not write the leaderboard %s", m_file.c_str());
-        std::filesystem::remove(fresh, error);
+    if (std::string problem; !stage::replaceFile(m_file.string(), text, problem)) {
+        stage::logError("desktop host: could not write the leaderboard %s: %s", m_file.c_str(),
+                        problem.c_str());
         return false;
     }
     return true;
