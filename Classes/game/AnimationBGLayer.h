@@ -16,6 +16,9 @@ class AnimationBGLayer : public SpritebuilderBase {
     // The width of the art in design points: the gameplay layer stands two copies side by side
     // and wraps each by this much.
     static constexpr float kWidthPt = 2608;
+    // The name of the node that holds the ground strip: the gameplay layer draws it in front of
+    // the pillars, which reach down below the ground's top.
+    static constexpr const char* kGroundName = "Ground";
 
     // A background, autoreleased; null when the layer cannot initialise.
     static AnimationBGLayer* create();

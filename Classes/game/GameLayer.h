@@ -180,6 +180,10 @@ class GameLayer : public stage::Layer {
     GameView* m_gameView = nullptr;
     AnimationBGLayer* m_animBg1 = nullptr;
     AnimationBGLayer* m_animBg2 = nullptr;
+    // The backgrounds' ground strips, children of the play layer between the pillars and the
+    // bird; each stands where its background stands.
+    stage::Node* m_ground1 = nullptr;
+    stage::Node* m_ground2 = nullptr;
     stage::Layer* m_playLayer = nullptr;
     stage::ColorLayer* m_flashLayer = nullptr;
     stage::Label* m_scoreLabel = nullptr;

@@ -80,4 +80,8 @@ void GameLayer::updateGroundRunning(float) {
         m_animBg1->setPositionX(m_animBg1->position().x - SCR_RUN_SPED);
     if (m_animBg2)
         m_animBg2->setPositionX(m_animBg2->position().x - SCR_RUN_SPED);
+    if (m_animBg1 && m_ground1)
+        m_ground1->setPosition(m_animBg1->position());
+    if (m_animBg2 && m_ground2)
+        m_ground2->setPosition(m_animBg2->position());
 }
