@@ -12,6 +12,9 @@
 //   frame()  one engine tick. Drawing happens in the tick's draw phase, into the target, when
 //            asked; a scripted wall clock moves one tick interval per frame, in the background
 //            too, because the host's time goes on while the game stands still.
+//            A settings flush that failed (another program held the file's lock) is tried
+//            again every kSettingsRetryTicks frames, in the background too: no frame waits for
+//            the lock, and the values land soon after it goes.
 //   background()  the application's background call, then a flush of the settings: a host may
 //            be ended without a word while it is hidden.
 //   stop()   the final flush; its result says whether the player's progress is on disk.
@@ -101,6 +104,8 @@ class HostRuntime {
     // intervals), waits for the image decoder when pacing is Lockstep, runs one engine tick
     // (nothing advances in the background). True when the tick ran, false in the background.
     bool frame(FrameDrawing drawing = FrameDrawing::Draw);
+    // How often a failed settings flush is tried again, in frames (half a second).
+    static constexpr std::uint64_t kSettingsRetryTicks = 30;
     // Frames run so far, background frames included: the trace's tick number of the next frame.
     std::uint64_t frameCount() const { return m_frames; }
 

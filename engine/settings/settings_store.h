@@ -16,9 +16,10 @@
 //
 // One process at a time: an open store holds the lock file "settings.lock" beside the database,
 // and a store of another process on the same directory is refused (InUse, not logged: the
-// caller says whether it stops) instead of fighting over the file. A flush that meets another writer's lock waits for it, a bounded
-// number of times; one that still fails keeps its values for the next flush and for close(),
-// which waits longer and logs one line naming the cause when even that fails.
+// caller says whether it stops) instead of fighting over the file. A flush that meets another
+// writer's lock gives up at once (it runs in a frame) and keeps its values for a later flush
+// (the host runtime retries every few ticks) and for close(), which waits a bounded time and
+// logs one line naming the cause when even that fails.
 //
 // Main thread only (the engine's rule for settings); no locking.
 #pragma once
@@ -106,10 +107,14 @@ class SettingsStore {
     // the commit failed (then they stay pending for the next flush). Another writer's lock is
     // waited for up to kFlushWaitMs. A run of failures logs once.
     bool flush();
+    // Values that the last flush failed to save and that are still pending: a later flush
+    // (the host runtime's retry) has something to do.
+    bool hasUnsavedValues() const { return m_lastFlushFailed && !m_pendingKeys.empty(); }
 
     // How long a flush during play waits for another writer's lock, and close() at the end,
-    // milliseconds. A flush runs on the main thread, so the first is a hitch, not a freeze.
-    static constexpr int kFlushWaitMs = 300;
+    // milliseconds. A flush runs on the main thread inside a frame of 16.7 ms, so it never
+    // waits: a locked file fails the flush at once and its values wait for a later one.
+    static constexpr int kFlushWaitMs = 0;
     static constexpr int kFinalFlushWaitMs = 2000;
 
     // Whether a legacy settings file exists. This store never creates one, so: always false.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -217,6 +218,42 @@ TEST_F(HostRuntimeTest, TheBackgroundFlushesOnceAndStandsStillWhileTheClockGoesO
     runtime.foreground();
     EXPECT_TRUE(runtime.frame(FrameDrawing::Skip));
     EXPECT_EQ(Engine::shared().tickCount(), ticks + 1);
+}
+
+// Another program holds the store's write lock while the game saves: no frame waits for it,
+// and the value reaches the file a few frames after the lock goes, with no save of the game's.
+TEST_F(HostRuntimeTest, ALockedStoreStallsNoFrameAndItsValueLandsOnceTheLockGoes) {
+    using Clock = std::chrono::steady_clock;
+    // Five times the 20 ms a frame may take at most, generous for a loaded machine; the lock
+    // wait of a flush used to be 300 ms.
+    constexpr auto kStalledFrame = std::chrono::milliseconds(100);
+    SettingsStore& store = SettingsStore::shared();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    int stalled = 0;
+    auto timed = [&](auto step) {
+        const auto before = Clock::now();
+        step();
+        stalled += Clock::now() - before > kStalledFrame ? 1 : 0;
+    };
+    store.setInt("runtime_locked_value", 7);
+    timed([&] { EXPECT_FALSE(store.flush()); });
+    for (std::uint64_t frame = 0; frame < 2 * HostRuntime::kSettingsRetryTicks; ++frame)
+        timed([&] { runtime.frame(FrameDrawing::Skip); });
+    timed([&] { runtime.background(); });
+    timed([&] { runtime.frame(FrameDrawing::Skip); });
+    runtime.foreground();
+    EXPECT_EQ(stalled, 0) << "frames or flushes that waited for the lock";
+    EXPECT_TRUE(store.hasUnsavedValues());
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    for (std::uint64_t frame = 0; frame < HostRuntime::kSettingsRetryTicks; ++frame)
+        runtime.frame(FrameDrawing::Skip);
+    EXPECT_FALSE(store.hasUnsavedValues());
+    EXPECT_EQ(storedInt(store.path(), "runtime_locked_value"), 7);
 }
 
 TEST_F(HostRuntimeTest, StopFlushesAndEndsTheFrames) {

@@ -1,6 +1,6 @@
-// Another writer on the store's file, and a second copy of the game on its folder: flushes
-// wait for the other's lock a bounded time, keep what they could not write for the next flush
-// and the close, and a second store on a folder in use is refused at once.
+// Another writer on the store's file, and a second copy of the game on its folder: flushes never
+// wait for the other's lock, keep what they could not write for the next flush and the close
+// (which waits a bounded time), and a second store on a folder in use is refused at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -71,21 +71,38 @@ std::string keyFor(int round) {
     return "round" + std::to_string(round);
 }
 
-TEST(SettingsContentionTest, AWriterHoldingTheLockHalfTheTimeDelaysFlushesButLosesNothing) {
+// A flush runs inside a frame: it must never wait for a lock. The bound is the frame budget's
+// ceiling of 20 ms times five, generous for a loaded machine; the lock wait this replaces took
+// 300 ms.
+constexpr auto kStalledFlush = milliseconds(100);
+
+TEST(SettingsContentionTest, AWriterHoldingTheLockHalfTheTimeNeverStallsAFlushAndLosesNothing) {
     ScratchDirectory dir;
     constexpr int kRounds = 40;
     {
         SettingsStore store;
         ASSERT_TRUE(store.open(dir.str()));
         CapturedErrors errors;
-        IntermittentWriter other(dir.database().string(), 50, 100);
-        for (int round = 0; round < kRounds; ++round) {
-            store.setInt(keyFor(round), round);
-            ASSERT_TRUE(store.flush()) << "round " << round;
-            std::this_thread::sleep_for(milliseconds(7));
+        int refused = 0;
+        int stalled = 0;
+        {
+            IntermittentWriter other(dir.database().string(), 50, 100);
+            for (int round = 0; round < kRounds; ++round) {
+                store.setInt(keyFor(round), round);
+                const auto before = Clock::now();
+                refused += store.flush() ? 0 : 1;
+                stalled += Clock::now() - before > kStalledFlush ? 1 : 0;
+                // Forty rounds span about ten of the other writer's periods.
+                std::this_thread::sleep_for(milliseconds(25));
+            }
+            EXPECT_GT(other.locks(), 5) << "the other writer hardly ran; nothing was contended";
         }
-        EXPECT_GT(other.locks(), 5) << "the other writer hardly ran; nothing was contended";
-        EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+        EXPECT_EQ(stalled, 0) << "flushes that waited for the lock";
+        EXPECT_GT(refused, 0) << "no flush met the lock";
+        EXPECT_TRUE(store.flush()) << "the lock is gone: what was kept goes now";
+        EXPECT_FALSE(store.hasUnsavedValues());
+        for (const std::string& line : errors.lines)
+            EXPECT_NE(line.find("locked"), std::string::npos) << line;
     }
     SettingsStore store;
     ASSERT_TRUE(store.open(dir.str()));
@@ -93,7 +110,7 @@ TEST(SettingsContentionTest, AWriterHoldingTheLockHalfTheTimeDelaysFlushesButLos
         EXPECT_EQ(store.getInt(keyFor(round), -1), round) << round;
 }
 
-TEST(SettingsContentionTest, AFlushThatOutwaitsTheLockKeepsItsValuesForTheNextFlush) {
+TEST(SettingsContentionTest, AFlushThatMeetsTheLockReturnsAtOnceAndKeepsItsValues) {
     ScratchDirectory dir;
     SettingsStore store;
     ASSERT_TRUE(store.open(dir.str()));
@@ -103,9 +120,9 @@ TEST(SettingsContentionTest, AFlushThatOutwaitsTheLockKeepsItsValuesForTheNextFl
     store.setInt("GAME_REMAING", 9);
     const auto before = Clock::now();
     EXPECT_FALSE(store.flush());
-    EXPECT_GE(Clock::now() - before, milliseconds(SettingsStore::kFlushWaitMs / 2))
-        << "the flush gave up without waiting";
+    EXPECT_LT(Clock::now() - before, kStalledFlush) << "the flush waited for the lock";
     EXPECT_EQ(store.problem(), SettingsProblem::Locked);
+    EXPECT_TRUE(store.hasUnsavedValues());
     store.setInt("m_BestScore", 77);
     EXPECT_FALSE(store.flush());
     ASSERT_EQ(errors.lines.size(), 1u) << "a run of failures logs once";
@@ -114,6 +131,7 @@ TEST(SettingsContentionTest, AFlushThatOutwaitsTheLockKeepsItsValuesForTheNextFl
     other.unlock();
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(store.problem(), SettingsProblem::None);
+    EXPECT_FALSE(store.hasUnsavedValues());
     SettingsStore reader;
     store.close();
     ASSERT_TRUE(reader.open(dir.str()));
@@ -130,7 +148,7 @@ TEST(SettingsContentionTest, CloseWaitsLongerAndSavesWhatAFailedFlushLeftPending
     store.setInt("GAME_REMAING", 4);
     EXPECT_FALSE(store.flush());
     std::thread release([&] {
-        std::this_thread::sleep_for(milliseconds(SettingsStore::kFlushWaitMs * 2));
+        std::this_thread::sleep_for(milliseconds(SettingsStore::kFinalFlushWaitMs / 4));
         other.unlock();
     });
     EXPECT_TRUE(store.close());
