@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <system_error>
@@ -56,7 +58,8 @@ constexpr const char* kKindNames[] = {"bool", "int", "float", "string"};
 constexpr const char* kCheckpointPagesSql = "PRAGMA wal_autocheckpoint=32";
 constexpr const char* kLogSizeLimitSql = "PRAGMA journal_size_limit=131072";
 
-enum class OpenOutcome { Opened, Damaged, Failed };
+// DiskFull: the file could not be opened for writing because its disk is full; it is read then.
+enum class OpenOutcome { Opened, Damaged, DiskFull, Failed };
 // Why a read-write open gives way to a read-only one.
 constexpr const char* kReadOnlyFile = "the file is read-only";
 
@@ -107,7 +110,9 @@ SettingsProblem classify(sqlite3* connection, int result) {
     const int primary = result & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return SettingsProblem::Locked;
-    if (primary == SQLITE_FULL)
+    // Growing the log's index (a file of 32 KiB a store opens in WAL mode) fails only when the
+    // disk cannot hold it.
+    if (primary == SQLITE_FULL || result == SQLITE_IOERR_SHMSIZE)
         return SettingsProblem::DiskFull;
     if (primary == SQLITE_READONLY)
         return SettingsProblem::ReadOnly;
@@ -165,13 +170,25 @@ bool setAside(const std::string& path, const std::string& newName, std::string& 
     return !error;
 }
 
+// Whether the file at `path` begins with SQLite's 16-byte header string.
+bool holdsDatabaseHeader(const std::string& path) {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: the 16 bytes
+    char start[sizeof kHeader] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(start, sizeof start) && std::memcmp(start, kHeader, sizeof kHeader) == 0;
+}
+
 // Makes an empty WAL database at `path`, where no file is. Turning a new file into a WAL
 // database writes its header page; through SQLite's rollback journal that costs four syncs
 // (the journal twice, its folder, the file). Written without a journal it costs one, and it is
 // still all or nothing: the page is written under a draft name and renamed into place once it
 // is on disk, so a crash leaves either no store file or a whole one. The folder itself is
 // synced by the first commit, which creates the write-ahead log beside the file.
-bool createEmptyDatabase(const std::string& path, std::string& problem) {
+//
+// On a full disk SQLite can answer that the file is in WAL mode although its page never reached
+// the file; a draft without its header is therefore a failed creation, never renamed into place
+// (an empty "settings.db" would be taken for a store by every later launch).
+OpenOutcome createEmptyDatabase(const std::string& path, std::string& problem) {
     const std::string draft = path + kDraftSuffix;
     std::error_code error;
     fs::remove(draft, error);  // left by a crash during an earlier creation
@@ -189,9 +206,15 @@ bool createEmptyDatabase(const std::string& path, std::string& problem) {
         if (result != SQLITE_OK || answer != "wal") {
             problem = result != SQLITE_OK ? sqliteMessage(connection.get(), result)
                                           : "journal mode stays '" + answer + "'";
+            const bool full = classify(connection.get(), result) == SettingsProblem::DiskFull;
             fs::remove(draft, error);
-            return false;
+            return full ? OpenOutcome::DiskFull : OpenOutcome::Failed;
         }
+    }
+    if (!holdsDatabaseHeader(draft)) {
+        problem = "the new file's first page could not be written";
+        fs::remove(draft, error);
+        return OpenOutcome::DiskFull;
     }
     // Companions of a file that was deleted: SQLite would read an old log into the new file.
     for (const char* suffix : {kLogSuffix, kIndexSuffix, kJournalSuffix}) {
@@ -203,9 +226,9 @@ bool createEmptyDatabase(const std::string& path, std::string& problem) {
     if (error) {
         problem = error.message();
         fs::remove(draft, error);
-        return false;
+        return OpenOutcome::Failed;
     }
-    return true;
+    return OpenOutcome::Opened;
 }
 
 }  // namespace
@@ -301,7 +324,10 @@ OpenOutcome damaged(sqlite3* connection) {
 
 OpenOutcome fail(sqlite3* connection, int result, std::string& problem) {
     problem = sqliteMessage(connection, result);
-    return isSqliteContentDamaged(result) ? damaged(connection) : OpenOutcome::Failed;
+    if (isSqliteContentDamaged(result))
+        return damaged(connection);
+    return classify(connection, result) == SettingsProblem::DiskFull ? OpenOutcome::DiskFull
+                                                                      : OpenOutcome::Failed;
 }
 
 // Whether the settings table exists; a store that never saved has none.
@@ -319,8 +345,11 @@ OpenOutcome openDatabase(const std::string& path, SqliteOpenMode mode,
                          KeySet& storedOtherwise, std::string& problem) {
     const bool writing = mode == SqliteOpenMode::ReadWrite;
     std::error_code error;
-    if (writing && !fs::exists(path, error) && !createEmptyDatabase(path, problem))
-        return OpenOutcome::Failed;
+    if (writing && !fs::exists(path, error)) {
+        const OpenOutcome created = createEmptyDatabase(path, problem);
+        if (created != OpenOutcome::Opened)
+            return created;
+    }
     auto opened = std::make_unique<SettingsDatabase>();
     int result = SQLITE_OK;
     opened->connection = openSqliteConnection(path, result, mode);
@@ -499,7 +528,7 @@ bool SettingsStore::open(const std::string& directory) {
 
     const bool fileExists = fs::exists(m_path, error);
     if (!isWritable(directory) || (fileExists && !isWritable(m_path)))
-        return openReadOnly();
+        return openReadOnly(SettingsProblem::ReadOnly);
 
     std::string problem;
     OpenOutcome outcome = openDatabase(m_path, SqliteOpenMode::ReadWrite, m_database, m_values,
@@ -520,7 +549,12 @@ bool SettingsStore::open(const std::string& directory) {
     if (outcome != OpenOutcome::Opened && problem == kReadOnlyFile) {
         // A file that cannot be written still holds the player's progress.
         m_database.reset();
-        return openReadOnly();
+        return openReadOnly(SettingsProblem::ReadOnly);
+    }
+    if (outcome == OpenOutcome::DiskFull) {
+        // So does a file on a full disk: the player plays on, warned that nothing is saved.
+        m_database.reset();
+        return openReadOnly(SettingsProblem::DiskFull);
     }
     if (outcome != OpenOutcome::Opened) {
         logError("settings: cannot use %s (%s); %s", m_path.c_str(), problem.c_str(), kInMemory);
@@ -531,12 +565,15 @@ bool SettingsStore::open(const std::string& directory) {
     return true;
 }
 
-bool SettingsStore::openReadOnly() {
-    m_problem = SettingsProblem::ReadOnly;
+bool SettingsStore::openReadOnly(SettingsProblem why) {
+    m_problem = why;
+    const bool diskFull = why == SettingsProblem::DiskFull;
     std::error_code error;
     if (!fs::exists(m_path, error)) {
-        logError("settings: %s is read-only and holds no settings yet; %s", m_directory.c_str(),
-                 kInMemory);
+        logError(diskFull ? "settings: the disk that holds %s is full, and it holds no settings "
+                            "yet; %s"
+                          : "settings: %s is read-only and holds no settings yet; %s",
+                 m_directory.c_str(), kInMemory);
         return false;
     }
     std::string problem;
@@ -553,7 +590,10 @@ bool SettingsStore::openReadOnly() {
         return false;
     }
     m_access = SettingsAccess::ReadOnly;
-    logError("settings: %s is read-only: the stored progress is read, but nothing will be saved",
+    logError(diskFull ? "settings: the disk that holds %s is full: the stored progress is read, "
+                        "but nothing will be saved"
+                      : "settings: %s is read-only: the stored progress is read, but nothing "
+                        "will be saved",
              m_path.c_str());
     return true;
 }

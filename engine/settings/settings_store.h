@@ -129,8 +129,9 @@ class SettingsStore {
     void openIfUnopened();
     // One flush that waits up to `waitMs` for a lock; `logEveryFailure` for the final one.
     bool flushWaiting(int waitMs, bool logEveryFailure);
-    // Opens the database read-only after a read-write open found it read-only.
-    bool openReadOnly();
+    // Opens the database read-only after a read-write open found it read-only, or its disk
+    // full (`why`, which close() names when values are lost).
+    bool openReadOnly(SettingsProblem why);
 
     std::string m_directory;
     std::string m_path;

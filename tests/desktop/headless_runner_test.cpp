@@ -16,6 +16,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/settings/sqlite_handle.h"
 #include "tests/desktop/host_process.h"
+#include "tests/support/small_disk.h"
 
 namespace wingbeat {
 namespace {
@@ -142,6 +143,26 @@ TEST_F(HeadlessRunnerTest, SettingsThatCannotBeSavedAtTheEndExitWithCode4AndOneL
         << run.errors;
     ASSERT_EQ(stage::executeSqlite(other.get(), "ROLLBACK"), SQLITE_OK);
     EXPECT_EQ(runScript("3 press demo@flap\n", 10).exitCode, 0) << "saved once the lock is gone";
+}
+
+// A returning player whose disk is full plays on with the stored progress: warned once at the
+// start, and the end's exit code and line name the full disk.
+TEST_F(HeadlessRunnerTest, AFullDiskStillPlaysAndEndsWithExitCode4NamingIt) {
+    stage::testing::SmallDisk disk(512 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::vector<std::string> onTheDisk = {"--data-dir", (disk.root() / "data").string()};
+    ASSERT_EQ(runScript("3 press demo@flap\n", 10, onTheDisk).exitCode, 0);
+    disk.fill();
+    const HostRun run = runScript("3 press demo@flap\n", 10, onTheDisk);
+    EXPECT_EQ(run.exitCode, 4) << run.errors;
+    EXPECT_EQ(tickOf("demo:flap"), 3) << "the run was played";
+    const std::vector<std::string> lines = testing::linesOf(run.errors);
+    ASSERT_EQ(lines.size(), 2u) << run.errors;
+    EXPECT_NE(lines[0].find("is full: the stored progress is read, but nothing will be saved"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("lost: the disk is full"), std::string::npos) << lines[1];
 }
 
 TEST_F(HeadlessRunnerTest, ASecondCopyOnTheSameDataFolderRefusesToStartAndSaysWhy) {
