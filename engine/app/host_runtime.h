@@ -32,6 +32,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/geometry.h"
 #include "engine/core/view.h"
@@ -111,6 +112,15 @@ class HostRuntime {
 
     // Queues one touch phase for the next tick's input phase; the point in design points.
     void touch(int fingerId, TouchPhase phase, Vec2 designPoint);
+    // A tap of finger kTapFingerId at `designPoint`: down for the next frame, up for the one
+    // after it (in the background both wait for the game, as every touch does).
+    void tap(Vec2 designPoint);
+    // A tap at the centre of the topmost shown control button called `buttonName`, looked up
+    // now (a script's press, a key the host binds to a button). False, and nothing queued, when
+    // no such button is shown.
+    bool press(const std::string& buttonName);
+    // The finger of tap() and press(), the one an input script's touches use too.
+    static constexpr int kTapFingerId = 0;
     // A pixel of the frame (origin top-left, y down) as a design point (origin bottom-left).
     Vec2 designPointAt(Vec2 framePixel) const;
     // The window or image changed size, in pixels.
@@ -138,6 +148,7 @@ class HostRuntime {
 
   private:
     void waitForImageDecodes() const;
+    void queueDueReleases();
 
     std::string m_error;
     HostConfig m_config;
@@ -149,6 +160,8 @@ class HostRuntime {
     bool m_inBackground = false;
     bool m_drawThisFrame = false;
     std::uint64_t m_frames = 0;
+    // Where the taps queued since the last frame come up again, in order.
+    std::vector<Vec2> m_releasesDue;
 };
 
 }  // namespace stage

@@ -77,9 +77,12 @@ void InputRecorder::resized(stage::Size areaPx) {
     m_target.resized(areaPx);
 }
 
-void InputRecorder::switchSound() {
-    m_target.switchSound();
+bool InputRecorder::switchSound() {
+    // A press that found no switch did nothing; written, its replay would stop at the line.
+    if (!m_target.switchSound())
+        return false;
     writeLine(std::string("press ") + kSoundSwitchCommand);
+    return true;
 }
 
 void InputRecorder::writeLine(const std::string& event) {

@@ -38,8 +38,8 @@ class InputRecorder final : public WindowEventTarget {
     void background() override;
     void foreground() override;
     void resized(stage::Size areaPx) override;
-    // Written as a press of the sound switch, which is what it does.
-    void switchSound() override;
+    // Written as a press of the sound switch, which is what it is, when one was shown.
+    bool switchSound() override;
 
   private:
     void writeLine(const std::string& event);

@@ -29,6 +29,8 @@ PauseReaction PauseControl::handle(WindowInput input) {
         case WindowInput::PauseKey:
         case WindowInput::EscapeKey:
             return m_paused ? resume() : pause();
+        case WindowInput::SoundKey:
+            return m_paused ? swallowed : PauseReaction{};
         case WindowInput::SpaceDown:
             if (!m_paused)
                 return {};

@@ -4,7 +4,8 @@
 // call: nothing advances) and shows its pause overlay. Getting the focus back does not resume:
 // the player may not be looking, and a bird resumed mid-flight dies. A click (or a touch), the
 // space bar, Esc or P resumes, and that press is the resume only: it and its release never
-// reach the game, so resuming does not also flap. SDL-free, so its rules are tested alone.
+// reach the game, so resuming does not also flap. While paused M does nothing: the game, whose
+// switch it presses, stands still. SDL-free, so its rules are tested alone.
 #pragma once
 
 namespace wingbeat {
@@ -14,6 +15,7 @@ enum class WindowInput {
     FocusGained,
     PauseKey,   // P
     EscapeKey,  // Esc
+    SoundKey,   // M, the game's sound switch: only while the game runs
     SpaceDown,  // the space bar, a tap at the canvas centre while playing
     SpaceUp,
     PointerDown,  // the left mouse button or a finger

@@ -3,19 +3,12 @@
 #include <cstdio>
 
 #include "engine/app/host_runtime.h"
-#include "engine/app/shown_button.h"
 #include "engine/app/wall_clock.h"
 #include "engine/files/bounded_file.h"
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/input_limits.h"
 
 namespace wingbeat {
-namespace {
-
-// The script has one finger.
-constexpr int kScriptFingerId = 0;
-
-}  // namespace
 
 std::optional<std::vector<ScriptEvent>> loadInputScript(const std::string& path,
                                                         std::string& error) {
@@ -35,12 +28,11 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, std::string scriptNa
     : m_events(std::move(events)), m_scriptName(std::move(scriptName)), m_session(session) {}
 
 void ScriptPlayer::queueTouch(stage::TouchPhase phase, stage::Vec2 at) {
-    m_session.runtime().touch(kScriptFingerId, phase, at);
+    // The script has one finger, the runtime's own for taps and presses.
+    m_session.runtime().touch(stage::HostRuntime::kTapFingerId, phase, at);
 }
 
 ExitCode ScriptPlayer::deliverBefore(std::uint64_t tick) {
-    for (const stage::Vec2& at : m_releasesDue) queueTouch(stage::TouchPhase::Ended, at);
-    m_releasesDue.clear();
     for (; m_next < m_events.size() && m_events[m_next].tick <= tick; ++m_next) {
         if (const ExitCode code = deliver(m_events[m_next]); code != kExitOk)
             return code;
@@ -67,22 +59,17 @@ ExitCode ScriptPlayer::deliver(const ScriptEvent& event) {
             queueTouch(stage::TouchPhase::Ended, event.location);
             break;
         case ScriptAction::Tap:
-            queueTouch(stage::TouchPhase::Began, event.location);
-            m_releasesDue.push_back(event.location);
+            m_session.runtime().tap(event.location);
             break;
-        case ScriptAction::Press: {
-            const std::optional<stage::Vec2> centre = stage::shownButtonCentre(event.text);
-            if (!centre) {
+        case ScriptAction::Press:
+            if (!m_session.runtime().press(event.text)) {
                 std::fprintf(stderr,
                              "wingbeat: %s:%d: tick %llu: no visible control button named '%s'\n",
                              m_scriptName.c_str(), event.line,
                              static_cast<unsigned long long>(event.tick), event.text.c_str());
                 return kExitNoPressTarget;
             }
-            queueTouch(stage::TouchPhase::Began, *centre);
-            m_releasesDue.push_back(*centre);
             break;
-        }
         case ScriptAction::Purchase:
             m_session.reportPurchase(event.text);
             break;

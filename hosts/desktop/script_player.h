@@ -1,9 +1,9 @@
 // ScriptPlayer: delivers an input script's events tick by tick, in a window or headless.
 //
-// Before tick T it queues the touches of T (and the releases of the taps and presses of T-1),
-// reports T's purchases through the host's store, sends the app to the background or brings it
-// back, and moves the wall clock. A press looks for the topmost shown control button of that
-// name in the running scene at that moment and taps its centre.
+// Before tick T it queues the touches, taps and presses of T (the runtime releases a tap after
+// the frame that took it), reports T's purchases through the host's store, sends the app to the
+// background or brings it back, and moves the wall clock. A press is the runtime's: a tap at the
+// centre of the topmost shown control button of that name in the running scene at that moment.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,6 @@ class ScriptPlayer {
     std::string m_scriptName;
     HostSession& m_session;
     std::size_t m_next = 0;
-    std::vector<stage::Vec2> m_releasesDue;
 };
 
 }  // namespace wingbeat

@@ -128,7 +128,8 @@ void WindowEvents::handleKey(const SDL_KeyboardEvent& key, bool down) {
     } else if (key.keysym.sym == SDLK_p && down) {
         passes(WindowInput::PauseKey);
     } else if (key.keysym.sym == SDLK_m && down) {
-        m_target.switchSound();
+        if (passes(WindowInput::SoundKey))
+            m_target.switchSound();
     } else if (key.keysym.sym == SDLK_F11 && down) {
         const bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -7,7 +7,7 @@
 //   F11                  full screen on / off
 //   Esc, P, focus lost   pause (pause_control.h): background, and the host shows its overlay
 //   click, space, Esc, P resume from a pause: foreground (that press goes no further)
-//   M                    the game's sound switch
+//   M                    a press of the game's sound switch, through the runtime like a tap
 //   size changed         the game area's new size
 //   close                pump() returns false
 //
@@ -31,8 +31,8 @@ namespace wingbeat {
 inline constexpr int kMouseFingerId = 0;
 inline constexpr int kSpaceBarFingerId = -1;
 inline constexpr int kFirstTouchFingerId = 1;
-// The command of the game's sound switch on its HUD: M sends that button what a click sends,
-// so the game switches and stores it.
+// The command of the game's sound switch on its HUD: M presses that button as a script's press
+// does (a tap at its centre, in the next tick), so the game switches and stores it.
 inline constexpr const char* kSoundSwitchCommand = "UseItem@se_enable";
 
 // What the events ask for. The window host forwards it to the runtime; tests record it.
@@ -44,8 +44,9 @@ class WindowEventTarget {
     virtual void foreground() = 0;
     // The game area's new size, in window points.
     virtual void resized(stage::Size areaPx) = 0;
-    // M: the player switches the game's sound.
-    virtual void switchSound() = 0;
+    // M: the player presses the game's sound switch. False when no switch is shown (nothing
+    // happens then).
+    virtual bool switchSound() = 0;
 };
 
 // Whether losing the focus pauses. A scripted run ignores the focus: whatever the desktop does

@@ -8,12 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "engine/app/shown_button.h"
 #include "engine/app/wall_clock.h"
 #include "engine/core/engine.h"
 #include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
-#include "engine/ui/control_button.h"
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/input_recorder.h"
 #include "hosts/desktop/letterbox.h"
@@ -74,11 +72,7 @@ class RuntimeEventTarget final : public WindowEventTarget {
     void foreground() override { m_runtime.foreground(); }
     void resized(stage::Size areaPx) override { m_runtime.resizeFrame(areaPx); }
     // Where no switch is shown (the start screen, a dialog over the HUD) M does nothing.
-    void switchSound() override {
-        stage::Scene* scene = stage::Engine::shared().runningScene();
-        if (stage::ControlButton* button = stage::findShownButton(scene, kSoundSwitchCommand))
-            button->sendEvents(stage::toMask(stage::ControlEvent::TouchUpInside));
-    }
+    bool switchSound() override { return m_runtime.press(kSoundSwitchCommand); }
 
   private:
     stage::HostRuntime& m_runtime;

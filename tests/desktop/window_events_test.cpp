@@ -52,7 +52,10 @@ class RecordingTarget final : public WindowEventTarget {
     void resized(stage::Size areaPx) override {
         calls.push_back({"resized", 0, stage::TouchPhase::Began, {areaPx.width, areaPx.height}});
     }
-    void switchSound() override { calls.push_back(lifecycleCall("switchSound")); }
+    bool switchSound() override {
+        calls.push_back(lifecycleCall("switchSound"));
+        return true;
+    }
 
     std::vector<Call> calls;
 };
@@ -194,9 +197,10 @@ TEST_F(WindowEventsTest, FocusLossPausesAndOnlyAClickResumesWithoutTouchingTheGa
                             }));
 }
 
-TEST_F(WindowEventsTest, EscAndPPauseSpaceResumesWithoutATapAndMSwitchesTheSound) {
+TEST_F(WindowEventsTest, EscAndPPauseSpaceResumesWithoutATapAndMSwitchesTheSoundOnlyInPlay) {
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
     pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDLK_m);      // paused: the game stands still, its switch too
     pushKey(SDL_KEYDOWN, SDLK_SPACE);  // resumes; not a tap
     pushKey(SDL_KEYUP, SDLK_SPACE);
     pushKey(SDL_KEYDOWN, SDLK_p);
