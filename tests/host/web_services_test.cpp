@@ -32,10 +32,13 @@ class WebServicesTest : public ::testing::Test {
     }
     ~WebServicesTest() override { fs::remove_all(dataDir); }
 
-    std::unique_ptr<DesktopHostServices> install(std::string language = "en-GB") {
+    std::unique_ptr<DesktopHostServices> install(std::string language = "en-GB",
+                                                 bool storeAsksThePlayer = true) {
         WebHostOptions options;
+        options.storeAsksThePlayer = storeAsksThePlayer;
         options.dataDir = dataDir;
-        options.configFile = fs::path(WINGBEAT_SOURCE_DIR) / "hosts/desktop/services/host_config.json";
+        options.configFile =
+            fs::path(WINGBEAT_SOURCE_DIR) / "hosts/desktop/services/host_config.json";
         options.purchaseReceiver = [this](std::string result) { purchases.set_value(result); };
         options.page.shareLink = [this](const std::string& url) { shared.push_back(url); };
         options.page.presentText = [this](const std::string& title, const std::string& text) {
@@ -77,6 +80,14 @@ TEST_F(WebServicesTest, TheStoreDialogOffersTheOneProductAndItsAnswerIsReported)
     EXPECT_EQ(reported.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     storeAnswer(product.plays);
     EXPECT_EQ(reported.get(), "{\"itemCount\":" + std::to_string(product.plays) + "}");
+}
+
+TEST_F(WebServicesTest, AScriptedRunsStoreSaysYesWithoutADialog) {
+    auto services = install("en-GB", false);
+    stage::callHostVoid(kHostActivityClass, "createProductOrder");
+    EXPECT_TRUE(offers.empty());
+    EXPECT_EQ(purchases.get_future().get(),
+              "{\"itemCount\":" + std::to_string(stage::kStoreProduct.plays) + "}");
 }
 
 TEST_F(WebServicesTest, TheLeaderboardIsTheDesktopsFileShownInThePagesDialog) {

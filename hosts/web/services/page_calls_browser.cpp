@@ -11,9 +11,8 @@
 // page's script on the main thread (the browser has no other for it).
 extern "C" EMSCRIPTEN_KEEPALIVE void wingbeatStoreAnswer(int offerId, int plays);
 
-namespace wingbeat {
-namespace {
-
+// The page's script, called from C++ (EM_JS functions have C linkage: outside any namespace).
+// clang-format off
 EM_JS(void, pageShareLink, (const char* url), {
     wingbeatPage.shareLink(UTF8ToString(url));
 });
@@ -31,6 +30,10 @@ EM_JS(void, pageOfferProduct, (int offerId, int plays, const char* priceText), {
 EM_JS(void, pageLanguage, (char* buffer, int size), {
     stringToUTF8(navigator.language || '', buffer, size);
 });
+// clang-format on
+
+namespace wingbeat {
+namespace {
 
 // A language tag is short ("zh-Hant-TW"); longer ones are cut.
 constexpr int kLanguageTagBytes = 64;

@@ -16,10 +16,12 @@ std::unique_ptr<DesktopHostServices> installWebHostServices(WebHostOptions optio
     // Every link the game opens is a share link (the game-over panel's share button).
     host.opensLinks = true;
     host.openLink = options.page.shareLink;
-    host.offerProduct = [offer = options.page.offerProduct](std::function<void(int)> answer) {
-        const stage::StoreProduct& product = stage::kStoreProduct;
-        offer(product.plays, product.priceText, std::move(answer));
-    };
+    if (options.storeAsksThePlayer) {
+        host.offerProduct = [offer = options.page.offerProduct](std::function<void(int)> answer) {
+            const stage::StoreProduct& product = stage::kStoreProduct;
+            offer(product.plays, product.priceText, std::move(answer));
+        };
+    }
     host.startProgram = [](const std::vector<std::string>& argv) {
         stage::logError("web host: a browser starts no programs (%s)",
                         argv.empty() ? "" : argv.front().c_str());

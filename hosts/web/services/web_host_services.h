@@ -8,7 +8,7 @@
 //   "showTipDialog"
 //   "createProductOrder"  the page's store dialog offers the one store product
 //                         (engine/host/store_product.h); the answer is reported like a
-//                         desktop order
+//                         desktop order (a scripted run's store says yes by itself)
 //   "isZH"                the browser's language
 //
 // No program is ever started.
@@ -32,6 +32,9 @@ struct WebHostOptions {
     std::filesystem::path configFile;
     // Receives each purchase result, as DesktopHostOptions::purchaseReceiver.
     std::function<void(std::string resultJson)> purchaseReceiver;
+    // True: the store's dialog asks the player. False: the store says yes by itself (the
+    // product's plays), as a scripted run needs.
+    bool storeAsksThePlayer = true;
     PageCalls page;
 };
 
