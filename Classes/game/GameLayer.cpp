@@ -152,14 +152,14 @@ void GameLayer::restartGame() {
 }
 
 void GameLayer::resetGamePreps() {
-    m_flapRequested = false;
+    m_flight.m_flapRequested = false;
     m_isCollided = false;
     if (m_bird) {
         m_bird->runActionWithName(Bird::kFlyTimeline, false);
         m_bird->setPosition(startPoint());
         m_bird->setRotation(0);
     }
-    m_flapFrames = 0;
+    m_flight.m_flapFrames = 0;
     m_readyCountdown = kReadyCountdownTicks;
 }
 
@@ -170,20 +170,20 @@ void GameLayer::removeAllPipelines() {
 }
 
 bool GameLayer::isTouchForbid() {
-    return m_touchForbidFrames > 0;
+    return m_flight.isTouchForbid();
 }
 
 void GameLayer::onGameLayerTouchBegan(stage::Object*, stage::ControlEvent) {
     if (m_gameState != GAME_STATE_PLAYING) {
-        m_flapRequested = false;
+        m_flight.m_flapRequested = false;
         return;
     }
-    m_flapRequested = true;
+    m_flight.m_flapRequested = true;
     MusicMannager::getInstance()->playSounds(MusicMannager::kSoundWing);
 }
 
 void GameLayer::onGameLayerTouchedOut(stage::Object*, stage::ControlEvent) {
-    m_flapRequested = false;
+    m_flight.m_flapRequested = false;
 }
 
 stage::Vec2 GameLayer::startPoint() const {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Classes/data/TPipelineInfo.h"
+#include "Classes/game/BirdFlight.h"
 #include "Classes/game/GameState.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref_ptr.h"
@@ -93,6 +94,10 @@ class GameLayer : public stage::Layer {
     void updateBirdActions();
     // True when the bird is at or below the ground line: its body height minus 50.
     bool isBirdDownBottom();
+    // The bird's flight: its flap request, the ticks since its flap, the ceiling rule.
+    const BirdFlight& flight() const { return m_flight; }
+    // Puts the bird on another point of its flight (tests, benchmarks and tools that place it).
+    void setFlight(const BirdFlight& flight) { m_flight = flight; }
     // Invincibility for 15 blinks of 8 playing ticks.
     void activeInvincible();
     bool isInvincible();
@@ -165,15 +170,12 @@ class GameLayer : public stage::Layer {
     // ---- Members (public: the HUD, panels, dialogs and tests read them) ----
 
     GameState m_gameState = GAME_STATE_INIT;
-    float m_birdSpeedY = 0;       // design points per tick, up
-    float m_birdRotateSpeed = 0;  // degrees per tick, clockwise (nose down)
     int m_score = 0;              // also the id of the next pattern to pass
     int m_recordScore = 0;
     int m_scoreBackFrom = 0;
     int m_scoreBackTarget = 0;
     int m_scoreBackSteps = 0;
     std::string m_medalName;
-    bool m_flapRequested = false;
     bool m_isCollided = false;
     std::vector<stage::RefPtr<Pillar>> m_pillars;  // in creation order
     // The nodes below belong to the scene graph and are borrowed.
@@ -197,16 +199,15 @@ class GameLayer : public stage::Layer {
     // is the first one in GAME_STATE_PLAYING.
     static constexpr int kReadyCountdownTicks = 15;
     int m_readyCountdown = kReadyCountdownTicks;
-    int m_flapFrames = 0;        // ticks since the last flap
     int m_moveNum4Game = 0;      // ticks since the last pattern was made
     int m_invincibleCount = 0;   // blinks left
     int m_invincibleFrames = 0;  // ticks towards the next blink
     int curLevelId = 0;          // id of the next pattern to make
     bool m_isContinue = false;
     bool m_isNewGame = false;
-    int m_touchForbidFrames = 0;  // ticks during which taps are dropped
 
   private:
+    BirdFlight m_flight;
     // The ids of the two tap handlers on the HUD's button, removed when the layer goes.
     int m_touchDownHandlerId = 0;
     int m_touchUpOutsideHandlerId = 0;

@@ -128,7 +128,7 @@ void GameLayer::collisionDetectionWithPipeline() {
         unschedule(&GameLayer::updatePillars);
         MusicMannager::getInstance()->playSounds(MusicMannager::kSoundHit);
         blinkBlink();
-        m_flapFrames = kFlapFramesAfterHit;
+        m_flight.m_flapFrames = kFlapFramesAfterHit;
     }
 }
 

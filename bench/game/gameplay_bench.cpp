@@ -101,7 +101,7 @@ void BM_GameplayTickSixPatterns(benchmark::State& state) {
                     startX[static_cast<std::size_t>(i)]);
             }
             layer->m_bird->setPosition({130, 300});
-            layer->m_flapFrames = 0;
+            layer->setFlight(BirdFlight{});
         }
         engine.tick();
     }

@@ -52,7 +52,7 @@ TEST_F(CollisionTest, APillarHitFlashesSoundsAndDropsTheBirdWhichEndsTheRunAtThe
     EXPECT_EQ(layer->m_gameState, GAME_STATE_FALLING);
     EXPECT_EQ(hitTick, std::vector<std::string>{"sound:sounds/sfx_hit.ogg"});
     EXPECT_GT(layer->m_flashLayer->actionCount(), 0);
-    EXPECT_EQ(layer->m_flapFrames, 20);
+    EXPECT_EQ(layer->flight().m_flapFrames, 20);
     const float backgroundX = layer->m_animBg1->position().x;
     const float pillarX = layer->m_pillars.front()->position().x;
     EXPECT_EQ(pillarX, 80) << "the course stopped in the tick of the hit";

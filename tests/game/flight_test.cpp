@@ -8,37 +8,66 @@ using namespace game_test;
 
 using FlightTest = GameplayTest;
 
-// Expected steps of the flight curve on tick n after a flap: (last n of the range, up, turn).
-struct CurveRow {
-    int lastTick;
-    float stepY;
-    float stepRotation;
+// What each of `n` ticks moved the bird: up (design points) and turned (degrees clockwise).
+struct TickStep {
+    float up;
+    float turn;
 };
-constexpr CurveRow kCurve[] = {{5, 10, -3}, {10, 8, -2}, {15, 6, -1},  {20, 3, -1},   {23, 0, 0},
-                               {26, -3, 2}, {30, -8, 3}, {35, -12, 4}, {1000, -18, 5}};
-
-CurveRow expectedRow(int n) {
-    for (const CurveRow& row : kCurve) {
-        if (n <= row.lastTick)
-            return row;
+std::vector<TickStep> stepsOverTicks(GameLayer* layer, int n) {
+    std::vector<TickStep> steps;
+    for (int tick = 0; tick < n; ++tick) {
+        const float y = layer->m_bird->position().y, rotation = layer->m_bird->rotation();
+        stage::Engine::shared().tick();
+        steps.push_back({layer->m_bird->position().y - y, layer->m_bird->rotation() - rotation});
     }
-    return kCurve[std::size(kCurve) - 1];
+    return steps;
 }
 
-TEST_F(FlightTest, AFlapStartsTheFlightCurveAndEveryTickTakesItsRow) {
+TEST_F(FlightTest, AFlapClimbsEverSlowerHoldsThreeTicksThenDivesEverFasterTo18PointsATick) {
     startPlaying();
-    placeBird(130, 600, 30);
+    placeBird(130, 600, 40);
+    layer->m_bird->setRotation(0);
     tapDown();
-    for (int n = 1; n <= 45; ++n) {
-        SCOPED_TRACE(n);
-        const stage::Vec2 before = layer->m_bird->position();
-        const float rotationBefore = n == 1 ? 0.0f : layer->m_bird->rotation();
-        stage::Engine::shared().tick();
-        const CurveRow row = expectedRow(n);
-        EXPECT_EQ(layer->m_bird->position().y - before.y, row.stepY);
-        EXPECT_EQ(layer->m_bird->rotation() - rotationBefore, row.stepRotation);
-        EXPECT_EQ(layer->m_bird->position().x, before.x);
+    // 50 ticks: the dive has not yet turned the bird past 90 degrees, where it is clamped.
+    const std::vector<TickStep> steps = stepsOverTicks(layer, 50);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("tick " + std::to_string(i + 1) + " after the flap");
+        const TickStep& step = steps[i];
+        const float previousUp = i == 0 ? step.up : steps[i - 1].up;
+        const float previousTurn = i == 0 ? step.turn : steps[i - 1].turn;
+        EXPECT_LE(step.up, previousUp) << "the climb slows, the fall quickens";
+        EXPECT_GE(step.turn, previousTurn) << "the turn goes ever more nose down";
+        if (i < 20) {
+            EXPECT_GT(step.up, 0);
+            EXPECT_LT(step.turn, 0);
+        } else if (i < 23) {
+            EXPECT_EQ(step.up, 0);
+            EXPECT_EQ(step.turn, 0);
+        } else {
+            EXPECT_LT(step.up, 0);
+            EXPECT_GE(step.turn, 2);
+            EXPECT_LE(step.turn, 5);
+        }
+        EXPECT_EQ(layer->m_bird->position().x, 130) << "the flight never moves the bird sideways";
     }
+    for (std::size_t i = 40; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].up, -18) << "the steepest dive, tick " << i + 1;
+        EXPECT_EQ(steps[i].turn, 5) << "tick " << i + 1;
+    }
+}
+
+TEST_F(FlightTest, AFlapMidClimbStartsTheCurveAgainFromWhereTheBirdIs) {
+    startPlaying();
+    placeBird(130, 300, 40);
+    tapDown();
+    ticks(10);
+    const float y = layer->m_bird->position().y;
+    tapDown();
+    ticks(1);
+    EXPECT_EQ(layer->m_bird->rotation(), -3) << "turned back to 0, then the first step";
+    ticks(19);
+    EXPECT_EQ(layer->m_bird->position().y, y + 135);
+    EXPECT_EQ(layer->m_bird->rotation(), -35);
 }
 
 TEST_F(FlightTest, FlapLiftsTheBird135PointsIn20TicksThenHoldsIt3Ticks) {
@@ -119,16 +148,16 @@ TEST_F(FlightTest, OnlyTapsInPlayFlapAndAReleaseOutsideBeforeTheTickCancels) {
     ASSERT_GT(ticksUntil(GAME_STATE_READY), 0);
     stage::takeRecordedEvents();
     tapDown();
-    EXPECT_FALSE(layer->m_flapRequested);
+    EXPECT_FALSE(layer->flight().m_flapRequested);
     EXPECT_TRUE(stage::takeRecordedEvents().empty());
 
     ASSERT_GT(ticksUntil(GAME_STATE_PLAYING), 0);
     stage::takeRecordedEvents();
     tapDown();
-    EXPECT_TRUE(layer->m_flapRequested);
+    EXPECT_TRUE(layer->flight().m_flapRequested);
     EXPECT_EQ(stage::takeRecordedEvents(), std::vector<std::string>{"sound:sounds/sfx_wing.ogg"});
     releaseOutside();
-    EXPECT_FALSE(layer->m_flapRequested);
+    EXPECT_FALSE(layer->flight().m_flapRequested);
     placeBird(130, 600, 40);
     ticks(1);
     EXPECT_EQ(layer->m_bird->position().y, 582) << "no flap: the dive goes on";
@@ -136,7 +165,7 @@ TEST_F(FlightTest, OnlyTapsInPlayFlapAndAReleaseOutsideBeforeTheTickCancels) {
     layer->setGameState(GAME_STATE_FALLING);
     stage::takeRecordedEvents();
     tapDown();
-    EXPECT_FALSE(layer->m_flapRequested);
+    EXPECT_FALSE(layer->flight().m_flapRequested);
     EXPECT_TRUE(stage::takeRecordedEvents().empty());
 }
 

@@ -149,7 +149,9 @@ class GameplayTest : public stage::testing::EngineFixture {
     // Puts the bird at (x, y) on flight-curve tick `flapFrames` (20: the next three ticks hold).
     void placeBird(float x, float y, int flapFrames = 20) {
         layer->m_bird->setPosition({x, y});
-        layer->m_flapFrames = flapFrames;
+        BirdFlight flight = layer->flight();
+        flight.m_flapFrames = flapFrames;
+        layer->setFlight(flight);
     }
     // A pattern made as the stream makes it, then moved to `at`.
     Pillar* addPattern(const std::string& ccbName, stage::Vec2 at,

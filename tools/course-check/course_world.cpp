@@ -154,19 +154,17 @@ std::vector<LivePattern> CourseWorld::livePatterns() const {
     return live;
 }
 
-BirdState CourseWorld::bird() const {
-    const GameLayer& game = *m_layer;
-    return {game.m_bird->position().y, game.m_bird->rotation(), game.m_flapFrames,
-            game.m_touchForbidFrames};
+BirdPose CourseWorld::birdPose() const {
+    return {m_layer->m_bird->position().y, m_layer->m_bird->rotation()};
 }
 
-void CourseWorld::loadBird(const BirdState& state) {
-    GameLayer& game = *m_layer;
-    game.m_bird->setPositionY(state.y);
-    game.m_bird->setRotation(state.rotation);
-    game.m_flapFrames = state.flapFrames;
-    game.m_touchForbidFrames = state.touchForbidFrames;
-    game.m_flapRequested = false;
+void CourseWorld::placeBird(const BirdPose& pose) {
+    m_layer->m_bird->setPositionY(pose.y);
+    m_layer->m_bird->setRotation(pose.rotation);
+}
+
+float CourseWorld::visibleHeight() const {
+    return stage::Engine::shared().visibleSize().height;
 }
 
 float CourseWorld::birdX() const {

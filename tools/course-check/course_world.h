@@ -1,13 +1,14 @@
 // CourseWorld: the real game's gameplay layer, run headless in this process, for the course
 // checker. It reads the packaged tree (or a fixture tree laid over it), starts a run from a
 // fresh installation and lets the course scroll: the pillar stream, the pattern timelines and
-// the scoring test run as the game runs them, while the bird's flight and its tests are left to
-// the caller, who may try many birds against the same course on every tick.
+// the scoring test run as the game runs them, while the bird's flight (the game's own
+// BirdFlight) and its tests are left to the caller, who may try many birds against the same
+// course on every tick.
 //
 //   CourseWorld world;
 //   if (!world.start(options, error)) { ... }
-//   world.loadBird(flight); world.layer().updateBirdActions(); ... // try a bird
-//   world.advance();                                              // then the course moves on
+//   flight.step(pose, world.visibleHeight()); world.placeBird(pose); ... // try a bird
+//   world.advance();                                                 // then the course moves on
 //
 // Ticks are counted from the one on which play started (tick 0); a tap delivered before tick T
 // is taken by tick T's flight step, as in an input script. One world per process: the engine
@@ -31,14 +32,6 @@ struct WorldOptions {
     // The run starts as after a run that ended at this score: from its checkpoint (0: the
     // first run of a fresh installation).
     int restartScore = 0;
-};
-
-// The bird's part of the game's state: everything its flight step and its tests read.
-struct BirdState {
-    float y = 0;
-    float rotation = 0;
-    int flapFrames = 0;         // ticks since the last flap
-    int touchForbidFrames = 0;  // ticks in which taps are still dropped (the ceiling rule)
 };
 
 // One pattern of the course while it is on screen.
@@ -82,9 +75,13 @@ class CourseWorld {
     // Number of patterns in the course and the live ones, oldest first.
     int courseLength() const;
     std::vector<LivePattern> livePatterns() const;
-    // The bird's state now, and putting one in its place.
-    BirdState bird() const;
-    void loadBird(const BirdState& state);
+    // Where the bird is now and its flight: at the start, those play started with.
+    BirdPose birdPose() const;
+    const BirdFlight& birdFlight() const { return m_layer->flight(); }
+    // Puts the bird at `pose`, where the game's tests of the bird look for it.
+    void placeBird(const BirdPose& pose);
+    // The screen's height above which the ceiling rule drops taps, design points.
+    float visibleHeight() const;
     // The bird's x (it never changes) and the radius of its circle, design points.
     float birdX() const;
     float birdRadius() const;

@@ -23,7 +23,8 @@ constexpr int kLastPhaseFlapFrames = kPhaseTicks * (kPhases - 1);
 constexpr int kSegmentLimitTicks = 60 * 60;
 
 struct Flight {
-    BirdState bird;
+    BirdPose pose;
+    BirdFlight motion;  // the game's own flight state, stepped by its own code
     int brains = 0;
     int lastBrainId = -1;  // brains are met in course order; each is counted once
     int plan = -1;         // the last tap of its plan (index into the plan tree), -1: none
@@ -34,11 +35,11 @@ struct PlanStep {
     int parent;
 };
 
-std::uint64_t stateKey(const BirdState& bird) {
-    const auto y = static_cast<std::int64_t>(std::lround(bird.y)) + (1 << 20);
-    const int frames = std::min(bird.flapFrames, kLastPhaseFlapFrames);
+std::uint64_t stateKey(const Flight& flight) {
+    const auto y = static_cast<std::int64_t>(std::lround(flight.pose.y)) + (1 << 20);
+    const int frames = std::min(flight.motion.m_flapFrames, kLastPhaseFlapFrames);
     return (static_cast<std::uint64_t>(y) << 16) | (static_cast<std::uint64_t>(frames) << 4) |
-           static_cast<std::uint64_t>(bird.touchForbidFrames);
+           static_cast<std::uint64_t>(flight.motion.m_touchForbidFrames);
 }
 
 class SegmentSearch {
@@ -49,9 +50,10 @@ class SegmentSearch {
     }
 
     SegmentResult run() {
-        m_startY = m_world.bird().y;
         Flight first;
-        first.bird = m_world.bird();
+        first.pose = m_world.birdPose();
+        first.motion = m_world.birdFlight();
+        m_startY = first.pose.y;
         std::vector<Flight> flights{first};
         const int lastId = m_result.nextCheckpoint - 1;
         int lastSeenAt = -1;
@@ -103,9 +105,9 @@ class SegmentSearch {
     // false when the bird touched the ground or a pillar.
     bool fly(Flight& flight, bool tap, const std::vector<LivePattern>& live, int tick) {
         GameLayer& game = m_world.layer();
-        m_world.loadBird(flight.bird);
-        game.m_flapRequested = tap;
-        game.updateBirdActions();
+        flight.motion.m_flapRequested = tap;
+        flight.motion.step(flight.pose, m_world.visibleHeight());
+        m_world.placeBird(flight.pose);
         int metId = -1;
         bool ended = game.isBirdDownBottom();
         for (const LivePattern& pattern : live) {
@@ -129,7 +131,6 @@ class SegmentSearch {
                 ++m_result.patterns[metId].ended;
             return false;
         }
-        flight.bird = m_world.bird();
         if (tap)
             flight.plan = addStep(tick, flight.plan);
         return true;
@@ -145,28 +146,28 @@ class SegmentSearch {
         std::unordered_map<std::uint64_t, Flight> next;
         for (const Flight& flight : flights) {
             for (const bool tap : {false, true}) {
-                if (tap && flight.bird.flapFrames < kTapIntervalTicks)
+                if (tap && flight.motion.m_flapFrames < kTapIntervalTicks)
                     continue;
                 Flight moved = flight;
                 if (!fly(moved, tap, live, tick))
                     continue;
-                auto [at, inserted] = next.emplace(stateKey(moved.bird), moved);
+                auto [at, inserted] = next.emplace(stateKey(moved), moved);
                 if (!inserted && moved.brains > at->second.brains)
                     at->second = moved;
             }
         }
         std::vector<std::vector<Flight>> phases(kPhases);
         for (auto& [key, flight] : next) {
-            const int frames = std::min(flight.bird.flapFrames, kLastPhaseFlapFrames);
+            const int frames = std::min(flight.motion.m_flapFrames, kLastPhaseFlapFrames);
             phases[static_cast<std::size_t>(frames / kPhaseTicks)].push_back(flight);
         }
         std::vector<Flight> kept;
         for (std::vector<Flight>& phase : phases) {
             const auto closer = [goal](const Flight& a, const Flight& b) {
-                const float da = std::fabs(a.bird.y - goal), db = std::fabs(b.bird.y - goal);
+                const float da = std::fabs(a.pose.y - goal), db = std::fabs(b.pose.y - goal);
                 if (da != db)
                     return da < db;
-                return stateKey(a.bird) < stateKey(b.bird);  // the same order on every run
+                return stateKey(a) < stateKey(b);  // the same order on every run
             };
             const std::size_t keep = std::min<std::size_t>(phase.size(), kFlightsPerPhase);
             std::partial_sort(phase.begin(), phase.begin() + static_cast<std::ptrdiff_t>(keep),
@@ -183,7 +184,7 @@ class SegmentSearch {
         for (const Flight& flight : flights) {
             if (!chosen || flight.brains > chosen->brains ||
                 (flight.brains == chosen->brains &&
-                 std::fabs(flight.bird.y - m_startY) < std::fabs(chosen->bird.y - m_startY)))
+                 std::fabs(flight.pose.y - m_startY) < std::fabs(chosen->pose.y - m_startY)))
                 chosen = &flight;
         }
         return chosen;
