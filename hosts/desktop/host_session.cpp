@@ -114,6 +114,8 @@ void HostSession::startServices(const HostOptions& options, const std::string& d
                                      nullptr);
         };
     }
+    if (setup.adaptHostServices)
+        setup.adaptHostServices(host);
     m_services = DesktopHostServices::install(std::move(host));
     // Without a --server no request leaves the process.
     stage::HttpClient::shared().setRoute(serverRouteOf(options));

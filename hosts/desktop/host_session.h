@@ -12,6 +12,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +23,7 @@
 namespace wingbeat {
 
 class DesktopHostServices;
+struct DesktopHostOptions;
 
 // Automatic: the store says yes (3 plays) by itself, as scripted runs need. AskThePlayer: a
 // message box asks, in a window a person plays.
@@ -40,6 +42,10 @@ struct SessionSetup {
     bool presentsInMessageBoxes = false;
     // "requestUrl" starts the link opener; otherwise the link is only traced as a host: event.
     bool opensLinks = false;
+    // Changes the host services' options last, before they are installed: a host whose
+    // player-facing services are its own (a browser page's dialogs and share sheet). May be
+    // empty.
+    std::function<void(DesktopHostOptions&)> adaptHostServices;
 };
 
 class HostSession {

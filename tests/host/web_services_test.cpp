@@ -32,25 +32,29 @@ class WebServicesTest : public ::testing::Test {
     }
     ~WebServicesTest() override { fs::remove_all(dataDir); }
 
+    // The services as a page's session installs them; a scripted run's page has no store
+    // dialog.
     std::unique_ptr<DesktopHostServices> install(std::string language = "en-GB",
                                                  bool storeAsksThePlayer = true) {
-        WebHostOptions options;
-        options.storeAsksThePlayer = storeAsksThePlayer;
-        options.dataDir = dataDir;
-        options.configFile =
-            fs::path(WINGBEAT_SOURCE_DIR) / "hosts/desktop/services/host_config.json";
-        options.purchaseReceiver = [this](std::string result) { purchases.set_value(result); };
-        options.page.shareLink = [this](const std::string& url) { shared.push_back(url); };
-        options.page.presentText = [this](const std::string& title, const std::string& text) {
+        DesktopHostOptions host;
+        host.dataDir = dataDir;
+        host.configFile = fs::path(WINGBEAT_SOURCE_DIR) / "hosts/desktop/services/host_config.json";
+        host.purchaseReceiver = [this](std::string result) { purchases.set_value(result); };
+        PageServices page;
+        page.shareLink = [this](const std::string& url) { shared.push_back(url); };
+        page.presentText = [this](const std::string& title, const std::string& text) {
             presented.push_back(title + ": " + text);
         };
-        options.page.offerProduct = [this](int plays, const std::string& price,
-                                           std::function<void(int)> answer) {
-            offers.push_back(std::to_string(plays) + " for " + price);
-            storeAnswer = std::move(answer);
-        };
-        options.page.language = std::move(language);
-        return installWebHostServices(std::move(options));
+        if (storeAsksThePlayer) {
+            page.offerProduct = [this](int plays, const std::string& price,
+                                       std::function<void(int)> answer) {
+                offers.push_back(std::to_string(plays) + " for " + price);
+                storeAnswer = std::move(answer);
+            };
+        }
+        page.language = std::move(language);
+        answerHostCallsInThePage(host, std::move(page));
+        return DesktopHostServices::install(std::move(host));
     }
 
     fs::path dataDir;

@@ -16,13 +16,11 @@
   const fullscreenButton = document.getElementById('fullscreen');
   const canvas = document.getElementById('canvas');
 
-  // The game's command line: the packaged content, the settings folder the page keeps in
-  // IndexedDB, and a game server only when the page names one (?server=http://HOST:PORT).
-  function gameArguments(query) {
-    const args = ['--resources', '/content', '--data-dir', '/persist/wingbeat'];
-    if (query.has('server')) args.push('--server', query.get('server'));
-    return args;
-  }
+  // The game's window: the design size in pixels, which the CSS box scales to the screen. The
+  // art is drawn for 640x1136, so more pixels than that (a phone's box times its pixel ratio)
+  // would add no detail; a smaller box gets the art's whole detail, sampled down by the browser.
+  // The page's address adds the rest (?server=, ?script=: host.js).
+  const kGameArguments = ['--window-size', '640x1136'];
 
   function showNotice(title, text) {
     loading.hidden = true;
@@ -130,7 +128,7 @@
     showProgress(0, 'Loading the game…');
     window.Module = Object.assign(window.Module || {}, {
       canvas,
-      arguments: gameArguments(new URLSearchParams(location.search)),
+      arguments: kGameArguments.slice(),
       setStatus: followStatus,
       postRun: [
         () => {

@@ -1,4 +1,4 @@
-// What the game's host calls do in the page (hosts/web/services/page_calls.cpp calls these):
+// What the game's host calls do in the page (hosts/web/services/page_services_browser.cpp calls these):
 // links open in a new tab, the share link goes to the browser's share sheet (or is copied),
 // texts and the sandbox store are the page's dialog. Each returns a promise that settles once
 // the player is done with it.

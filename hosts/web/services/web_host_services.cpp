@@ -7,17 +7,14 @@
 
 namespace wingbeat {
 
-std::unique_ptr<DesktopHostServices> installWebHostServices(WebHostOptions options) {
-    DesktopHostOptions host;
-    host.dataDir = std::move(options.dataDir);
-    host.configFile = std::move(options.configFile);
-    host.purchaseReceiver = std::move(options.purchaseReceiver);
-    host.presentText = options.page.presentText;
+void answerHostCallsInThePage(DesktopHostOptions& host, PageServices page) {
+    host.presentText = std::move(page.presentText);
     // Every link the game opens is a share link (the game-over panel's share button).
     host.opensLinks = true;
-    host.openLink = options.page.shareLink;
-    if (options.storeAsksThePlayer) {
-        host.offerProduct = [offer = options.page.offerProduct](std::function<void(int)> answer) {
+    host.openLink = std::move(page.shareLink);
+    if (page.offerProduct) {
+        host.offerProduct = [offer =
+                                 std::move(page.offerProduct)](std::function<void(int)> answer) {
             const stage::StoreProduct& product = stage::kStoreProduct;
             offer(product.plays, product.priceText, std::move(answer));
         };
@@ -27,8 +24,7 @@ std::unique_ptr<DesktopHostServices> installWebHostServices(WebHostOptions optio
                         argv.empty() ? "" : argv.front().c_str());
         return false;
     };
-    host.locale = options.page.language;
-    return DesktopHostServices::install(std::move(host));
+    host.locale = std::move(page.language);
 }
 
 }  // namespace wingbeat

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "hosts/web/services/page_calls.h"
+#include "hosts/web/services/page_services.h"
 
 // The page's answer to the store offer `offerId`: the plays bought, 0 for no. Called from the
 // page's script on the main thread (the browser has no other for it).
@@ -46,8 +46,8 @@ std::map<int, std::function<void(int)>>& openOffers() {
 
 }  // namespace
 
-PageCalls browserPageCalls() {
-    PageCalls calls;
+PageServices browserPageServices() {
+    PageServices calls;
     calls.shareLink = [](const std::string& url) { pageShareLink(url.c_str()); };
     calls.presentText = [](const std::string& title, const std::string& text) {
         pagePresentText(title.c_str(), text.c_str());
