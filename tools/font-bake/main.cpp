@@ -225,7 +225,9 @@ int main(int argc, char** argv) {
         }
         Glyph g;
         g.id = cp;
-        g.xadvance = static_cast<int>(face->glyph->advance.x >> 6) + 2 * outline;
+        // Neighbours' outlines overlap by one outline width: the ink between two letters is one
+        // outline wide, and no outline reaches another letter's fill.
+        g.xadvance = static_cast<int>(face->glyph->advance.x >> 6) + outline;
         Coverage body = coverageOf(fill);
         Coverage border = outline > 0 ? coverageOf(stroke) : Coverage{};
         // The glyph box in pen space holds the outline, the fill and the shadow.
