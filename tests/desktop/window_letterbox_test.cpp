@@ -1,6 +1,7 @@
 // The window under a virtual X display, driven by real X events (xdotool): the canvas keeps its
 // shape in any window, taps land where they are drawn, and Esc or a lost focus pauses with the
-// overlay until a click resumes the run where it stood.
+// overlay (the demo has no pause view: the veil alone) until a click resumes the run where it
+// stood.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,13 +168,10 @@ TEST_F(WindowLetterboxTest, EscPausesWithTheOverlayAndAClickResumesWhereTheRunSt
         << readFile(path("stderr.txt"));
 
     const stage::Vec2 skyPoint = box.toWindow({40, 1000});
-    const stage::Vec2 barPoint = box.toWindow({kCanvas.width / 2 - 42, kCanvas.height / 2});
     const stage::Image paused = picture("paused.png");
-    const stage::Color4 dimmed = pixelAt(paused, skyPoint);
-    EXPECT_LT(dimmed.g, kDemoSky.g * 0.6) << "the game is dimmed under the overlay";
-    EXPECT_GT(dimmed.g, 0);
-    const stage::Color4 bar = pixelAt(paused, barPoint);
-    EXPECT_GT(std::min({bar.r, bar.g, bar.b}), 200) << "the pause sign";
+    const stage::Color4 veiled = pixelAt(paused, skyPoint);
+    EXPECT_LT(veiled.g, kDemoSky.g * 0.6) << "the game is veiled under the overlay";
+    EXPECT_GT(veiled.g, 0);
     EXPECT_TRUE(sameColour(pixelAt(picture("resumed.png"), skyPoint), kDemoSky));
 
     const std::vector<std::string> trace = readLines(path("trace.jsonl"));
@@ -204,10 +202,10 @@ TEST_F(WindowLetterboxTest, LosingTheFocusPausesAndGettingItBackDoesNotResume) {
               0)
         << readFile(path("stderr.txt"));
     const Letterbox box = Letterbox::fit(kCanvas, {1000, 700});
-    const stage::Vec2 barPoint = box.toWindow({kCanvas.width / 2 - 42, kCanvas.height / 2});
+    const stage::Vec2 skyPoint = box.toWindow({40, 1000});
     for (const char* shot : {"away.png", "back.png"}) {
-        const stage::Color4 bar = pixelAt(picture(shot), barPoint);
-        EXPECT_GT(std::min({bar.r, bar.g, bar.b}), 200) << shot << ": the pause sign";
+        const stage::Color4 veiled = pixelAt(picture(shot), skyPoint);
+        EXPECT_LT(veiled.g, kDemoSky.g * 0.6) << shot << ": the veil of the pause overlay";
     }
 }
 
