@@ -24,6 +24,7 @@ std::string volumeEvent(float volume01) {
 }  // namespace
 
 AudioEngine& AudioEngine::shared() {
+    requireMainThread("AudioEngine::shared");
     // Never destroyed: the device closes through shutdown(), not during static destruction.
     static AudioEngine* engine = new AudioEngine;
     return *engine;
@@ -33,6 +34,7 @@ AudioEngine::AudioEngine() = default;
 AudioEngine::~AudioEngine() = default;
 
 bool AudioEngine::init(AudioOptions options) {
+    requireMainThread("AudioEngine::init");
     joinOpener();
     m_backend.reset();
     m_failedFiles.clear();
@@ -49,10 +51,12 @@ bool AudioEngine::init(AudioOptions options) {
 }
 
 void AudioEngine::useSilentBackend() {
+    requireMainThread("AudioEngine::useSilentBackend");
     init(AudioOptions{true});
 }
 
 void AudioEngine::openInBackground() {
+    requireMainThread("AudioEngine::openInBackground");
     init(AudioOptions{true});  // the stand-in, at once
     {
         std::lock_guard<std::mutex> lock(m_openedMutex);
@@ -130,21 +134,25 @@ void AudioEngine::joinOpener() {
 }
 
 void AudioEngine::shutdown() {
+    requireMainThread("AudioEngine::shutdown");
     joinOpener();
     m_backend.reset();
     m_failedFiles.clear();
 }
 
 bool AudioEngine::isSilent() const {
+    requireMainThread("AudioEngine::isSilent");
     return !m_backend || m_backend->isSilent();
 }
 
 void AudioEngine::setFileResolver(AudioFileResolver resolver) {
+    requireMainThread("AudioEngine::setFileResolver");
     m_resolver = std::move(resolver);
     m_failedFiles.clear();
 }
 
 void AudioEngine::preloadEffect(const std::string& file) {
+    requireMainThread("AudioEngine::preloadEffect");
     if (hasFailed(file))
         return;
     std::string error;
@@ -157,6 +165,7 @@ void AudioEngine::preloadEffect(const std::string& file) {
 }
 
 void AudioEngine::playEffect(const std::string& file) {
+    requireMainThread("AudioEngine::playEffect");
     recordEvent("sound:" + file);
     if (hasFailed(file))
         return;
@@ -166,6 +175,7 @@ void AudioEngine::playEffect(const std::string& file) {
 }
 
 void AudioEngine::preloadMusic(const std::string& file) {
+    requireMainThread("AudioEngine::preloadMusic");
     if (hasFailed(file))
         return;
     std::string error;
@@ -178,6 +188,7 @@ void AudioEngine::preloadMusic(const std::string& file) {
 }
 
 void AudioEngine::playMusic(const std::string& file, bool loop) {
+    requireMainThread("AudioEngine::playMusic");
     recordEvent("music:play");
     m_music.emplace(file, loop);
     bool skipped = hasFailed(file);
@@ -191,15 +202,18 @@ void AudioEngine::playMusic(const std::string& file, bool loop) {
 }
 
 void AudioEngine::stopMusic() {
+    requireMainThread("AudioEngine::stopMusic");
     recordEvent("music:stop");
     backend().stopMusic();
 }
 
 bool AudioEngine::isMusicPlaying() const {
+    requireMainThread("AudioEngine::isMusicPlaying");
     return m_backend && m_backend->isMusicPlaying();
 }
 
 void AudioEngine::setEffectsVolume(float volume01) {
+    requireMainThread("AudioEngine::setEffectsVolume");
     // NaN fails both comparisons of clamp's contract; treat it as silence.
     m_effectsVolume = std::isnan(volume01) ? 0.0f : std::clamp(volume01, 0.0f, 1.0f);
     recordEvent(volumeEvent(m_effectsVolume));
@@ -207,6 +221,7 @@ void AudioEngine::setEffectsVolume(float volume01) {
 }
 
 float AudioEngine::effectsVolume() const {
+    requireMainThread("AudioEngine::effectsVolume");
     return m_effectsVolume;
 }
 

@@ -1,6 +1,9 @@
 #include "engine/base/main_thread.h"
 
+#include "engine/base/log.h"
+
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -59,5 +62,15 @@ bool isMainThread() {
         return true;
     return std::this_thread::get_id() == g_mainThread;
 }
+
+#ifdef STAGE_THREAD_CHECKS
+void failOffMainThread(const char* entry) {
+    logError(
+        "%s called off the main thread: the engine, the settings store, the audio engine and "
+        "textures are main thread only; hand the work over with runOnMainThread",
+        entry);
+    std::abort();
+}
+#endif
 
 }  // namespace stage

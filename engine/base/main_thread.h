@@ -23,4 +23,19 @@ void markMainThread();
 // True on the thread that called markMainThread (or on any thread before it was called).
 bool isMainThread();
 
+// The rule's check, on every entry of what is main thread only (the engine, the settings store
+// with its SQLite connection opened without a mutex, the audio engine, textures): in every
+// build but Release, a call from another thread logs one line naming `entry` ("Engine::tick")
+// and the rule, then aborts, so the bug is found where it is made instead of as a race later.
+// Release builds check nothing.
+#ifdef STAGE_THREAD_CHECKS
+[[noreturn]] void failOffMainThread(const char* entry);
+inline void requireMainThread(const char* entry) {
+    if (!isMainThread())
+        failOffMainThread(entry);
+}
+#else
+inline void requireMainThread(const char*) {}
+#endif
+
 }  // namespace stage

@@ -7,16 +7,19 @@
 namespace stage {
 
 Engine& Engine::shared() {
+    requireMainThread("Engine::shared");
     // Never destroyed: nodes released by static destructors still reach the scheduler.
     static Engine* engine = new Engine;
     return *engine;
 }
 
 Size Engine::designSize() const {
+    requireMainThread("Engine::designSize");
     return m_view ? m_view->designSize() : kDefaultDesignSize;
 }
 
 void Engine::setFrameIntervalSec(double seconds) {
+    requireMainThread("Engine::setFrameIntervalSec");
     if (seconds <= 0) {
         logError("Engine::setFrameIntervalSec: %f s is not a frame interval; keeping %f s", seconds,
                  m_frameIntervalSec);
@@ -26,6 +29,7 @@ void Engine::setFrameIntervalSec(double seconds) {
 }
 
 void Engine::runFirstScene(Scene* scene) {
+    requireMainThread("Engine::runFirstScene");
     if (!scene)
         return;
     if (m_runningScene) {
@@ -39,6 +43,7 @@ void Engine::runFirstScene(Scene* scene) {
 }
 
 void Engine::replaceScene(Scene* scene) {
+    requireMainThread("Engine::replaceScene");
     if (scene)
         m_pendingScene = scene;
 }
@@ -58,6 +63,7 @@ void Engine::applyPendingScene() {
 }
 
 bool Engine::tick() {
+    requireMainThread("Engine::tick");
     if (!m_loopRunning)
         return false;
     m_inTick = true;
@@ -76,6 +82,7 @@ bool Engine::tick() {
 }
 
 void Engine::reset() {
+    requireMainThread("Engine::reset");
     m_pendingScene.reset();
     if (RefPtr<Scene> old = std::move(m_runningScene)) {
         old->onExitStage();

@@ -56,20 +56,10 @@ bool consistent(const Image& image) {
            image.rgba.size() == static_cast<std::size_t>(image.widthPx) * image.heightPx * 4;
 }
 
-bool onMainThread() {
-    if (isMainThread())
-        return true;
-    logError(
-        "texture: made off the main thread; decode into an Image there and make the texture in a "
-        "runOnMainThread task");
-    return false;
-}
-
 }  // namespace
 
 Texture* Texture::create(Image image) {
-    if (!onMainThread())
-        return nullptr;
+    requireMainThread("Texture::create");
     if (!consistent(image)) {
         logError("texture: refused an empty or inconsistent image (%dx%d, %zu bytes)",
                  image.widthPx, image.heightPx, image.rgba.size());
@@ -82,8 +72,7 @@ Texture* Texture::create(Image image) {
 
 Texture* Texture::createFromPng(std::string encoded, const std::string& name,
                                 std::optional<Image> decoded) {
-    if (!onMainThread())
-        return nullptr;
+    requireMainThread("Texture::createFromPng");
     std::string whyNot;
     const std::optional<PngHeader> header = readPngHeader(encoded, whyNot);
     if (!header) {
@@ -133,6 +122,7 @@ const Image* Texture::decodedPixels() {
 }
 
 SDL_Texture* Texture::copyFor(SdlRenderer& renderer, CopyKind kind) {
+    requireMainThread("Texture::copyFor");
     // One copy per renderer at most: the copy with alpha draws opaque parts too (only more
     // slowly at an opacity), so it serves them once it exists, and replaces an opaque copy.
     for (auto copy = m_copies.begin(); copy != m_copies.end(); ++copy) {
@@ -163,6 +153,7 @@ SDL_Texture* Texture::copyFor(SdlRenderer& renderer, CopyKind kind) {
 }
 
 void Texture::dropCopiesFor(const SdlRenderer& renderer) {
+    requireMainThread("Texture::dropCopiesFor");
     for (const Copy& copy : m_copies) {
         if (copy.renderer == &renderer && copy.texture)
             SDL_DestroyTexture(copy.texture);

@@ -33,12 +33,11 @@ class SdlRenderer;
 
 class Texture : public Object {
   public:
-    // A texture of `image`, autoreleased; null (and one log line) for an empty image or when
-    // called off the main thread.
+    // A texture of `image`, autoreleased; null (and one log line) for an empty image.
     static Texture* create(Image image);
     // A texture of the PNG file `encoded` (named `name` in log lines), autoreleased, sized from
     // its header; `decoded` is its pixels when a loader thread has decoded them already. Null,
-    // with one log line, when the header is refused (png_header.h) or off the main thread.
+    // with one log line, when the header is refused (png_header.h).
     static Texture* createFromPng(std::string encoded, const std::string& name,
                                   std::optional<Image> decoded = std::nullopt);
     ~Texture() override;

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/base/main_thread.h"
 #include "engine/settings/instance_lock.h"
 #include "engine/settings/sqlite_handle.h"
 
@@ -449,6 +450,7 @@ int bindValue(sqlite3_stmt* statement, const Value& value) {
 }  // namespace
 
 SettingsStore& SettingsStore::shared() {
+    requireMainThread("SettingsStore::shared");
     // Never destroyed: objects torn down at process exit may still read or write settings.
     static SettingsStore* const store = new SettingsStore;
     return *store;
@@ -492,6 +494,7 @@ const char* SettingsStore::describe(SettingsProblem problem) {
 }
 
 bool SettingsStore::open(const std::string& directory) {
+    requireMainThread("SettingsStore::open");
     close();
     m_opened = true;
     m_directory = directory;
@@ -599,6 +602,7 @@ bool SettingsStore::openReadOnly(SettingsProblem why) {
 }
 
 bool SettingsStore::close() {
+    requireMainThread("SettingsStore::close");
     bool saved = true;
     if (m_opened && !m_pendingKeys.empty()) {
         if (m_database && m_access == SettingsAccess::ReadWrite) {
@@ -651,32 +655,41 @@ void SettingsStore::write(const std::string& key, StoredValue value) {
 }
 
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
+    requireMainThread("SettingsStore::getBool");
     return read<bool>(key, defaultValue);
 }
 int32_t SettingsStore::getInt(const std::string& key, int32_t defaultValue) {
+    requireMainThread("SettingsStore::getInt");
     return read<int32_t>(key, defaultValue);
 }
 float SettingsStore::getFloat(const std::string& key, float defaultValue) {
+    requireMainThread("SettingsStore::getFloat");
     return read<float>(key, defaultValue);
 }
 std::string SettingsStore::getString(const std::string& key, const std::string& defaultValue) {
+    requireMainThread("SettingsStore::getString");
     return read<std::string>(key, defaultValue);
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {
+    requireMainThread("SettingsStore::setBool");
     write(key, StoredValue(std::in_place_type<bool>, value));
 }
 void SettingsStore::setInt(const std::string& key, int32_t value) {
+    requireMainThread("SettingsStore::setInt");
     write(key, StoredValue(std::in_place_type<int32_t>, value));
 }
 void SettingsStore::setFloat(const std::string& key, float value) {
+    requireMainThread("SettingsStore::setFloat");
     write(key, StoredValue(std::in_place_type<float>, value));
 }
 void SettingsStore::setString(const std::string& key, const std::string& value) {
+    requireMainThread("SettingsStore::setString");
     write(key, StoredValue(std::in_place_type<std::string>, value));
 }
 
 bool SettingsStore::flush() {
+    requireMainThread("SettingsStore::flush");
     openIfUnopened();
     return flushWaiting(kFlushWaitMs, false);
 }

@@ -2,12 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include <SDL.h>
 
 #include "engine/base/autorelease_pool.h"
-#include "engine/base/main_thread.h"
 #include "engine/core/layer.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/draw_tree.h"
@@ -277,19 +275,6 @@ TEST_F(DummyWindowTest, AWindowRendererStretchesTheCanvasToTheWindow) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->pixel(80, 213), (Color4{255, 0, 0, 255}));
     EXPECT_EQ(frame->pixel(240, 71), (Color4{0, 0, 0, 255}));
-}
-
-TEST(TextureRules, TexturesAreMadeOnlyOnTheMainThread) {
-    markMainThread();
-    int lines = 0;
-    setLogSink([&](LogLevel, std::string_view) { ++lines; });
-    Texture* made = nullptr;
-    std::thread worker([&] { made = Texture::create(Image::filled(2, 2, kRed)); });
-    worker.join();
-    EXPECT_EQ(made, nullptr);
-    EXPECT_EQ(Texture::create(Image()), nullptr);
-    setLogSink({});
-    EXPECT_EQ(lines, 2);
 }
 
 TEST(WindowRenderer, NoWindowGivesNoRendererAndOneLogLine) {
