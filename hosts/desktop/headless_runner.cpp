@@ -8,6 +8,7 @@
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/run_outputs.h"
 #include "hosts/desktop/script_player.h"
+#include "hosts/desktop/stop_signals.h"
 
 namespace wingbeat {
 namespace {
@@ -20,6 +21,7 @@ int fail(ExitCode code, const std::string& message) {
 }  // namespace
 
 int runHeadless(const HostOptions& options) {
+    const StopSignals stopSignals;
     std::string problem;
     std::vector<ScriptEvent> script;
     if (!options.inputPath.empty()) {
@@ -54,7 +56,7 @@ int runHeadless(const HostOptions& options) {
     stage::HostRuntime& runtime = session.runtime();
     ScriptPlayer player(std::move(script), options.inputPath, session);
     const std::uint64_t ticks = options.ticks.value_or(kDefaultHeadlessTicks);
-    for (std::uint64_t tick = 0; tick < ticks; ++tick) {
+    for (std::uint64_t tick = 0; tick < ticks && !stopSignals.stopRequested(); ++tick) {
         if (const ExitCode code = player.deliverBefore(tick); code != kExitOk)
             return code;
         // Drawing costs far more than a tick: only the frames a screenshot keeps are drawn.
@@ -66,7 +68,7 @@ int runHeadless(const HostOptions& options) {
     }
     if (const ExitCode code = outputs.close(problem); code != kExitOk)
         return fail(code, problem);
-    return session.stop();
+    return stopSignals.exitCode(session.stop());
 }
 
 }  // namespace wingbeat

@@ -62,6 +62,7 @@ enum ExitCode : int {
     kExitBadInput = 2,          // an option, a script line or a path is wrong
     kExitNoPressTarget = 3,     // a script's press found no visible button of that name
     kExitSettingsNotSaved = 4,  // the run ended but its settings did not reach the disk
+    kExitStoppedBySignal = 5,   // SIGTERM, SIGINT or SIGHUP ended the run; its settings are saved
 };
 
 // Ten seconds of play when --ticks is not given to a headless run.

@@ -19,6 +19,7 @@
 #include "hosts/desktop/pause_overlay.h"
 #include "hosts/desktop/run_outputs.h"
 #include "hosts/desktop/script_player.h"
+#include "hosts/desktop/stop_signals.h"
 #include "hosts/desktop/window_bands.h"
 #include "hosts/desktop/window_events.h"
 #include "hosts/desktop/window_icon.h"
@@ -159,7 +160,7 @@ class WindowRun {
             return code;
         if (const ExitCode code = m_outputs.close(problem); code != kExitOk)
             return fail(code, problem);
-        return m_session.stop();
+        return m_stopSignals.exitCode(m_session.stop());
     }
 
   private:
@@ -250,7 +251,7 @@ class WindowRun {
         const Uint64 countsPerSec = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         double owedSec = tickSec;  // the first frame ticks at once
-        while (ticksLeft() && events.pump()) {
+        while (ticksLeft() && !m_stopSignals.stopRequested() && events.pump()) {
             const Uint64 now = SDL_GetPerformanceCounter();
             owedSec += static_cast<double>(now - last) / static_cast<double>(countsPerSec);
             last = now;
@@ -270,6 +271,7 @@ class WindowRun {
     // the content.
     HostOptions m_sessionOptions;
     std::optional<LiveReload> m_liveReload;  // the copy outlives the session that reads it
+    StopSignals m_stopSignals;               // before SDL starts: SDL then keeps its hands off
     SdlVideo m_video;                        // first: SDL stays up until every member below is gone
     WindowHandle m_window;                   // declared before the renderer: destroyed after it
     std::unique_ptr<stage::SdlRenderer> m_renderer;
