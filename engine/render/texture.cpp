@@ -15,34 +15,31 @@
 namespace stage {
 namespace {
 
-// Rows converted at a time for a copy without an alpha channel: a band of a few hundred
+// Rows converted at a time for a renderer's copy: a band of a few hundred
 // kilobytes instead of a second picture of the whole sheet.
 constexpr int kConversionBandRows = 64;
 
-// The renderer's copy of `pixels`, in the layout SDL's software renderer draws them from: with
-// their alpha, the bytes as they are; without, converted band by band.
+// The renderer's copy of `pixels`, in the layout SDL's software renderer blits fastest onto its
+// 32-bit targets: the target's own channel order, with alpha or without (an opaque copy),
+// converted band by band.
 SDL_Texture* makeCopy(SDL_Renderer* renderer, const Image& pixels, Texture::CopyKind kind) {
-    const bool opaque = kind == Texture::CopyKind::Opaque;
+    const Uint32 format = kind == Texture::CopyKind::Opaque ? SDL_PIXELFORMAT_RGB888
+                                                            : SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGBA32,
-                          SDL_TEXTUREACCESS_STATIC, pixels.widthPx, pixels.heightPx);
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pixels.widthPx, pixels.heightPx);
     if (!texture)
         return nullptr;
     const int pitch = pixels.widthPx * 4;
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(pitch) *
+                                   std::min(kConversionBandRows, pixels.heightPx));
     bool uploaded = true;
-    if (!opaque) {
-        uploaded = SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pitch) == 0;
-    } else {
-        std::vector<std::uint8_t> band(static_cast<std::size_t>(pitch) *
-                                       std::min(kConversionBandRows, pixels.heightPx));
-        for (int y = 0; y < pixels.heightPx && uploaded; y += kConversionBandRows) {
-            const int rows = std::min(kConversionBandRows, pixels.heightPx - y);
-            const SDL_Rect area{0, y, pixels.widthPx, rows};
-            uploaded = SDL_ConvertPixels(pixels.widthPx, rows, SDL_PIXELFORMAT_RGBA32,
-                                         pixels.rgba.data() + static_cast<std::size_t>(y) * pitch,
-                                         pitch, SDL_PIXELFORMAT_RGB888, band.data(), pitch) == 0 &&
-                       SDL_UpdateTexture(texture, &area, band.data(), pitch) == 0;
-        }
+    for (int y = 0; y < pixels.heightPx && uploaded; y += kConversionBandRows) {
+        const int rows = std::min(kConversionBandRows, pixels.heightPx - y);
+        const SDL_Rect area{0, y, pixels.widthPx, rows};
+        uploaded = SDL_ConvertPixels(pixels.widthPx, rows, SDL_PIXELFORMAT_RGBA32,
+                                     pixels.rgba.data() + static_cast<std::size_t>(y) * pitch,
+                                     pitch, format, band.data(), pitch) == 0 &&
+                   SDL_UpdateTexture(texture, &area, band.data(), pitch) == 0;
     }
     if (!uploaded) {
         SDL_DestroyTexture(texture);
