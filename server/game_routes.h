@@ -1,4 +1,4 @@
-// The routes of the reference game server: the three kinds of request the game sends.
+// GameRoutes: the three kinds of request the game sends, answered from an AnswerBook.
 //
 //   GET /Web/Time.php                          server time       {"timestamp": MS}
 //   GET /Web/AdConfig.php                      ad settings       {"method", "status", "data"}
@@ -6,36 +6,48 @@
 //
 // The command path may carry any prefix, since the game puts its host suffix between the host
 // and "/Web/Api.php". A command the answers file lacks gets 404, a request without a method 400,
-// both with a JSON {"error": "..."} body. Every answer is "application/json; charset=utf-8".
+// an unknown path 404, each with a JSON {"error": "..."} body.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-
-#include <httplib.h>
+#include <string>
 
 #include "server/answer_book.h"
 
 namespace server {
 
-// The type of every answer the server gives.
-inline constexpr const char* kJsonContentType = "application/json; charset=utf-8";
 inline constexpr const char* kServerTimePath = "/Web/Time.php";
 inline constexpr const char* kAdSettingsPath = "/Web/AdConfig.php";
-inline constexpr const char* kCommandPathPattern = R"((/.*)?/Web/Api\.php)";
+inline constexpr const char* kCommandPathEnd = "/Web/Api.php";
 
 // Milliseconds since the epoch.
 using ClockMs = std::function<std::int64_t()>;
 std::int64_t systemClockMs();
 
-// Installs the routes on `http`. `answers` must outlive the server.
-void installGameRoutes(httplib::Server& http, const AnswerBook& answers,
-                       ClockMs clock = systemClockMs);
+// A status and its JSON body.
+struct GameAnswer {
+    int status = 200;
+    std::string body;
+};
 
-// Writes one line per request to `out`: UTC time, client address, method, target, status,
-// body bytes.
-// Bytes that are not printable ASCII are written as \xNN, so a request cannot forge lines.
-void logRequestsTo(httplib::Server& http, std::FILE* out);
+// {"error": MESSAGE}.
+std::string errorBody(const std::string& message);
+
+class GameRoutes {
+  public:
+    // `answers` is borrowed and must outlive the routes; it never changes after start-up, so
+    // every thread of the server may read it at once.
+    explicit GameRoutes(const AnswerBook& answers, ClockMs clock = systemClockMs);
+
+    // The answer to a GET of `target` (path and query as sent, percent-encoded).
+    GameAnswer answer(const std::string& target) const;
+
+  private:
+    GameAnswer command(const std::string& query) const;
+
+    const AnswerBook& m_answers;
+    ClockMs m_clock;
+};
 
 }  // namespace server

@@ -2,17 +2,14 @@
 // command answers of an answers file; see README.md.
 #include <unistd.h>
 
-#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <httplib.h>
-
 #include "server/answer_book.h"
-#include "server/bounded_http_server.h"
-#include "server/game_routes.h"
+#include "server/game_server.h"
 #include "server/server_options.h"
 #include "tools/version/program_version.h"
 
@@ -62,20 +59,23 @@ int main(int argc, char** argv) {
         return kStartError;
     }
 
-    server::BoundedHttpServer http;
-    server::installGameRoutes(http, *answers);
-    server::logRequestsTo(http, stdout);
-
-    int port = options->port;
-    bool bound = port == 0 ? (port = http.bind_to_any_port(options->bindAddress)) > 0
-                           : http.bind_to_port(options->bindAddress, port);
-    if (!bound) {
-        std::fprintf(stderr, "wingbeat-server: cannot listen on %s:%d\n",
-                     options->bindAddress.c_str(), options->port);
+    server::GameServerConfig config;
+    config.threads = options->threads;
+    if (!options->allowedOrigins.empty())
+        config.allowedOrigins = options->allowedOrigins;
+    config.logFd = STDOUT_FILENO;
+    server::GameServer gameServer(*answers, std::move(config));
+    if (!gameServer.listen(options->bindAddress, options->port, error)) {
+        std::fprintf(stderr, "wingbeat-server: %s\n", error.c_str());
         return kStartError;
     }
+    // A client that goes away mid-answer is an error of that write, not the end of the server.
+    std::signal(SIGPIPE, SIG_IGN);
+    gameServer.drainOnSignals();
     std::printf("wingbeat-server: listening on http://%s:%d (answers %s)\n",
-                options->bindAddress.c_str(), port, answersPath.c_str());
+                options->bindAddress.c_str(), gameServer.port(), answersPath.c_str());
     std::fflush(stdout);
-    return http.listen_after_bind() ? 0 : kStartError;
+    gameServer.run();
+    std::printf("wingbeat-server: stopped\n");
+    return 0;
 }

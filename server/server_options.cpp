@@ -7,6 +7,29 @@ namespace server {
 namespace {
 
 constexpr long kHighestPort = 65535;
+// More loops than this is a typing error, not a machine.
+constexpr long kMostThreads = 256;
+
+bool readCount(const std::string& text, long highest, long& count) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = std::strtol(text.c_str(), nullptr, 10);
+    return count >= 1 && count <= highest;
+}
+
+// "http://host[:port]" or "https://...", as a browser sends it in Origin, or "*".
+bool isOrigin(const std::string& text) {
+    if (text == "*")
+        return true;
+    for (const char* scheme : {"http://", "https://"}) {
+        const std::string prefix = scheme;
+        if (text.compare(0, prefix.size(), prefix) == 0 && text.size() > prefix.size() &&
+            text.find_first_of("/ \r\n\t", prefix.size()) == std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool readPort(const std::string& text, int& port) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
@@ -34,7 +57,8 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.showVersion = true;
             continue;
         }
-        if (name != "--port" && name != "--bind" && name != "--answers") {
+        if (name != "--port" && name != "--bind" && name != "--answers" && name != "--threads" &&
+            name != "--allow-origin") {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
         }
@@ -54,6 +78,21 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             options.bindAddress = value;
+        } else if (name == "--threads") {
+            long threads = 0;
+            if (!readCount(value, kMostThreads, threads)) {
+                error = "--threads needs a number from 1 to " + std::to_string(kMostThreads) +
+                        ", not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.threads = static_cast<std::size_t>(threads);
+        } else if (name == "--allow-origin") {
+            if (!isOrigin(value)) {
+                error = "--allow-origin needs an origin such as http://127.0.0.1:8080 (or *), "
+                        "not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.allowedOrigins.push_back(value);
         } else {
             options.answersPath = value;
         }
@@ -62,12 +101,18 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
 }
 
 const char* serverUsage() {
-    return "usage: wingbeat-server [--port N] [--bind ADDR] [--answers FILE]\n"
+    return "usage: wingbeat-server [--port N] [--bind ADDR] [--answers FILE] [--threads N]\n"
+           "                      [--allow-origin ORIGIN]...\n"
            "  --port N        TCP port, 0 for any free one (default 8765)\n"
            "  --bind ADDR     address to listen on (default 127.0.0.1, loopback only)\n"
            "  --answers FILE  JSON file of canned answers (default: answers.json beside the\n"
            "                  executable, or share/wingbeat-server/answers.json in an\n"
            "                  installation)\n"
+           "  --threads N     event loops holding the connections (default 1)\n"
+           "  --allow-origin ORIGIN\n"
+           "                  a web page origin that may read the answers, as the browser sends\n"
+           "                  it (http://host:port), or * for any; repeat for more. Default:\n"
+           "                  http://127.0.0.1:8080 and http://localhost:8080\n"
            "  --help, -h      this text\n"
            "  --version       the version of this build\n";
 }

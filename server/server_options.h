@@ -1,6 +1,7 @@
 // Command-line options of wingbeat-server.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     // Answers file; empty means the default answers of the build or the installation.
     std::string answersPath;
+    // Event loops (threads) holding the connections.
+    std::size_t threads = 1;
+    // Origins of the web pages that may read the answers; empty means kDefaultAllowedOrigins.
+    std::vector<std::string> allowedOrigins;
     bool showHelp = false;
     bool showVersion = false;
 };

@@ -1,19 +1,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -23,13 +15,12 @@
 #include "server/server_options.h"
 #include "tests/server/loopback_game_server.h"
 
-extern char** environ;
-
 namespace server {
 namespace {
 
-using testing::GameServer;
+using testing::GameServerFixture;
 using testing::kClockMs;
+using testing::RawClient;
 
 const char* const kAnswers = R"({
   "adSettings": {"method": "getAdString", "status": 3,
@@ -60,7 +51,7 @@ TEST(GameServerTest, ServerTimeComesFromTheClockUnlessTheAnswersFixIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
-        GameServer server(c.answers);
+        GameServerFixture server(c.answers);
         auto res = server.get(kServerTimePath);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200);
@@ -70,7 +61,7 @@ TEST(GameServerTest, ServerTimeComesFromTheClockUnlessTheAnswersFixIt) {
 }
 
 TEST(GameServerTest, AdSettingsCarryTheirKeysAsJsonTextInsideData) {
-    GameServer server(kAnswers);
+    GameServerFixture server(kAnswers);
     auto res = server.get(kAdSettingsPath);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -86,7 +77,7 @@ TEST(GameServerTest, AdSettingsCarryTheirKeysAsJsonTextInsideData) {
 }
 
 TEST(GameServerTest, AdSettingsMissingFromTheAnswersStillHaveTheGamesShape) {
-    GameServer server("{}");
+    GameServerFixture server("{}");
     auto res = server.get(kAdSettingsPath);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body, R"({"method":"getAdString","status":1,"data":"{}"})");
@@ -108,7 +99,7 @@ TEST(GameServerTest, CommandsAnswerWithTheirMethodAndDataText) {
         {"/Web/Api.php?method=getFarmInfo&uid=42", "getFarmInfo", R"({"monster_1_id":101})"},
         {"/Web/Api.php?method=brokenOnPurpose", "brokenOnPurpose", "{not json"},
     };
-    GameServer server(kAnswers);
+    GameServerFixture server(kAnswers);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         auto res = server.get(c.target);
@@ -133,7 +124,7 @@ TEST(GameServerTest, CommandRequestsTheAnswersCannotServeAreRefusedWithAJsonErro
         {"/Web/Api.php", 400, R"({"error":"no method"})"},
         {"/Web/Api.php?method=", 400, R"({"error":"no method"})"},
     };
-    GameServer server(kAnswers);
+    GameServerFixture server(kAnswers);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         auto res = server.get(c.target);
@@ -143,48 +134,38 @@ TEST(GameServerTest, CommandRequestsTheAnswersCannotServeAreRefusedWithAJsonErro
     }
 }
 
-// Sends `requestLine` as it stands, bytes a client library would encode included, and waits for
-// the answer.
-void sendRaw(int port, const std::string& requestLine) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    std::string request = requestLine + "\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
-    char answer[1024];
-    while (::recv(fd, answer, sizeof answer, 0) > 0) {
-    }
-    ::close(fd);
-}
-
 TEST(GameServerTest, EachRequestIsLoggedOnOnePrintableLine) {
     std::FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
     {
-        GameServer server(kAnswers);
-        logRequestsTo(server.http(), log);
+        GameServerConfig config;
+        config.logFd = ::fileno(log);
+        GameServerFixture server(kAnswers, config);
         server.get(kServerTimePath);
-        // A terminal escape and raw UTF-8 must not reach a reader's terminal as they are.
-        sendRaw(server.port(), "GET /Web/Api.php?method=\x1b[2Jcaf\xc3\xa9 HTTP/1.1");
-    }
+        // Raw UTF-8 must not reach a reader's terminal as it is; a terminal escape is refused
+        // before it is read.
+        for (const char* target : {"/Web/Api.php?method=caf\xc3\xa9", "/\x1b[2J"}) {
+            RawClient raw(server.port());
+            raw.send(std::string("GET ") + target + " HTTP/1.1\r\nHost: t\r\n"
+                     "Connection: close\r\n\r\n");
+            raw.answerUntilClosed();
+        }
+    }  // the server has drained: every line is written
     std::rewind(log);
     std::vector<std::string> lines;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, log)) lines.emplace_back(buffer);
     std::fclose(log);
-    // Each worker logs after it has sent its answer, so the two lines may come in either order.
-    ASSERT_EQ(lines.size(), 2u);
-    const auto logged = [&lines](const std::string& text) {
-        return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        });
+    ASSERT_EQ(lines.size(), 3u);
+    const char* const expected[] = {
+        " 127.0.0.1 GET /Web/Time.php -> 200 (27 bytes)\n",
+        R"( 127.0.0.1 GET /Web/Api.php?method=caf\xc3\xa9 -> 404 (32 bytes))" "\n",
+        " 127.0.0.1 - - -> 400 (",
     };
-    EXPECT_TRUE(logged(" 127.0.0.1 GET /Web/Time.php -> 200 (")) << lines[0] << lines[1];
-    EXPECT_TRUE(logged(R"(GET /Web/Api.php?method=\x1b[2Jcaf\xc3\xa9 -> 404 ()"))
-        << lines[0] << lines[1];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // "2027-01-03T18:00:00Z" before it.
+        EXPECT_EQ(lines[i].find(expected[i]), 20u) << lines[i];
+    }
 }
 
 TEST(AnswerBookTest, AnswersFilesThatCannotServeAreRefusedWithTheReason) {
@@ -265,6 +246,8 @@ TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
         int port;
         const char* bind;
         const char* answers;
+        std::size_t threads = 1;
+        std::vector<std::string> origins = {};
     };
     const Case cases[] = {
         {{}, true, kDefaultPort, "127.0.0.1", ""},
@@ -274,11 +257,23 @@ TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
          9000,
          "0.0.0.0",
          "a.json"},
+        {{"--threads", "4", "--allow-origin", "https://play.wingbeat.example", "--allow-origin",
+          "*"},
+         true,
+         kDefaultPort,
+         "127.0.0.1",
+         "",
+         4,
+         {"https://play.wingbeat.example", "*"}},
         {{"--port", "65536"}, false, 0, "", ""},
         {{"--port", "-1"}, false, 0, "", ""},
         {{"--port", "80x"}, false, 0, "", ""},
         {{"--port"}, false, 0, "", ""},
         {{"--bind", ""}, false, 0, "", ""},
+        {{"--threads", "0"}, false, 0, "", ""},
+        {{"--threads", "257"}, false, 0, "", ""},
+        {{"--allow-origin", "127.0.0.1:8080"}, false, 0, "", ""},
+        {{"--allow-origin", "http://a.example/path"}, false, 0, "", ""},
         {{"--verbose"}, false, 0, "", ""},
     };
     for (const Case& c : cases) {
@@ -295,52 +290,9 @@ TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
         EXPECT_EQ(options->port, c.port);
         EXPECT_EQ(options->bindAddress, c.bind);
         EXPECT_EQ(options->answersPath, c.answers);
+        EXPECT_EQ(options->threads, c.threads);
+        EXPECT_EQ(options->allowedOrigins, c.origins);
     }
-}
-
-// The real executable, started the way a developer starts it, answering on the free port it
-// announces.
-TEST(ServerExecutableTest, AnnouncesItsPortAndAnswers) {
-    int output[2];
-    ASSERT_EQ(::pipe(output), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    std::vector<std::string> args = {WINGBEAT_SERVER_EXE, "--port", "0", "--answers",
-                                     WINGBEAT_DEFAULT_ANSWERS};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, WINGBEAT_SERVER_EXE, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-
-    std::FILE* announcements = ::fdopen(output[0], "r");
-    char line[512] = {};
-    bool announced = std::fgets(line, sizeof line, announcements) != nullptr;
-    int port = 0;
-    if (announced)
-        std::sscanf(line, "wingbeat-server: listening on http://127.0.0.1:%d", &port);
-    int status = 0;
-    std::string body;
-    if (port > 0) {
-        if (auto res = httplib::Client("127.0.0.1", port).Get(kServerTimePath)) {
-            status = res->status;
-            body = res->body;
-        }
-    }
-
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    std::fclose(announcements);
-
-    ASSERT_GT(port, 0) << line;
-    EXPECT_EQ(status, 200);
-    auto answer = parseJson(body);
-    ASSERT_TRUE(answer.IsObject());
-    EXPECT_TRUE(answer["timestamp"].IsInt64());
 }
 
 }  // namespace

@@ -1,96 +1,143 @@
-// The reference server's limits, against the server on loopback: slow clients are cut off at
-// their deadline and cannot starve the others, connections beyond the bound are refused at once,
-// long bodies are answered 413 without being read, and answers leave in one write. Every wait is
-// a bounded loop that ends as soon as what it waits for shows.
+// The reference server's limits, against the server on loopback: requests past a limit are
+// refused with the status that names it and their connection closed; slow and silent clients are
+// cut at their deadline; a crowd of waiting connections makes room for a newcomer instead of
+// shutting it out; one address cannot hold more than its share. Every wait is a bounded loop that
+// ends as soon as what it waits for shows.
 #include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "server/connection_stream.h"
 #include "tests/server/loopback_game_server.h"
 
 namespace server {
 namespace {
 
-using testing::GameServer;
+using testing::GameServerFixture;
+using testing::kGiveUp;
+using testing::RawClient;
 using namespace std::chrono_literals;
 
-// Far beyond every limit used here: a wait that reaches it has failed.
-constexpr auto kGiveUp = 5s;
+const std::string kHead = "GET /Web/Time.php HTTP/1.1\r\nHost: t\r\n";
+const std::string kTimeRequest = kHead + "\r\n";
 
-// A client speaking raw bytes, to be as slow or as odd as a test needs.
-class RawClient {
-  public:
-    explicit RawClient(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-    ~RawClient() { ::close(m_fd); }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
 
-    bool send(const std::string& bytes) {
-        return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(bytes.size());
-    }
-    // True once the server has closed the connection (reading what it still sent).
-    bool isClosedByServer() {
-        for (;;) {
-            pollfd watched{m_fd, POLLIN, 0};
-            if (::poll(&watched, 1, 0) <= 0)
-                return false;
-            char chunk[4096];
-            const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-            if (got <= 0)
-                return true;
-            m_received.append(chunk, static_cast<std::size_t>(got));
+GameServerConfig smallLimits() {
+    GameServerConfig config;
+    config.limits.maxRequestLineBytes = 256;
+    config.limits.maxHeaderBytes = 1024;
+    config.limits.maxHeaderLines = 8;
+    config.limits.maxBodyBytes = 1024;
+    config.limits.lingerAfterRefusal = 200ms;
+    return config;
+}
+
+TEST(ServerLimitsTest, RequestsPastALimitAreRefusedWithItsStatusAndTheirConnectionClosed) {
+    GameServerFixture server("{}", smallLimits());
+    const std::string chunkedHead = kHead + "Transfer-Encoding: %s\r\n\r\n";
+    const auto chunked = [](const char* coding, const std::string& body) {
+        std::string request = kHead + "Transfer-Encoding: " + coding + "\r\n\r\n";
+        for (std::size_t at = 0; at < body.size(); at += 512) {
+            const std::string piece = body.substr(at, 512);
+            char size[16];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            request += size + piece + "\r\n";
         }
+        return request + "0\r\n\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a request line past its limit",
+         "GET /Web/Time.php?" + std::string(300, 'a') + " HTTP/1.1\r\nHost: t\r\n\r\n", "414"},
+        {"a header past its bytes", kHead + "X-Fill: " + std::string(1100, 'x') + "\r\n\r\n",
+         "431"},
+        {"a header past its lines", kHead + [] {
+             std::string lines;
+             for (int i = 0; i < 9; ++i) lines += "X-Line: " + std::to_string(i) + "\r\n";
+             return lines;
+         }() + "\r\n", "431"},
+        {"an endless header (no blank line)", kHead + std::string(4096, 'x'), "431"},
+        {"half a gigabyte announced", kHead + "Content-Length: 536870912\r\n\r\n" +
+                                          std::string(4096, 'x'), "413"},
+        {"a length past any integer", kHead + "Content-Length: 99999999999999999999999\r\n\r\n",
+         "400"},
+        {"two Content-Length, the same", kHead + "Content-Length: 4\r\nContent-Length: 4\r\n\r\nabcd",
+         "400"},
+        {"two Content-Length, different",
+         kHead + "Content-Length: 4\r\nContent-Length: 40\r\n\r\nabcd", "400"},
+        {"a chunked body past the limit", chunked("chunked", std::string(4096, 'x')), "413"},
+        {"a Chunked body past the limit", chunked("Chunked", std::string(4096, 'x')), "413"},
+        {"a CHUNKED body past the limit", chunked("CHUNKED", std::string(4096, 'x')), "413"},
+        {"a coding other than chunked", kHead + "Transfer-Encoding: gzip\r\n\r\n", "400"},
+        {"not HTTP at all", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", "400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawClient client(server.port());
+        client.send(c.request);  // the server may stop reading before all of it is sent
+        EXPECT_TRUE(client.closesWithinGiveUp());
+        EXPECT_TRUE(startsWith(client.received(), std::string("HTTP/1.1 ") + c.status))
+            << client.received().substr(0, 200);
+        EXPECT_NE(client.received().find("Connection: close\r\n"), std::string::npos);
     }
-    // Everything the server sends until it closes, or until kGiveUp.
-    std::string answerUntilClosed() {
-        const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
-        while (!isClosedByServer() && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(1ms);
-        return m_received;
+}
+
+TEST(ServerLimitsTest, BodiesWithinTheLimitAreReadWhateverTheirFraming) {
+    GameServerFixture server("{}", smallLimits());
+    const std::string requests[] = {
+        kHead + "Content-Length: 10\r\n\r\n0123456789",
+        kHead + "Transfer-Encoding: Chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+    };
+    for (const std::string& request : requests) {
+        SCOPED_TRACE(request);
+        RawClient client(server.port());
+        // Twice on one connection: the body was read whole, so the second request is framed.
+        ASSERT_TRUE(client.send(request + request));
+        const std::string& answers = client.receiveAtLeast(2 * 150);
+        EXPECT_TRUE(startsWith(answers, "HTTP/1.1 200")) << answers;
+        EXPECT_NE(answers.find("HTTP/1.1 200", 12), std::string::npos) << answers;
     }
+}
 
-  private:
-    int m_fd;
-    std::string m_received;
-};
+TEST(ServerLimitsTest, PipelinedRequestsAreAnsweredInOrder) {
+    GameServerFixture server(R"({"commands": {"a": {"n": 1}, "b": {"n": 2}}})");
+    RawClient client(server.port());
+    ASSERT_TRUE(client.send("GET /Web/Api.php?method=a HTTP/1.1\r\nHost: t\r\n\r\n"
+                            "GET /Web/Api.php?method=b HTTP/1.1\r\nHost: t\r\n\r\n"
+                            "GET /Web/Api.php?method=a HTTP/1.1\r\nHost: t\r\n"
+                            "Connection: close\r\n\r\n"));
+    const std::string& answers = client.answerUntilClosed();
+    const std::size_t first = answers.find("\"method\":\"a\"");
+    const std::size_t second = answers.find("\"method\":\"b\"");
+    const std::size_t third = answers.find("\"method\":\"a\"", second);
+    EXPECT_LT(first, second);
+    EXPECT_NE(third, std::string::npos) << answers;
+}
 
-TEST(ServerLimitsTest, SlowClientsAreCutAtTheirDeadlineAndCannotStarveOthers) {
-    ServerLimits limits;
-    limits.maxConnections = 2;
-    limits.requestDeadline = 300ms;
-    GameServer server("{}", limits);
+TEST(ServerLimitsTest, TricklingClientsAreCutAtTheirDeadlineWhateverTheirPace) {
+    GameServerConfig config;
+    config.limits.requestDeadline = 300ms;
+    GameServerFixture server("{}", config);
 
-    // Two clients take every worker and trickle a header line every 20 ms, never ending it.
+    // Each sends a header line every 20 ms and never ends its request.
     std::vector<std::unique_ptr<RawClient>> slow;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         slow.push_back(std::make_unique<RawClient>(server.port()));
         ASSERT_TRUE(slow.back()->send("GET /Web/Time.php HTTP/1.1\r\n"));
     }
-    // One more is refused at once instead of waiting behind them.
-    RawClient extra(server.port());
-    EXPECT_EQ(extra.answerUntilClosed().rfind("HTTP/1.1 503", 0), 0u);
-
-    const auto started = std::chrono::steady_clock::now();
     std::vector<bool> cut(slow.size(), false);
-    while (std::chrono::steady_clock::now() - started < kGiveUp) {
+    for (auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
+         std::chrono::steady_clock::now() < giveUp;) {
         bool all = true;
         for (std::size_t i = 0; i < slow.size(); ++i) {
             cut[i] = cut[i] || slow[i]->isClosedByServer() || !slow[i]->send("X-Slow: 1\r\n");
@@ -100,75 +147,97 @@ TEST(ServerLimitsTest, SlowClientsAreCutAtTheirDeadlineAndCannotStarveOthers) {
             break;
         std::this_thread::sleep_for(20ms);
     }
+    // kGiveUp is 30 deadlines: trickling a line every 20 ms would have kept a per-read timeout
+    // from ever firing.
     EXPECT_EQ(cut, std::vector<bool>(slow.size(), true));
-    // Trickling did not extend the deadline (a per-read timeout would have kept them forever).
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10 * limits.requestDeadline);
 
     auto answer = server.get(kServerTimePath);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
 }
 
-TEST(ServerLimitsTest, SilentAndIdleConnectionsAreClosed) {
-    ServerLimits limits;
-    limits.requestDeadline = 200ms;
-    limits.keepAliveIdle = 200ms;
-    GameServer server("{}", limits);
+TEST(ServerLimitsTest, SilentAndIdleConnectionsAreClosedAfterTheIdleLimit) {
+    GameServerConfig config;
+    config.limits.keepAliveIdle = 200ms;
+    GameServerFixture server("{}", config);
 
     RawClient silent(server.port());
-    EXPECT_EQ(silent.answerUntilClosed(), "");
+    EXPECT_TRUE(silent.closesWithinGiveUp());
+    EXPECT_EQ(silent.received(), "");
 
     RawClient idle(server.port());
-    ASSERT_TRUE(idle.send("GET /Web/Time.php HTTP/1.1\r\nHost: t\r\n\r\n"));
-    const std::string answered = idle.answerUntilClosed();
-    EXPECT_EQ(answered.rfind("HTTP/1.1 200", 0), 0u) << answered;
-    EXPECT_NE(answered.find("\"timestamp\""), std::string::npos) << answered;
+    ASSERT_TRUE(idle.send(kTimeRequest));
+    EXPECT_TRUE(idle.closesWithinGiveUp());
+    EXPECT_TRUE(startsWith(idle.received(), "HTTP/1.1 200")) << idle.received();
+    EXPECT_NE(idle.received().find("\"timestamp\""), std::string::npos);
 }
 
-TEST(ServerLimitsTest, BodiesOverTheLimitOrOfUnknownLengthAreAnswered413WithoutBeingRead) {
-    ServerLimits limits;
-    limits.maxBodyBytes = 1024;
-    GameServer server("{}", limits);
-    struct Case {
-        const char* what;
-        std::string request;
-        const char* status;
-    };
-    const std::string head = "GET /Web/Time.php HTTP/1.1\r\nHost: t\r\n";
-    const Case cases[] = {
-        {"half a gigabyte announced, 64 kB sent",
-         head + "Content-Length: 536870912\r\n\r\n" + std::string(64 * 1024, 'x'), "413"},
-        {"a length past any integer", head + "Content-Length: 99999999999999999999999\r\n\r\n",
-         "413"},
-        {"a chunked body", head + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-         "413"},
-        {"a small body", head + "Content-Length: 10\r\nConnection: close\r\n\r\n0123456789", "200"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RawClient client(server.port());
-        ASSERT_TRUE(client.send(c.request));
-        const std::string answer = client.answerUntilClosed();
-        EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << answer;
+// A connection that is sent a request and answers it, kept open after.
+std::unique_ptr<RawClient> servedClient(int port) {
+    auto client = std::make_unique<RawClient>(port);
+    EXPECT_TRUE(client->send(kTimeRequest));
+    EXPECT_TRUE(startsWith(client->receiveUntil("}"), "HTTP/1.1 200")) << client->received();
+    return client;
+}
+
+TEST(ServerLimitsTest, AtTheConnectionLimitTheIdleMakeRoomForANewcomerOldestFirst) {
+    GameServerConfig config;
+    config.limits.maxConnections = 4;
+    GameServerFixture server("{}", config);
+
+    // Two silent, then two mid-request: the server is full.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawClient>(server.port()));
+        if (i >= 2) {
+            ASSERT_TRUE(held.back()->send("GET /Web/Time.php HTTP/1.1\r\n"));
+        }
+    }
+    // Each newcomer is served and stays; the one waiting longest for a request of its own goes.
+    for (std::size_t evicted : {0u, 1u, 4u}) {
+        SCOPED_TRACE(evicted);
+        held.push_back(servedClient(server.port()));
+        EXPECT_TRUE(held[evicted]->closesWithinGiveUp());
+    }
+    // The requests in progress were kept, and get their answers.
+    for (std::size_t reading : {2u, 3u}) {
+        ASSERT_TRUE(held[reading]->send("Host: t\r\n\r\n"));
+        EXPECT_TRUE(startsWith(held[reading]->receiveUntil("}"), "HTTP/1.1 200"));
     }
 }
 
-TEST(ConnectionStreamTest, AnAnswerIsHeldUntilFlushedAndThenSentInOneWrite) {
-    int ends[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-    {
-        ConnectionStream stream(ends[0], 1000ms);
-        stream.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", 38);
-        stream.write("{}", 2);
-        pollfd peer{ends[1], POLLIN, 0};
-        EXPECT_EQ(::poll(&peer, 1, 0), 0) << "part of the answer left before the flush";
-        ASSERT_TRUE(stream.flush());
-        char received[64] = {};
-        EXPECT_EQ(::recv(ends[1], received, sizeof received, MSG_DONTWAIT), 40);
-        EXPECT_STREQ(received, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
-    }
-    ::close(ends[0]);
-    ::close(ends[1]);
+TEST(ServerLimitsTest, AtTheConnectionLimitWithNoneIdleTheOldestRequestMakesRoom) {
+    GameServerConfig config;
+    config.limits.maxConnections = 2;
+    GameServerFixture server("{}", config);
+    RawClient oldest(server.port());
+    ASSERT_TRUE(oldest.send("GET /Web/Time.php HTTP/1.1\r\n"));
+    RawClient newer(server.port());
+    ASSERT_TRUE(newer.send("GET /Web/Time.php HTTP/1.1\r\n"));
+
+    auto newcomer = servedClient(server.port());
+    EXPECT_TRUE(oldest.closesWithinGiveUp());
+    ASSERT_TRUE(newer.send("Host: t\r\n\r\n"));
+    EXPECT_TRUE(startsWith(newer.receiveUntil("}"), "HTTP/1.1 200"));
+}
+
+TEST(ServerLimitsTest, OneAddressHoldsAtMostItsShareOfConnections) {
+    GameServerConfig config;
+    config.limits.maxConnectionsPerAddress = 2;
+    GameServerFixture server("{}", config);
+
+    RawClient first(server.port(), "127.0.0.2");
+    RawClient second(server.port(), "127.0.0.2");
+    RawClient third(server.port(), "127.0.0.2");
+    EXPECT_TRUE(third.closesWithinGiveUp());
+    EXPECT_TRUE(startsWith(third.received(), "HTTP/1.1 503")) << third.received();
+
+    // Another address is not touched by it, and the two held still answer.
+    auto answer = server.get(kServerTimePath);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    ASSERT_TRUE(first.send(kTimeRequest));
+    EXPECT_TRUE(startsWith(first.receiveAtLeast(12), "HTTP/1.1 200"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The reference server and the loopback test servers are built on Debian's compiled cpp-httplib,
-// which ThreadSanitizer did not instrument: it cannot see that library's atomics, so it reports
-// races between the server's own pool threads inside that library. Ours are still checked: the
+// The loopback test servers and clients are built on Debian's compiled cpp-httplib, which
+// ThreadSanitizer did not instrument: it cannot see that library's atomics, so it reports races
+// between a test server's own pool threads inside that library. Ours are still checked: the
 // suppression only covers memory calls made from within libcpp-httplib. The sanitizer's runtime
 // finds this function by name at start-up, so it stays visible under the project's hidden
 // default visibility.
