@@ -96,7 +96,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window,
         logError("renderer: cannot make one for the window (%s)", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, window));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heightPx) {
@@ -113,15 +113,28 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heigh
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, nullptr));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface)
-    : m_renderer(renderer), m_offscreenSurface(offscreenSurface) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface,
+                         SDL_Window* window)
+    : m_renderer(renderer), m_offscreenSurface(offscreenSurface), m_window(window) {
     keepPixelBuffersInOneHeap();
     s_live.push_back(this);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    m_canvasToPixels = canvasToPixels();
+    m_canvasToPixels = canvasToPixelsOf(canvasAreaPxNow());
+    if (m_window)
+        SDL_AddEventWatch(&SdlRenderer::watchWindowEvents, this);
+}
+
+int SdlRenderer::watchWindowEvents(void* renderer, SDL_Event* event) {
+    auto* self = static_cast<SdlRenderer*>(renderer);
+    const bool ours = event->type == SDL_WINDOWEVENT &&
+                      event->window.windowID == SDL_GetWindowID(self->m_window);
+    if ((ours && event->window.event == SDL_WINDOWEVENT_EXPOSED) ||
+        event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        self->m_shown.reset();
+    return 0;
 }
 
 void SdlRenderer::TextureDeleter::operator()(SDL_Texture* texture) const {
@@ -129,7 +142,12 @@ void SdlRenderer::TextureDeleter::operator()(SDL_Texture* texture) const {
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (m_window)
+        SDL_DelEventWatch(&SdlRenderer::watchWindowEvents, this);
+    m_shownCommands.clear();  // the textures' references go before their copies
+    m_commands.clear();
     m_fill.reset();
+    m_canvasPicture.reset();
     // SDL destroys a renderer's textures with it; the textures must forget their copies first.
     const std::vector<Texture*> textures(m_texturesWithCopies.begin(), m_texturesWithCopies.end());
     for (Texture* texture : textures) texture->dropCopiesFor(*this);
@@ -144,9 +162,12 @@ Size SdlRenderer::outputSizePx() const {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
-Affine SdlRenderer::canvasToPixels() const {
+Rect SdlRenderer::canvasAreaPxNow() const {
     const Size output = outputSizePx();
-    const Rect area = m_canvasAreaPx.value_or(Rect{0, 0, output.width, output.height});
+    return m_canvasAreaPx.value_or(Rect{0, 0, output.width, output.height});
+}
+
+Affine SdlRenderer::canvasToPixelsOf(const Rect& area) const {
     if (m_canvasSize.width <= 0 || m_canvasSize.height <= 0)
         return Affine::identity();
     const float sx = area.size.width / m_canvasSize.width;
@@ -156,25 +177,116 @@ Affine SdlRenderer::canvasToPixels() const {
     return Affine{sx, 0, 0, -sy, area.origin.x, area.origin.y + area.size.height};
 }
 
-void SdlRenderer::beginFrame(Color4 clearColor) {
-    m_canvasToPixels = canvasToPixels();
+void SdlRenderer::clearOutput(Color4 clearColor, const Rect* areaPx) {
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(m_renderer);
-    if (m_canvasAreaPx) {
-        const SDL_Rect clip{static_cast<int>(std::lround(m_canvasAreaPx->origin.x)),
-                            static_cast<int>(std::lround(m_canvasAreaPx->origin.y)),
-                            static_cast<int>(std::lround(m_canvasAreaPx->size.width)),
-                            static_cast<int>(std::lround(m_canvasAreaPx->size.height))};
+    if (areaPx) {
+        const SDL_Rect clip{static_cast<int>(std::lround(areaPx->origin.x)),
+                            static_cast<int>(std::lround(areaPx->origin.y)),
+                            static_cast<int>(std::lround(areaPx->size.width)),
+                            static_cast<int>(std::lround(areaPx->size.height))};
         SDL_RenderSetClipRect(m_renderer, &clip);
     }
 }
 
+void SdlRenderer::beginFrame(Color4 clearColor) {
+    if (m_window) {
+        m_recording = true;
+        m_commands.clear();
+        m_clearColor = clearColor;
+        return;
+    }
+    m_canvasToPixels = canvasToPixelsOf(canvasAreaPxNow());
+    clearOutput(clearColor, m_canvasAreaPx ? &*m_canvasAreaPx : nullptr);
+}
+
+bool SdlRenderer::endFrame() {
+    if (!m_recording)
+        return false;
+    m_recording = false;
+    const ShownFrame frame{outputSizePx(), m_canvasAreaPx, m_clearColor};
+    m_drewAnew = !(m_shown && *m_shown == frame && m_commands == m_shownCommands);
+    if (m_drewAnew) {
+        drawRecordedFrame(frame);
+        m_shown = frame;
+    }
+    // The frame drawn is the one on screen now; the list it replaces goes (its textures'
+    // references with it) at the next frame.
+    std::swap(m_commands, m_shownCommands);
+    return m_drewAnew;
+}
+
+SDL_Texture* SdlRenderer::canvasPicture() {
+    const int w = static_cast<int>(std::lround(m_canvasSize.width));
+    const int h = static_cast<int>(std::lround(m_canvasSize.height));
+    int knownW = 0, knownH = 0;
+    if (m_canvasPicture)
+        SDL_QueryTexture(m_canvasPicture.get(), nullptr, nullptr, &knownW, &knownH);
+    if (!m_canvasPicture || knownW != w || knownH != h) {
+        // The window's own layout: SDL's software renderer scales a picture smoothly only onto
+        // one of the same layout.
+        Uint32 format = SDL_GetWindowPixelFormat(m_window);
+        if (SDL_BITSPERPIXEL(format) != 32)
+            format = SDL_PIXELFORMAT_RGB888;
+        m_canvasPicture.reset(
+            SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h));
+        if (!m_canvasPicture) {
+            logError("renderer: no %dx%d canvas picture (%s); drawing scaled sprite by sprite", w,
+                     h, SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(m_canvasPicture.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(m_canvasPicture.get(), SDL_ScaleModeNearest);
+    }
+    return m_canvasPicture.get();
+}
+
+void SdlRenderer::drawCommands() {
+    for (const DrawCommand& command : m_commands) {
+        if (command.kind == DrawCommand::Kind::Fill)
+            drawFill(command.toCanvas, command.size, command.color);
+        else
+            drawQuad(command.toCanvas, command.quad, command.opacity);
+    }
+}
+
+void SdlRenderer::drawRecordedFrame(const ShownFrame& frame) {
+    const Rect area = canvasAreaPxNow();
+    const bool oneToOne = std::lround(area.size.width) == std::lround(m_canvasSize.width) &&
+                          std::lround(area.size.height) == std::lround(m_canvasSize.height);
+    SDL_Texture* picture = oneToOne ? nullptr : canvasPicture();
+    if (picture && SDL_SetRenderTarget(m_renderer, picture) == 0) {
+        m_canvasToPixels = canvasToPixelsOf(Rect{0, 0, m_canvasSize.width, m_canvasSize.height});
+        clearOutput(frame.clearColor, nullptr);
+        drawCommands();
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        if (!(area == Rect{0, 0, frame.outputPx.width, frame.outputPx.height}))
+            clearOutput(frame.clearColor, nullptr);
+        const SDL_Rect to{static_cast<int>(std::lround(area.origin.x)),
+                          static_cast<int>(std::lround(area.origin.y)),
+                          static_cast<int>(std::lround(area.size.width)),
+                          static_cast<int>(std::lround(area.size.height))};
+        SDL_RenderCopy(m_renderer, picture, nullptr, &to);
+        m_canvasToPixels = canvasToPixelsOf(area);
+        return;
+    }
+    m_canvasToPixels = canvasToPixelsOf(area);
+    clearOutput(frame.clearColor, m_canvasAreaPx ? &*m_canvasAreaPx : nullptr);
+    drawCommands();
+}
+
 void SdlRenderer::present() {
+    endFrame();
+    if (m_window && !m_drewAnew)
+        return;
+    m_drewAnew = false;
     SDL_RenderPresent(m_renderer);
 }
 
-std::optional<Image> SdlRenderer::capture() const {
+std::optional<Image> SdlRenderer::capture() {
+    endFrame();
     const Size output = outputSizePx();
     Image image = Image::filled(static_cast<int>(output.width), static_cast<int>(output.height),
                                 {0, 0, 0, 0});
@@ -186,7 +298,7 @@ std::optional<Image> SdlRenderer::capture() const {
     return image;
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& path) const {
+bool SdlRenderer::saveScreenshot(const std::string& path) {
     std::optional<Image> frame = capture();
     return frame && writePng(*frame, path);
 }
@@ -194,6 +306,14 @@ bool SdlRenderer::saveScreenshot(const std::string& path) const {
 void SdlRenderer::fillRect(const Affine& toCanvas, Size size, Color4 color) {
     if (color.a == 0)
         return;
+    if (m_recording) {
+        m_commands.push_back({DrawCommand::Kind::Fill, toCanvas, size, color, {}, nullptr, 1});
+        return;
+    }
+    drawFill(toCanvas, size, color);
+}
+
+void SdlRenderer::drawFill(const Affine& toCanvas, Size size, Color4 color) {
     const Affine m = m_canvasToPixels * toCanvas;
     if (m.b == 0 && m.c == 0) {
         // An unturned rectangle: no triangles.
@@ -269,10 +389,19 @@ bool SdlRenderer::blendFillFromTexture(const SDL_FRect& rect, Color4 color) {
 
 void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad,
                                    float opacity) {
-    const std::uint8_t alpha = alphaByte(opacity);
-    if (!quad.texture || alpha == 0 || quad.sourcePx.size.width <= 0 ||
+    if (!quad.texture || alphaByte(opacity) == 0 || quad.sourcePx.size.width <= 0 ||
         quad.sourcePx.size.height <= 0)
         return;
+    if (m_recording) {
+        m_commands.push_back(
+            {DrawCommand::Kind::Quad, toCanvas, {}, {}, quad, RefPtr<Texture>(quad.texture), opacity});
+        return;
+    }
+    drawQuad(toCanvas, quad, opacity);
+}
+
+void SdlRenderer::drawQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) {
+    const std::uint8_t alpha = alphaByte(opacity);
     const Affine m = m_canvasToPixels * toCanvas;
     const std::optional<SDL_Rect> source =
         wholePixelSource(quad.sourcePx, quad.texture->widthPx(), quad.texture->heightPx());

@@ -8,6 +8,16 @@
 // non-uniform scale under rotation go through SDL_RenderGeometry as two triangles. Unturned
 // rectangles of colour are filled; opaque pictures at full opacity are copied without blending.
 //
+// A window renderer keeps each frame's drawing until endFrame() (or present()):
+//  - a canvas area of another size than the canvas (the player's default window, full screen)
+//    is drawn one pixel a point into a picture of the canvas's size, which is then scaled once,
+//    smoothly, into the area; a copy scaled sprite by sprite costs SDL's software renderer
+//    about 2.5 times the 1:1 frame;
+//  - a frame that draws just what the frame on screen drew, into the same output, is neither
+//    drawn nor shown again: an idle screen costs its ticks and nothing more. The window being
+//    uncovered (SDL's "exposed") draws the next frame in full.
+// An offscreen target draws each call at once, one pixel a point or mapped onto its area.
+//
 // Back ends: measured on our target machines, SDL's software renderer costs about 5 ms of one
 // core per typical frame, while OpenGL on a CPU rasteriser costs about 25 ms of CPU spread over
 // all cores; on two cores software wins, so it is the default. A player overrides the choice
@@ -28,8 +38,10 @@
 
 #include "engine/core/renderer.h"
 #include "engine/core/view.h"
+#include "engine/render/frame_commands.h"
 #include "engine/render/image.h"
 
+union SDL_Event;
 struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -71,12 +83,18 @@ class SdlRenderer final : public Renderer {
     // Starts a frame: clears the whole output to `clearColor` and limits drawing to the canvas
     // area.
     void beginFrame(Color4 clearColor = {0, 0, 0, 255});
-    // Shows the frame in the window; nothing for an offscreen target.
+    // Ends the frame's drawing into the canvas: a window's frame is drawn now, unless it shows
+    // nothing new. True when the output was drawn anew: a host then paints what lies beside the
+    // canvas area (through sdlRenderer()) before present(). Nothing to end: false.
+    bool endFrame();
+    // Shows the frame in the window (ending it first); nothing when the frame showed nothing
+    // new, or for an offscreen target.
     void present();
-    // The pixels drawn so far; nothing (and one log line) if SDL cannot read them back.
-    std::optional<Image> capture() const;
+    // The pixels drawn so far (ending the frame first); nothing (and one log line) if SDL cannot
+    // read them back.
+    std::optional<Image> capture();
     // capture() written as a PNG file at `path`.
-    bool saveScreenshot(const std::string& path) const;
+    bool saveScreenshot(const std::string& path);
 
     void fillRect(const Affine& toCanvas, Size size, Color4 color) override;
     void drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity) override;
@@ -92,9 +110,34 @@ class SdlRenderer final : public Renderer {
     void forgetTextureCopy(Texture* texture) { m_texturesWithCopies.erase(texture); }
 
   private:
-    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface);
-    // Canvas points to output pixels for this frame.
-    Affine canvasToPixels() const;
+    // What the output shows, besides the commands that drew it.
+    struct ShownFrame {
+        Size outputPx;
+        std::optional<Rect> canvasAreaPx;
+        Color4 clearColor;
+        bool operator==(const ShownFrame& o) const {
+            return outputPx == o.outputPx && canvasAreaPx == o.canvasAreaPx &&
+                   clearColor == o.clearColor;
+        }
+    };
+
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface, SDL_Window* window);
+    // Canvas points to the pixels of `areaPx` (origin top-left, y down).
+    Affine canvasToPixelsOf(const Rect& areaPx) const;
+    // Where the canvas lies in the output this frame, in pixels.
+    Rect canvasAreaPxNow() const;
+    // Clears the output and limits drawing to `areaPx` (null: the whole output).
+    void clearOutput(Color4 clearColor, const Rect* areaPx);
+    // Draws the recorded frame: straight into the output at one pixel a point, else into the
+    // canvas picture, scaled once into the area.
+    void drawRecordedFrame(const ShownFrame& frame);
+    void drawCommands();
+    // The picture of the canvas's size that a scaled frame is drawn into; null if SDL has none.
+    SDL_Texture* canvasPicture();
+    void drawFill(const Affine& toCanvas, Size size, Color4 color);
+    void drawQuad(const Affine& toCanvas, const TexturedQuad& quad, float opacity);
+    // SDL's event watch: an uncovered window must be drawn again.
+    static int watchWindowEvents(void* renderer, SDL_Event* event);
     // Blends `color` over the unturned pixel rectangle `rect` by copying from a picture of the
     // colour without an alpha channel (a band of rows as wide as the output, copied down the
     // rectangle), which SDL's software renderer blends at one alpha several times faster than
@@ -112,6 +155,15 @@ class SdlRenderer final : public Renderer {
 
     SDL_Renderer* m_renderer;
     SDL_Surface* m_offscreenSurface;  // owned; null for a window
+    SDL_Window* m_window;             // borrowed (outlives the renderer); null offscreen
+    // A window's frame being recorded (from beginFrame to endFrame), and what is on screen.
+    bool m_recording = false;
+    FrameCommands m_commands;
+    Color4 m_clearColor;
+    FrameCommands m_shownCommands;
+    std::optional<ShownFrame> m_shown;  // none: the output must be drawn anew
+    bool m_drewAnew = false;            // the last endFrame() drew: present() shows it
+    std::unique_ptr<SDL_Texture, TextureDeleter> m_canvasPicture;
     Size m_canvasSize = kDefaultDesignSize;
     std::optional<Rect> m_canvasAreaPx;
     Affine m_canvasToPixels;

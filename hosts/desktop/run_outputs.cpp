@@ -54,7 +54,7 @@ bool RunOutputs::picturesAt(std::uint64_t tick) const {
 }
 
 ExitCode RunOutputs::writeAfter(std::uint64_t tick, stage::HostRuntime& runtime,
-                                const stage::SdlRenderer* target, std::string& error) {
+                                stage::SdlRenderer* target, std::string& error) {
     if (m_trace) {
         m_trace->append(runtime.takeTraceLine());
         if (!m_trace->append("\n") || !m_trace->flush()) {

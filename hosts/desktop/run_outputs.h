@@ -40,7 +40,7 @@ class RunOutputs {
     // After frame `tick` ran (and drew into `target` when picturesAt(tick)): writes its trace
     // line, dumps and pictures. kExitOk, or kExitBadInput with the message in `error`.
     ExitCode writeAfter(std::uint64_t tick, stage::HostRuntime& runtime,
-                        const stage::SdlRenderer* target, std::string& error);
+                        stage::SdlRenderer* target, std::string& error);
     // The run is over: the trace replaces the file of its name. kExitOk, or kExitBadInput with
     // the message in `error`.
     ExitCode close(std::string& error);

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
+#include "hosts/desktop/default_window_size.h"
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/input_recorder.h"
 #include "hosts/desktop/letterbox.h"
@@ -27,8 +28,6 @@
 namespace wingbeat {
 namespace {
 
-constexpr float kShareOfDisplayHeight = 0.8f;
-constexpr int kFallbackWindowHeightPx = 900;
 // Shorter waits than this are not worth a sleep, seconds.
 constexpr double kShortestSleepSec = 0.001;
 // While paused the standing picture is drawn again this often, in ticks (a quarter second), so
@@ -52,15 +51,6 @@ struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
-
-stage::Size defaultWindowSize() {
-    const stage::Size canvas = stage::Engine::shared().designSize();
-    SDL_Rect usable{};
-    int heightPx = kFallbackWindowHeightPx;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-        heightPx = static_cast<int>(std::lround(usable.h * kShareOfDisplayHeight));
-    return {std::round(heightPx * canvas.width / canvas.height), static_cast<float>(heightPx)};
-}
 
 // The window's events, forwarded to the runtime.
 class RuntimeEventTarget final : public WindowEventTarget {
@@ -100,7 +90,8 @@ class WindowRun {
         if (const ExitCode code = m_outputs.open(problem); code != kExitOk)
             return fail(code, problem);
 
-        const stage::Size size = m_options.windowSizePx.value_or(defaultWindowSize());
+        const stage::Size size = m_options.windowSizePx.value_or(
+            defaultWindowSizePx(stage::Engine::shared().designSize()));
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (m_options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -185,6 +176,9 @@ class WindowRun {
     void decorateFrame(const WindowEvents& events) {
         if (events.isPaused())
             m_overlay->draw(*m_renderer);
+        // A frame that shows nothing new leaves the window as it is, bands and all.
+        if (!m_renderer->endFrame())
+            return;
         const std::optional<stage::Rect> area = m_renderer->canvasArea();
         drawWindowBands(m_renderer->sdlRenderer(), m_renderer->outputSizePx(),
                         area.value_or(stage::Rect{0, 0, 0, 0}));

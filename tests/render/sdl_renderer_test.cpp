@@ -11,6 +11,7 @@
 #include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/sprite/sprite.h"
+#include "tests/render/dummy_window.h"
 #include "tests/render/render_test_support.h"
 
 namespace stage {
@@ -244,24 +245,10 @@ TEST(RenderBackendChoice, SoftwareUnlessThePlayerAsksOtherwise) {
     ::unsetenv("WINGBEAT_RENDERER");
 }
 
-// SDL's dummy video driver gives a real window surface without a display.
-class DummyWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("test", 0, 0, 320, 284, 0);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-    }
-    void TearDown() override {
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    SDL_Window* window = nullptr;
-};
+using testing::DummyWindowTest;
 
 TEST_F(DummyWindowTest, AWindowRendererStretchesTheCanvasToTheWindow) {
+    openWindow(320, 284);
     auto renderer = SdlRenderer::createForWindow(window, RenderBackend::Software);
     ASSERT_TRUE(renderer);
     EXPECT_EQ(renderer->outputSizePx(), Size(320, 284));
