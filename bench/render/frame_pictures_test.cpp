@@ -75,34 +75,29 @@ int drawnPixels(const Pixels& picture) {
     return drawn;
 }
 
-struct FrameCase {
-    int sets;
-    // How far the naive program's channels may lie from the others', in steps of 1/255. SDL
-    // blends its images (kept in the order read, red first) in a generic blitter and its veil as
-    // a blended fill; each rounds differently from the blend of pictures in the target's own
-    // order, by up to one step a blend, so overlapping sprites add up.
-    int naiveRounding;
-};
+// How far the naive program's channels may lie from the others', in steps of 1/255. SDL blends
+// its images (kept in the order read, red first) in a generic blitter and its veil as a blended
+// fill; each rounds differently from the blend of pictures in the target's own order, by up to
+// one step a blend, and the frame's pixels see up to four blends (skies, pillar or glyph, veil).
+constexpr int kNaiveRounding = 4;
 
-class FramePictures : public testing::TestWithParam<FrameCase> {
+class FramePictures : public testing::TestWithParam<int> {
   protected:
     static void SetUpTestSuite() { loadContent(BENCH_PACKAGE_DIR); }
 };
 
 TEST_P(FramePictures, EverySideDrawsTheSamePixels) {
-    const int sets = GetParam().sets;
+    const int sets = GetParam();
     const Pixels graph = drawnByGraph(sets);
     ASSERT_EQ(graph.size(), static_cast<std::size_t>(kCanvasW) * kCanvasH * 4);
     // The skies cover the canvas: a frame that lost its pictures would compare equal to another
     // that lost them too.
     EXPECT_GT(drawnPixels(graph), kCanvasW * kCanvasH * 9 / 10);
     EXPECT_EQ(differingPixels(graph, drawnDirectly(sets, DirectStyle::Tuned), 0), 0);
-    EXPECT_EQ(differingPixels(graph, drawnDirectly(sets, DirectStyle::Naive),
-                              GetParam().naiveRounding),
-              0);
+    EXPECT_EQ(differingPixels(graph, drawnDirectly(sets, DirectStyle::Naive), kNaiveRounding), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(TypicalFrameAndSweep, FramePictures, testing::Values(FrameCase{1, 3}, FrameCase{10, 4}));
+INSTANTIATE_TEST_SUITE_P(TypicalFrameAndSweep, FramePictures, testing::Values(1, 10));
 
 }  // namespace
 }  // namespace benchframe
