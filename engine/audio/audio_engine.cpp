@@ -38,16 +38,35 @@ bool AudioEngine::init(AudioOptions options) {
     joinOpener();
     m_backend.reset();
     m_failedFiles.clear();
+    std::unique_ptr<AudioBackend> device;
     if (!options.silent) {
         std::string error;
-        m_backend = openDeviceAudioBackend(error);
-        if (!m_backend)
+        device = openDeviceAudioBackend(error);
+        if (!device)
             logDebug("audio: no audio device (%s); sound stays silent", error.c_str());
     }
-    if (!m_backend)
-        m_backend = makeSilentAudioBackend();
-    m_backend->setEffectsVolume(m_effectsVolume);
+    use(device ? std::move(device) : makeSilentAudioBackend());
     return !m_backend->isSilent();
+}
+
+void AudioEngine::use(std::unique_ptr<AudioBackend> backend) {
+    m_backend = std::move(backend);
+    m_backend->setEffectsVolume(m_effectsVolume);
+    m_backend->setMusicVolume(m_musicVolume);
+    m_backend->setLoadFailureListener(
+        [this](const std::string& path, const char* what, const std::string& error) {
+            loadFailed(path, what, error);
+        });
+}
+
+void AudioEngine::loadFailed(const std::string& path, const char* what,
+                             const std::string& error) {
+    auto named = m_nameOfPath.find(path);
+    const std::string file = named != m_nameOfPath.end() ? named->second : path;
+    // Music that cannot play is not playing, as when the failure is known at once.
+    if (std::string(what) == "music" && m_music && m_music->first == file)
+        m_backend->stopMusic();
+    reportFailure(file, what, error);
 }
 
 void AudioEngine::useSilentBackend() {
@@ -80,7 +99,7 @@ void AudioEngine::openInBackground() {
                 next = std::move(m_preloadsForOpener.front());
                 m_preloadsForOpener.erase(m_preloadsForOpener.begin());
             }
-            // A file that fails is logged by the main thread when the game uses it.
+            // Queued on the device's load worker; a file that fails is logged by the main thread.
             std::string ignored;
             if (next.music)
                 device->loadMusic(next.path, ignored);
@@ -114,8 +133,7 @@ void AudioEngine::adoptOpenedDevice(const std::string& openError) {
         return;
     }
     const bool musicPlaying = isMusicPlaying();
-    m_backend = std::move(device);
-    m_backend->setEffectsVolume(m_effectsVolume);
+    use(std::move(device));
     std::string error;
     if (musicPlaying && m_music && !hasFailed(m_music->first) &&
         !m_backend->playMusic(resolve(m_music->first), m_music->second, error))
@@ -149,6 +167,7 @@ void AudioEngine::setFileResolver(AudioFileResolver resolver) {
     requireMainThread("AudioEngine::setFileResolver");
     m_resolver = std::move(resolver);
     m_failedFiles.clear();
+    m_nameOfPath.clear();
 }
 
 void AudioEngine::preloadEffect(const std::string& file) {
@@ -156,7 +175,7 @@ void AudioEngine::preloadEffect(const std::string& file) {
     if (hasFailed(file))
         return;
     std::string error;
-    const std::string path = resolve(file);
+    const std::string path = resolveNamed(file);
     if (!backend().loadEffect(path, error)) {
         reportFailure(file, "effect", error);
         return;
@@ -170,7 +189,7 @@ void AudioEngine::playEffect(const std::string& file) {
     if (hasFailed(file))
         return;
     std::string error;
-    if (!backend().playEffect(resolve(file), error))
+    if (!backend().playEffect(resolveNamed(file), error))
         reportFailure(file, "effect", error);
 }
 
@@ -179,7 +198,7 @@ void AudioEngine::preloadMusic(const std::string& file) {
     if (hasFailed(file))
         return;
     std::string error;
-    const std::string path = resolve(file);
+    const std::string path = resolveNamed(file);
     if (!backend().loadMusic(path, error)) {
         reportFailure(file, "music", error);
         return;
@@ -193,7 +212,7 @@ void AudioEngine::playMusic(const std::string& file, bool loop) {
     m_music.emplace(file, loop);
     bool skipped = hasFailed(file);
     std::string error;
-    if (!skipped && backend().playMusic(resolve(file), loop, error))
+    if (!skipped && backend().playMusic(resolveNamed(file), loop, error))
         return;
     // Whatever played before is not what was asked for.
     backend().stopMusic();
@@ -225,6 +244,17 @@ float AudioEngine::effectsVolume() const {
     return m_effectsVolume;
 }
 
+void AudioEngine::setMusicVolume(float volume01) {
+    requireMainThread("AudioEngine::setMusicVolume");
+    m_musicVolume = std::isnan(volume01) ? 0.0f : std::clamp(volume01, 0.0f, 1.0f);
+    backend().setMusicVolume(m_musicVolume);
+}
+
+float AudioEngine::musicVolume() const {
+    requireMainThread("AudioEngine::musicVolume");
+    return m_musicVolume;
+}
+
 AudioBackend& AudioEngine::backend() {
     if (!m_backend)
         init();
@@ -233,6 +263,12 @@ AudioBackend& AudioEngine::backend() {
 
 std::string AudioEngine::resolve(const std::string& file) const {
     return m_resolver ? m_resolver(file) : file;
+}
+
+std::string AudioEngine::resolveNamed(const std::string& file) {
+    std::string path = resolve(file);
+    m_nameOfPath.emplace(path, file);
+    return path;
 }
 
 void AudioEngine::reportFailure(const std::string& file, const char* what,

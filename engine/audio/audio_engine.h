@@ -17,13 +17,22 @@
 // Events carry the name the caller passed and are recorded whether or not the file could be
 // played: the trace says what the game asked for.
 //
+// Files are read and decoded off the main thread (on the device back end's load worker), so no
+// call here waits for the disk or the decoder. An effect played before it is decoded (one that
+// was not preloaded, or whose preload has not finished) starts as soon as it is: a few
+// milliseconds late on its first play, never lost. Music asked for before its file is read
+// starts the same way, unless stopped or replaced meanwhile.
+//
 // A missing or unplayable file is logged once (per name) and then ignored: later calls with that
-// name do nothing until the resolver or the back end changes.
+// name do nothing until the resolver or the back end changes. A file found unplayable off the
+// main thread is logged at the start of the next tick. An effect not heard because every voice
+// was busy is logged once per file.
 //
 // Main thread only. Loaded sounds stay loaded until shutdown().
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,10 +67,10 @@ class AudioEngine {
     bool init(AudioOptions options = {});
     // Opens the device on a thread of its own, so that the first frame does not wait for the
     // device (with no sound card, ALSA's probe and its tear-down take about 105 ms). Until it is
-    // open the silent back end stands in; effects and music preloaded meanwhile are decoded into
-    // the device on that thread too, not on the main thread. Once open (handed over at the start
-    // of a tick) the device takes over the music that is playing and the effects volume. Effects
-    // played meanwhile are not heard. No device: sound stays silent (one debug line).
+    // open the silent back end stands in; effects and music preloaded meanwhile are handed to
+    // the device's load worker as soon as it opens. Once open (handed over at the start of a
+    // tick) the device takes over the music that is playing and both volumes. Effects played
+    // meanwhile are not heard. No device: sound stays silent (one debug line).
     void openInBackground();
     // Switches to the silent back end (same as init({true})).
     void useSilentBackend();
@@ -94,12 +103,23 @@ class AudioEngine {
     void setEffectsVolume(float volume01);
     // The last effects volume set, 0..1; 1 before any call.
     float effectsVolume() const;
+    // Sets the music's volume, 0 (mute) to 1 (full, the default); values outside are clamped.
+    // Effects keep theirs.
+    void setMusicVolume(float volume01);
+    // The last music volume set, 0..1; 1 before any call.
+    float musicVolume() const;
 
   private:
     AudioEngine();
     ~AudioEngine();
 
     AudioBackend& backend();
+    // Hands `backend` the volumes and the failure listener, and makes it the one in use.
+    void use(std::unique_ptr<AudioBackend> backend);
+    // A file the back end found unplayable after the call that named it returned.
+    void loadFailed(const std::string& path, const char* what, const std::string& error);
+    // The path `file` resolves to, remembered so that a later failure names the file.
+    std::string resolveNamed(const std::string& file);
     std::string resolve(const std::string& file) const;
     // Logs the first failure for `file` and remembers it so later calls skip the name.
     void reportFailure(const std::string& file, const char* what, const std::string& error);
@@ -131,7 +151,10 @@ class AudioEngine {
     std::optional<std::pair<std::string, bool>> m_music;
     AudioFileResolver m_resolver;
     std::set<std::string> m_failedFiles;
+    // The name each path was asked for by.
+    std::map<std::string, std::string> m_nameOfPath;
     float m_effectsVolume = 1.0f;
+    float m_musicVolume = 1.0f;
 };
 
 }  // namespace stage

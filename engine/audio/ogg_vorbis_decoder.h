@@ -6,9 +6,10 @@
 //   std::int16_t frames[1024 * 2];
 //   long got = decoder->read(frames, 1024, error);         // frames; 0 at the end; -1 damaged
 //
-// open() checks the whole container first: one logical stream from its first page to a page
-// that ends it, every page intact. So a file that is cut short, has a damaged page, holds
-// several streams or something that is not Vorbis is refused with a reason, never half played.
+// open() pages through the whole container once, and only once: one logical stream from its
+// first page to a page that ends it, every page intact. So a file that is cut short, has a
+// damaged page, holds several streams or something that is not Vorbis is refused with a reason,
+// never half played. Decoding (libvorbis) then takes the pages from the list open() made.
 // Mono and stereo streams from 8 to 192 kHz are accepted; what the device needs is converted
 // later (sound_decoding.h).
 #pragma once
@@ -25,8 +26,18 @@ class OggVorbisDecoder {
     static constexpr int kMaxRateHz = 192000;
     static constexpr int kMaxChannels = 2;
 
-    // A decoder over `bytes`, which it shares (a music track keeps its file's bytes while it
-    // plays); null with `error` set ("is not an Ogg Vorbis file", "is cut short: ...", ...).
+    // A file paged through and checked, its bytes shared: music is paged once when it loads and
+    // decoded from this every time it plays.
+    struct File;
+    // Null with `error` set ("is not an Ogg Vorbis file", "is cut short: ...", ...).
+    static std::shared_ptr<const File> pageThrough(std::shared_ptr<const std::string> bytes,
+                                                   std::string& error);
+
+    // A decoder over `file`, which it shares (a music track keeps its file while it plays); null
+    // with `error` set ("is damaged: its Vorbis headers are broken", ...).
+    static std::unique_ptr<OggVorbisDecoder> open(std::shared_ptr<const File> file,
+                                                  std::string& error);
+    // pageThrough, then open.
     static std::unique_ptr<OggVorbisDecoder> open(std::shared_ptr<const std::string> bytes,
                                                   std::string& error);
     ~OggVorbisDecoder();
@@ -35,7 +46,7 @@ class OggVorbisDecoder {
 
     int channels() const { return m_channels; }
     int rateHz() const { return m_rateHz; }
-    // Frames the stream holds, as its last page says.
+    // Frames the stream holds, as its last page says; read() gives no more.
     std::int64_t lengthFrames() const { return m_lengthFrames; }
 
     // Decodes up to `frames` frames into `out` (frames × channels() samples, interleaved, in the

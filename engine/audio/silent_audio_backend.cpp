@@ -27,7 +27,9 @@ class SilentAudioBackend final : public AudioBackend {
     }
     void stopMusic() override { m_musicPlaying = false; }
     bool isMusicPlaying() const override { return m_musicPlaying; }
-    void setEffectsVolume(float volume01) override {}
+    void setLoadFailureListener(LoadFailureListener) override {}  // it fails at once or never
+    void setEffectsVolume(float) override {}
+    void setMusicVolume(float) override {}
     bool isSilent() const override { return true; }
 
   private:

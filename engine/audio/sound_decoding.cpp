@@ -178,13 +178,24 @@ std::shared_ptr<const PcmSound> decodeEffect(std::shared_ptr<const std::string> 
     return sound;
 }
 
-bool checkMusic(std::shared_ptr<const std::string> bytes, std::string& error) {
-    return OggVorbisDecoder::open(std::move(bytes), error) != nullptr;
+std::shared_ptr<const CheckedMusic> checkMusic(std::shared_ptr<const std::string> bytes,
+                                               std::string& error) {
+    std::shared_ptr<const CheckedMusic> music =
+        OggVorbisDecoder::pageThrough(std::move(bytes), error);
+    // The headers too: a file that pages well but is no Vorbis stream is refused at load.
+    return music && OggVorbisDecoder::open(music, error) ? music : nullptr;
 }
 
 std::unique_ptr<MusicSource> openMusic(std::shared_ptr<const std::string> bytes,
                                        std::string& error) {
-    std::unique_ptr<OggVorbisDecoder> decoder = OggVorbisDecoder::open(std::move(bytes), error);
+    std::shared_ptr<const CheckedMusic> music =
+        OggVorbisDecoder::pageThrough(std::move(bytes), error);
+    return music ? openMusic(std::move(music), error) : nullptr;
+}
+
+std::unique_ptr<MusicSource> openMusic(std::shared_ptr<const CheckedMusic> music,
+                                       std::string& error) {
+    std::unique_ptr<OggVorbisDecoder> decoder = OggVorbisDecoder::open(std::move(music), error);
     if (!decoder)
         return nullptr;
     std::unique_ptr<DeviceConverter> converter = DeviceConverter::make(*decoder, error);

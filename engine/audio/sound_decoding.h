@@ -5,7 +5,8 @@
 //
 //   std::string error;
 //   auto wing = decodeEffect(bytes, error);           // null: `error` says why
-//   auto track = openMusic(sharedBytes, error);        // a MusicSource for the mixer
+//   auto music = checkMusic(sharedBytes, error);       // paged and checked once, at load
+//   auto track = openMusic(music, error);              // a MusicSource for the mixer, per play
 //
 // Other rates and mono are converted by SDL's audio stream. Errors follow the file's name:
 // "is cut short: its stream does not end", "lasts longer than 30 s, the longest effect".
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "engine/audio/music_source.h"
+#include "engine/audio/ogg_vorbis_decoder.h"
 #include "engine/audio/pcm_sound.h"
 
 namespace stage {
@@ -28,8 +30,16 @@ inline constexpr int kMaxEffectSeconds = 30;
 std::shared_ptr<const PcmSound> decodeEffect(std::shared_ptr<const std::string> bytes,
                                              std::string& error);
 
-// Checks the file as openMusic does, without keeping a decoder.
-bool checkMusic(std::shared_ptr<const std::string> bytes, std::string& error);
+// A music file paged through and checked when it loads, played from any number of times.
+using CheckedMusic = OggVorbisDecoder::File;
+
+// Checks the file as openMusic does; null with `error` set.
+std::shared_ptr<const CheckedMusic> checkMusic(std::shared_ptr<const std::string> bytes,
+                                               std::string& error);
+// A track of music checked before: its pages are not read again.
+std::unique_ptr<MusicSource> openMusic(std::shared_ptr<const CheckedMusic> music,
+                                       std::string& error);
+// checkMusic, then openMusic.
 std::unique_ptr<MusicSource> openMusic(std::shared_ptr<const std::string> bytes,
                                        std::string& error);
 

@@ -20,9 +20,29 @@ bool VoiceMixer::playEffect(std::shared_ptr<const PcmSound> sound) {
     return false;
 }
 
-void VoiceMixer::setEffectsVolume(float volume01) {
+namespace {
+
+// 0..1 as a gain in 1/unity steps; NaN is silence.
+int gainOf(float volume01, int unity) {
     const float clamped = std::isnan(volume01) ? 0.0f : std::clamp(volume01, 0.0f, 1.0f);
-    m_effectsGain = static_cast<int>(std::lround(clamped * kUnityGain));
+    return static_cast<int>(std::lround(clamped * static_cast<float>(unity)));
+}
+
+// What is left of the limiter's cut after one frame of release.
+const float kLimiterCutKeptPerFrame =
+    static_cast<float>(std::exp(-1.0 / (VoiceMixer::kLimiterReleaseSec * kDeviceRateHz)));
+// A cut this small changes no 16-bit sample by a quarter step (32768 × 2^-17): the mix is exact
+// again.
+constexpr float kLimiterCutGone = 1.0f / 131072.0f;
+
+}  // namespace
+
+void VoiceMixer::setEffectsVolume(float volume01) {
+    m_effectsGain = gainOf(volume01, kUnityGain);
+}
+
+void VoiceMixer::setMusicVolume(float volume01) {
+    m_musicGain = gainOf(volume01, kUnityGain);
 }
 
 std::size_t VoiceMixer::voicesPlaying() const {
@@ -61,7 +81,6 @@ void VoiceMixer::mix(DeviceSample* out, std::size_t frames) {
 void VoiceMixer::mixBlock(DeviceSample* out, std::size_t frames) {
     // Sums in 1/kUnityGain steps; seventeen full-scale sources stay far inside an int.
     int sum[kBlockFrames * kDeviceChannels] = {};
-    const std::size_t samples = frames * kDeviceChannels;
     if (m_musicPlaying)
         addMusic(sum, frames);
     for (Voice& voice : m_voices) {
@@ -74,10 +93,40 @@ void VoiceMixer::mixBlock(DeviceSample* out, std::size_t frames) {
         if (voice.frame == voice.sound->frames())
             voice.sound.reset();
     }
+    limit(sum, out, frames);
+}
+
+void VoiceMixer::limit(const int* sum, DeviceSample* out, std::size_t frames) {
     constexpr int kLowest = std::numeric_limits<DeviceSample>::min();
     constexpr int kHighest = std::numeric_limits<DeviceSample>::max();
-    for (std::size_t i = 0; i < samples; ++i)
-        out[i] = static_cast<DeviceSample>(std::clamp(sum[i] / kUnityGain, kLowest, kHighest));
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        const int* in = sum + frame * kDeviceChannels;
+        DeviceSample* to = out + frame * kDeviceChannels;
+        // The gain that brings this frame inside 16 bits; both channels get the same, so the
+        // sound stays where it was between them.
+        float needed = 1.0f;
+        for (int c = 0; c < kDeviceChannels; ++c) {
+            const int value = in[c] / kUnityGain;
+            if (value > kHighest)
+                needed = std::min(needed, static_cast<float>(kHighest) / static_cast<float>(value));
+            else if (value < kLowest)
+                needed = std::min(needed, static_cast<float>(kLowest) / static_cast<float>(value));
+        }
+        // The cut (1 - gain) decays rather than the gain rising: a float gain just below 1 would
+        // stop short of it.
+        m_limiterCut = std::max(m_limiterCut * kLimiterCutKeptPerFrame, 1.0f - needed);
+        if (m_limiterCut <= kLimiterCutGone) {
+            m_limiterCut = 0.0f;
+            for (int c = 0; c < kDeviceChannels; ++c)
+                to[c] = static_cast<DeviceSample>(in[c] / kUnityGain);
+            continue;
+        }
+        for (int c = 0; c < kDeviceChannels; ++c) {
+            // Rounding may step a sample just past the limit; the clamp takes it back.
+            const long scaled = std::lround(static_cast<float>(in[c] / kUnityGain) * (1.0f - m_limiterCut));
+            to[c] = static_cast<DeviceSample>(std::clamp<long>(scaled, kLowest, kHighest));
+        }
+    }
 }
 
 void VoiceMixer::addMusic(int* sum, std::size_t frames) {
@@ -99,7 +148,7 @@ void VoiceMixer::addMusic(int* sum, std::size_t frames) {
         }
         justRewound = true;
     }
-    for (std::size_t i = 0; i < filled * kDeviceChannels; ++i) sum[i] += music[i] * kUnityGain;
+    for (std::size_t i = 0; i < filled * kDeviceChannels; ++i) sum[i] += music[i] * m_musicGain;
 }
 
 }  // namespace stage

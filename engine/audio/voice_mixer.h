@@ -7,8 +7,11 @@
 //   mixer.playMusic(std::move(track), true);  // loops until stopped
 //   mixer.mix(frames, 512);                   // 512 stereo frames, overwritten
 //
-// Effects sound at the effects volume, the music at its own full level; the sum is clipped to
-// 16 bits. At most kMaxVoices effects sound at once: a play beyond that is not heard.
+// Effects sound at the effects volume, the music at the music volume. Where the sum stays inside
+// 16 bits it comes out exactly (a single effect at full volume is its decoded samples); where it
+// would go past, a limiter turns the whole mix down at once, just enough, and lets it back up
+// over kLimiterReleaseSec, so loud moments are softened, never clipped. At most kMaxVoices
+// effects sound at once: a play beyond that is not heard (playEffect says so).
 #pragma once
 
 #include <array>
@@ -29,6 +32,7 @@ class VoiceMixer {
     bool playEffect(std::shared_ptr<const PcmSound> sound);
     // 0 (mute) to 1 (as decoded); values outside are clamped.
     void setEffectsVolume(float volume01);
+    void setMusicVolume(float volume01);
     std::size_t voicesPlaying() const;
 
     // Starts `music` from where it stands, replacing the track that plays. Gives back the track
@@ -44,6 +48,12 @@ class VoiceMixer {
     // Overwrites `frames` stereo frames at `out` with the mix, moving every voice on.
     void mix(DeviceSample* out, std::size_t frames);
 
+    // How long the limiter takes to let the mix back up after a loud moment (the time constant,
+    // seconds): long enough not to pump on every beat, short enough that the next flap is whole.
+    static constexpr double kLimiterReleaseSec = 0.1;
+    // The limiter's gain now: 1 while nothing went past 16 bits lately.
+    float limiterGain() const { return 1.0f - m_limiterCut; }
+
   private:
     struct Voice {
         std::shared_ptr<const PcmSound> sound;
@@ -53,6 +63,8 @@ class VoiceMixer {
     static constexpr std::size_t kBlockFrames = 256;
 
     void mixBlock(DeviceSample* out, std::size_t frames);
+    // Writes the sums (in 1/kUnityGain steps) as 16-bit samples through the limiter.
+    void limit(const int* sum, DeviceSample* out, std::size_t frames);
     // Adds the music's next `frames` frames to `sum`, looping or ending the track at its end.
     void addMusic(int* sum, std::size_t frames);
 
@@ -60,6 +72,9 @@ class VoiceMixer {
     // The effects volume as a gain in 1/kUnityGain steps: unity leaves samples as decoded.
     static constexpr int kUnityGain = 256;
     int m_effectsGain = kUnityGain;
+    int m_musicGain = kUnityGain;
+    // The limiter's gain is 1 - m_limiterCut.
+    float m_limiterCut = 0.0f;
     std::unique_ptr<MusicSource> m_music;
     bool m_loop = false;
     bool m_musicPlaying = false;

@@ -39,14 +39,18 @@ class AudioEngineTest : public ::testing::Test {
         testing::writeToneOgg(m_root / "sounds/bg.ogg", 2.0);
         testing::writeToneOgg(m_root / "sounds/jingle.ogg", 0.1);
         std::ofstream(m_root / "sounds/broken.ogg") << "this is not a sound";
+        testing::writeToneOgg(m_root / "sounds/long.ogg", 2.0);
         setLogSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error)
                 m_errors.emplace_back(line);
+            else if (level == LogLevel::Warning)
+                m_warnings.emplace_back(line);
         });
         audio().setFileResolver(
             [root = m_root](const std::string& name) { return (root / name).string(); });
         audio().useSilentBackend();
         audio().setEffectsVolume(1.0f);
+        audio().setMusicVolume(1.0f);
         setEventRecording(true);
         takeRecordedEvents();
     }
@@ -62,14 +66,17 @@ class AudioEngineTest : public ::testing::Test {
 
     static AudioEngine& audio() { return AudioEngine::shared(); }
 
-    int errorsMentioning(const std::string& name) const {
+    int errorsMentioning(const std::string& name) const { return mentions(m_errors, name); }
+    int warningsMentioning(const std::string& name) const { return mentions(m_warnings, name); }
+    static int mentions(const std::vector<std::string>& lines, const std::string& name) {
         int count = 0;
-        for (const auto& line : m_errors) count += line.find(name) != std::string::npos;
+        for (const auto& line : lines) count += line.find(name) != std::string::npos;
         return count;
     }
 
     fs::path m_root;
     std::vector<std::string> m_errors;
+    std::vector<std::string> m_warnings;
 };
 
 TEST_F(AudioEngineTest, EveryCallIsRecordedInCallOrderWithTheNameTheGameUsed) {
@@ -143,6 +150,18 @@ TEST_F(AudioEngineTest, MusicThatCannotPlayStopsTheTrackBeforeItAndIsLoggedOnce)
     EXPECT_EQ(takeRecordedEvents(), Events(3, "music:play"));
 }
 
+TEST_F(AudioEngineTest, TheMusicHasAVolumeOfItsOwn) {
+    audio().setEffectsVolume(0.5f);
+    audio().setMusicVolume(0.25f);
+    EXPECT_EQ(audio().effectsVolume(), 0.5f);
+    EXPECT_EQ(audio().musicVolume(), 0.25f);
+    for (const auto& [asked, kept] : {std::pair{2.0f, 1.0f}, {-1.0f, 0.0f}, {NAN, 0.0f}}) {
+        audio().setMusicVolume(asked);
+        EXPECT_EQ(audio().musicVolume(), kept) << asked;
+    }
+    EXPECT_EQ(audio().effectsVolume(), 0.5f);
+}
+
 TEST_F(AudioEngineTest, NewResolverGivesAFailedNameAnotherChance) {
     audio().setFileResolver([](const std::string&) { return std::string(); });
     audio().playEffect("sounds/sfx_wing.ogg");
@@ -193,9 +212,27 @@ TEST_F(DeviceAudioEngineTest, DeviceBackendRecordsTheSameTraceAsTheSilentOne) {
 }
 
 TEST_F(DeviceAudioEngineTest, FileThatIsNotAudioIsLoggedOnceAndIgnored) {
+    // Decoded off the main thread: the failure is heard at the start of a later tick.
     audio().playEffect("sounds/broken.ogg");
     audio().playEffect("sounds/broken.ogg");
+    EXPECT_TRUE(tickUntil([this] { return errorsMentioning("sounds/broken.ogg") > 0; }));
+    audio().playEffect("sounds/broken.ogg");
+    audio().preloadEffect("sounds/broken.ogg");
+    drainMainThreadTasks();
     EXPECT_EQ(errorsMentioning("sounds/broken.ogg"), 1);
+}
+
+TEST_F(DeviceAudioEngineTest, AnEffectBeyondTheLastFreeVoiceIsNotHeardAndThatIsSaidOnce) {
+    // Played until it is decoded and every voice sounds it (each play lasts two seconds).
+    EXPECT_TRUE(tickUntil([this] {
+        audio().playEffect("sounds/long.ogg");
+        return warningsMentioning("sounds/long.ogg") > 0;
+    }));
+    for (int more = 0; more < 5; ++more) audio().playEffect("sounds/long.ogg");
+    EXPECT_EQ(warningsMentioning("sounds/long.ogg"), 1);
+    EXPECT_NE(m_warnings.front().find("all 16 voices were busy"), std::string::npos)
+        << m_warnings.front();
+    EXPECT_TRUE(m_errors.empty());
 }
 
 TEST_F(DeviceAudioEngineTest, TrackThatEndsIsSeenAsStoppedAfterTheDevicePostsItsEnd) {

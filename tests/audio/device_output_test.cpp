@@ -25,6 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using Samples = std::vector<DeviceSample>;
 
+// The frame that holds the first sample that is not silent.
+std::size_t firstSound(const Samples& samples) {
+    std::size_t at = 0;
+    while (at < samples.size() && samples[at] == 0) ++at;
+    return at - at % kDeviceChannels;
+}
+
 class DeviceOutput : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -43,6 +50,7 @@ class DeviceOutput : public ::testing::Test {
         if (!audio().init())
             GTEST_SKIP() << "SDL's disk audio driver did not open";
         audio().setEffectsVolume(1.0f);
+        audio().setMusicVolume(1.0f);
     }
 
     void TearDown() override {
@@ -57,11 +65,19 @@ class DeviceOutput : public ::testing::Test {
     static AudioEngine& audio() { return AudioEngine::shared(); }
 
     // What the device played, once it has played at least `seconds`; the device is closed.
-    Samples played(double seconds) {
-        const auto wanted = static_cast<std::uintmax_t>(seconds * kDeviceRateHz) * kDeviceFrameBytes;
+    Samples played(double seconds) { return playedUntil(seconds, false); }
+    // The same, counting from the first sound it played: files load on the device's own
+    // worker, so how long after the call a sound begins depends on how busy the machine is.
+    Samples playedAfterSound(double seconds) { return playedUntil(seconds, true); }
+
+    Samples playedUntil(double seconds, bool fromFirstSound) {
+        const auto wanted = static_cast<std::size_t>(seconds * kDeviceRateHz) * kDeviceChannels;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::error_code ec;
-        while (fs::file_size(m_output, ec) < wanted || ec) {
+        for (;;) {
+            const Samples now = readOutput();
+            const std::size_t from = fromFirstSound ? firstSound(now) : 0;
+            if (from < now.size() && now.size() - from >= wanted)
+                break;
             if (std::chrono::steady_clock::now() > giveUp) {
                 ADD_FAILURE() << "the device played too little";
                 break;
@@ -69,9 +85,14 @@ class DeviceOutput : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         audio().shutdown();
+        return readOutput();
+    }
+
+    Samples readOutput() const {
         const auto bytes = testing::readBytes(m_output);
-        Samples samples(bytes->size() / sizeof(DeviceSample));
-        std::memcpy(samples.data(), bytes->data(), samples.size() * sizeof(DeviceSample));
+        Samples samples(bytes ? bytes->size() / sizeof(DeviceSample) : 0);
+        if (!samples.empty())
+            std::memcpy(samples.data(), bytes->data(), samples.size() * sizeof(DeviceSample));
         return samples;
     }
 
@@ -86,13 +107,6 @@ class DeviceOutput : public ::testing::Test {
     fs::path m_output;
 };
 
-// The frame that holds the first sample that is not silent.
-std::size_t firstSound(const Samples& samples) {
-    std::size_t at = 0;
-    while (at < samples.size() && samples[at] == 0) ++at;
-    return at - at % kDeviceChannels;
-}
-
 // Where `sound` begins in `out`, whose silence before it is the device's.
 std::size_t start(const Samples& out, const Samples& sound) {
     return firstSound(out) - firstSound(sound);
@@ -106,7 +120,7 @@ bool silentFrom(const Samples& samples, std::size_t at) {
 TEST_F(DeviceOutput, AnEffectIsPlayedExactlyAsDecodedThenSilence) {
     audio().playEffect("effect.ogg");
     const Samples effect = decoded("effect.ogg");
-    const Samples out = played(0.6);
+    const Samples out = playedAfterSound(0.6);
     const std::size_t at = start(out, effect);
     ASSERT_LE(at + effect.size(), out.size()) << "the effect was not heard in full";
     EXPECT_TRUE(
@@ -126,7 +140,7 @@ TEST_F(DeviceOutput, WhatWasPreloadedWhileTheDeviceOpenedPlaysOnceItIsOpen) {
     ASSERT_FALSE(audio().isSilent());
     audio().playEffect("effect.ogg");
     const Samples effect = decoded("effect.ogg");
-    const Samples out = played(0.6);
+    const Samples out = playedAfterSound(0.6);
     const std::size_t at = start(out, effect);
     ASSERT_LE(at + effect.size(), out.size());
     EXPECT_TRUE(
@@ -136,7 +150,7 @@ TEST_F(DeviceOutput, WhatWasPreloadedWhileTheDeviceOpenedPlaysOnceItIsOpen) {
 TEST_F(DeviceOutput, LoopingMusicPlaysTrackAfterTrackWithoutAGap) {
     audio().playMusic("music.ogg", true);
     const Samples track = decoded("music.ogg");
-    const Samples out = played(1.2);
+    const Samples out = playedAfterSound(1.2);
     std::size_t at = start(out, track);
     for (int pass = 0; pass < 2; ++pass, at += track.size()) {
         SCOPED_TRACE(pass);

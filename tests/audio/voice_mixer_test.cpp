@@ -113,16 +113,40 @@ TEST(VoiceMixer, EffectsVolumeScalesEveryEffectButNotTheMusic) {
     }
 }
 
-TEST(VoiceMixer, VoicesAddUpAndTheSumIsClippedTo16Bits) {
+TEST(VoiceMixer, VoicesAddUpAndASumPast16BitsIsTurnedDownNotClippedThenComesBack) {
     VoiceMixer mixer;
+    mixer.playEffect(constantSound(1, 100, 200));
+    mixer.playEffect(constantSound(1, -30, -50));
+    EXPECT_EQ(mix(mixer, 1), (Samples{70, 150})) << "a sum inside 16 bits is exact";
+
     mixer.playEffect(constantSound(2, 20000, -20000));
     mixer.playEffect(constantSound(2, 20000, -20000));
     mixer.playEffect(constantSound(1, -5000, 5000));
-    // Frame 0: 35000 → 32767 and -35000 → -32768; frame 1: 40000 and -40000, clipped the same.
-    EXPECT_EQ(mix(mixer, 2), (Samples{32767, -32768, 32767, -32768}));
-    mixer.playEffect(constantSound(1, 100, 200));
-    mixer.playEffect(constantSound(1, -30, -50));
-    EXPECT_EQ(mix(mixer, 1), (Samples{70, 150}));
+    // Frame 0: ±35000, frame 1: ±40000; each frame is turned down just enough to fit, both
+    // channels alike (no flattened top: the gain follows the loudest frame).
+    EXPECT_EQ(mix(mixer, 2), (Samples{32767, -32767, 32767, -32767}));
+    EXPECT_NEAR(mixer.limiterGain(), 32767.0 / 40000.0, 1e-4);
+
+    // Right after, a quiet sound is softer; once the release has passed it is exact again.
+    mixer.playEffect(constantSound(1, 1000, -2000));
+    const Samples soft = mix(mixer, 1);
+    EXPECT_NEAR(soft[0], 819, 2);
+    EXPECT_NEAR(soft[1], -1638, 2);
+    mix(mixer, static_cast<std::size_t>(12 * VoiceMixer::kLimiterReleaseSec * kDeviceRateHz));
+    EXPECT_EQ(mixer.limiterGain(), 1.0f);
+    mixer.playEffect(constantSound(1, 1000, -2000));
+    EXPECT_EQ(mix(mixer, 1), (Samples{1000, -2000}));
+}
+
+TEST(VoiceMixer, MusicPlaysAtTheMusicVolumeUnderEffectsAtTheirs) {
+    VoiceMixer mixer;
+    mixer.setMusicVolume(0.5f);
+    mixer.setEffectsVolume(0.25f);
+    mixer.playMusic(musicOf(constantSound(2, 1000, -1000)), false);
+    mixer.playEffect(constantSound(2, 400, 400));
+    EXPECT_EQ(mix(mixer, 1), (Samples{600, -400}));
+    mixer.setMusicVolume(0.0f);
+    EXPECT_EQ(mix(mixer, 1), (Samples{100, 100}));
 }
 
 TEST(VoiceMixer, SixteenEffectsSoundAtOnceAndAPlayBeyondIsNotHeard) {
