@@ -16,7 +16,7 @@ constexpr std::uint64_t kFingerIdMask = 0xffff;
 }  // namespace
 
 WindowEvents::WindowEvents(SDL_Window* window, WindowEventTarget& target, FocusPauses focusPauses)
-    : m_window(window), m_target(target), m_focusPauses(focusPauses) {}
+    : m_window(window), m_target(target), m_focusPauses(focusPauses), m_fullScreen(window) {}
 
 bool WindowEvents::passes(WindowInput input) {
     const PauseReaction reaction = m_pause.handle(input);
@@ -131,8 +131,7 @@ void WindowEvents::handleKey(const SDL_KeyboardEvent& key, bool down) {
         if (passes(WindowInput::SoundKey))
             m_target.switchSound();
     } else if (key.keysym.sym == SDLK_F11 && down) {
-        const bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        switchFullScreen();
     }
 }
 

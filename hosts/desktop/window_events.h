@@ -4,7 +4,7 @@
 //   mouse (left button)  finger kMouseFingerId: down, drag, up
 //   touch screen         fingers from kFirstTouchFingerId up (their mouse echoes are ignored)
 //   space bar            a tap of finger kSpaceBarFingerId at the canvas centre
-//   F11                  full screen on / off
+//   F11                  full screen on / off, with or without a window manager (full_screen.h)
 //   Esc, P, focus lost   pause (pause_control.h): background, and the host shows its overlay
 //   click, space, Esc, P resume from a pause: foreground (that press goes no further)
 //   M                    a press of the game's sound switch, through the runtime like a tap
@@ -17,6 +17,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/input/touch.h"
+#include "hosts/desktop/full_screen.h"
 #include "hosts/desktop/pause_control.h"
 
 struct SDL_Window;
@@ -63,6 +64,8 @@ class WindowEvents {
     bool pump();
     // One event; false when it closes the window.
     bool handle(const SDL_Event& event);
+    // F11's switch: to full screen from a window, or back (also the start of --fullscreen).
+    void switchFullScreen() { m_fullScreen.toggle(); }
     // True from a pause until the press that resumes it.
     bool isPaused() const { return m_pause.isPaused(); }
     // The game area in window points.
@@ -82,6 +85,7 @@ class WindowEvents {
     WindowEventTarget& m_target;
     FocusPauses m_focusPauses;
     PauseControl m_pause;
+    FullScreenSwitch m_fullScreen;
     bool m_mouseDown = false;
 };
 

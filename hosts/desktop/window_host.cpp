@@ -92,12 +92,9 @@ class WindowRun {
 
         const stage::Size size = m_options.windowSizePx.value_or(
             defaultWindowSizePx(stage::Engine::shared().designSize()));
-        Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (m_options.fullscreen)
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         m_window.reset(SDL_CreateWindow("Wingbeat", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         static_cast<int>(size.width), static_cast<int>(size.height),
-                                        flags));
+                                        SDL_WINDOW_RESIZABLE));
         if (!m_window)
             return fail(kExitFailed,
                         std::string("the window could not be made: ") + SDL_GetError());
@@ -146,6 +143,8 @@ class WindowRun {
         WindowEvents events(m_window.get(),
                             recorder ? static_cast<WindowEventTarget&>(*recorder) : runtimeTarget,
                             scripted ? FocusPauses::No : FocusPauses::Yes);
+        if (m_options.fullscreen)
+            events.switchFullScreen();
         m_overlay.emplace(stage::Engine::shared().designSize());
         if (const int code = loop(player, events); code != kExitOk)
             return code;

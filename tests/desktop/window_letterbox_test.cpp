@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/image.h"
@@ -36,8 +37,10 @@ class WindowLetterboxTest : public testing::HostProcessTest {
     }
 
     // Runs the demo host in a window on a 1920x1080 virtual screen with `hostArgs`, while
-    // `actions` (shell lines that may use $win, the window's id) run beside it.
-    int runWindow(const std::vector<std::string>& hostArgs, const std::string& actions) {
+    // `actions` (shell lines that may use $win, the window's id) run beside it; `before`, a
+    // script in the test's folder, runs first (a window manager's start).
+    int runWindow(const std::vector<std::string>& hostArgs, const std::string& actions,
+                  const std::string& before = "") {
         std::string host = testing::quoted(WINGBEAT_DEMO_HOST);
         for (const std::string& arg :
              {std::string("--data-dir"), path("data").string(), std::string("--resources"),
@@ -45,7 +48,8 @@ class WindowLetterboxTest : public testing::HostProcessTest {
             host += " " + testing::quoted(arg);
         for (const std::string& arg : hostArgs) host += " " + testing::quoted(arg);
         write("drive.sh",
-              "export LSAN_OPTIONS=suppressions=" + testing::quoted(WINGBEAT_LSAN_SUPPRESSIONS) +
+              (before.empty() ? "" : ". ./" + before + "\n") +
+                  "export LSAN_OPTIONS=suppressions=" + testing::quoted(WINGBEAT_LSAN_SUPPRESSIONS) +
                   "\n" + host +
                   " >stdout.txt 2>stderr.txt &\nhost=$!\n"
                   // A loaded machine (a sanitizer build beside the whole suite) can take
@@ -134,6 +138,64 @@ TEST_F(WindowLetterboxTest, AWideWindowAndFullScreenShowTheWholeCanvasUndistorte
         // The bands are the host's, not the game's sky.
         EXPECT_FALSE(sameColour(shot.pixel(0, 0), kDemoSky));
         EXPECT_FALSE(sameColour(shot.pixel(shot.widthPx - 1, shot.heightPx - 1), kDemoSky));
+    }
+}
+
+// The X window's size as the X server has it: xdotool's shell lines WIDTH= and HEIGHT=.
+stage::Size serverWindowSize(const std::string& shellLines) {
+    stage::Size size;
+    for (const std::string& line : testing::linesOf(shellLines)) {
+        if (line.rfind("WIDTH=", 0) == 0)
+            size.width = std::stof(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0)
+            size.height = std::stof(line.substr(7));
+    }
+    return size;
+}
+
+TEST_F(WindowLetterboxTest, F11SwitchesToTheWholeScreenAndBackWithAndWithoutAWindowManager) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* manager;  // started before the game, or none
+        stage::Size firstPx, secondPx;
+    };
+    const stage::Size window{1000, 700};
+    const Case cases[] = {
+        {"no window manager", {"--window-size", "1000x700"}, "", kScreen, window},
+        {"no window manager, started full screen", {"--window-size", "1000x700", "--fullscreen"}, "",
+         window, kScreen},
+        {"a window manager", {"--window-size", "1000x700"}, "jwm", kScreen, window},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.manager && std::system((std::string("command -v ") + c.manager + " >/dev/null").c_str()))
+            GTEST_SKIP() << c.manager << " is not installed (scripts/packages.txt)";
+        std::vector<std::string> args = c.args;
+        // F11 a second after the window shows and again at five; the server's idea of the
+        // window, and the picture drawn (ticks never run ahead of the wall clock), well after
+        // each.
+        args.insert(args.end(), {"--ticks", "430", "--window-screenshot", "170:first.png",
+                                 "--window-screenshot", "400:second.png"});
+        const std::string actions =
+            "sleep 1; xdotool key --window $win F11; sleep 1.5\n"
+            "xdotool getwindowgeometry --shell $win > first.txt; sleep 2.5\n"
+            "xdotool key --window $win F11; sleep 1.5\n"
+            "xdotool getwindowgeometry --shell $win > second.txt";
+        if (*c.manager)
+            write("manager.sh", std::string(c.manager) + " >/dev/null 2>&1 &\nsleep 1\n");
+        ASSERT_EQ(runWindow(args, actions, *c.manager ? "manager.sh" : ""), 0)
+            << readFile(path("stderr.txt"));
+        for (const auto& [shot, geometry, expected] :
+             {std::tuple{"first.png", "first.txt", c.firstPx},
+              std::tuple{"second.png", "second.txt", c.secondPx}}) {
+            const stage::Image picture = this->picture(shot);
+            EXPECT_EQ(picture.widthPx, expected.width) << shot << ": the picture drawn";
+            EXPECT_EQ(picture.heightPx, expected.height) << shot;
+            const stage::Size server = serverWindowSize(readFile(path(geometry)));
+            EXPECT_EQ(server.width, expected.width) << geometry << ": the window on the screen";
+            EXPECT_EQ(server.height, expected.height) << geometry;
+        }
     }
 }
 
