@@ -1,9 +1,9 @@
 #include "Classes/Base/SpritebuilderBase.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "Classes/Base/SceneObjectReading.h"
+#include "engine/base/decimal_text.h"
 #include "engine/base/log.h"
 #include "engine/input/touch_dispatcher.h"
 #include "engine/input/touch_listener.h"
@@ -22,11 +22,10 @@ bool isEffectKind(const std::string& word) {
     return false;
 }
 
-// The leading decimal number of `text`; 0 when it does not start with one.
+// The leading decimal number of `text`, read as every number of the content is; 0 when it does
+// not start with one.
 float leadingSeconds(const std::string& text) {
-    float seconds = 0;
-    std::from_chars(text.data(), text.data() + text.size(), seconds);
-    return seconds;
+    return stage::readDecimalFloat(text.c_str());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 // goes through these instead, which always use the "." of the "C" locale. Any thread.
 #pragma once
 
+#include <string>
+
 namespace stage {
 
 // Reads the decimal number at the start of `text` as strtod does in the "C" locale: leading
@@ -16,5 +18,11 @@ namespace stage {
 double readDecimal(const char* text, const char** end = nullptr);
 // The same in single precision, rounded once from the text (as strtof).
 float readDecimalFloat(const char* text, const char** end = nullptr);
+
+// The shortest text that readDecimal reads back as `value` (which must be finite), written as
+// std::to_chars writes a double with no format: plain ("0.5", "100") or scientific ("1e+20",
+// "1e-05"), whichever is shorter, plain on a tie. The standard libraries of some targets have no
+// floating-point to_chars; this needs only snprintf, and writes "." under every locale.
+std::string writeDecimal(double value);
 
 }  // namespace stage

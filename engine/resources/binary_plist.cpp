@@ -1,11 +1,12 @@
 #include "engine/resources/binary_plist.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+#include "engine/base/decimal_text.h"
 
 namespace stage {
 namespace {
@@ -209,12 +210,8 @@ class Converter {
     void writeReal(double value) {
         if (!std::isfinite(value))
             fail("a real is not finite");
-        char text[32];
         // Shortest text that reads back the same, with a "." whatever the locale.
-        const auto written = std::to_chars(text, text + sizeof text, value);
-        m_out += "<real>";
-        m_out.append(text, written.ptr);
-        m_out += "</real>";
+        m_out += "<real>" + writeDecimal(value) + "</real>";
     }
 
     void writeObject(std::size_t index, int depth) {
