@@ -82,7 +82,9 @@ void AudioEngine::openInBackground() {
         m_preloadsForOpener.clear();
         m_openerTakesPreloads = true;
     }
-    m_opener = std::thread([this] {
+    // SDL keeps per-thread state (its error text) that it frees only for threads it made.
+    m_opener = std::make_unique<BackgroundWorker>([] { SDL_TLSCleanup(); });
+    m_opener->post([this] {
         std::string error;
         std::unique_ptr<AudioBackend> device = openDeviceAudioBackend(error);
         // What was preloaded meanwhile is decoded here, one file at a time, until none is left.
@@ -108,8 +110,6 @@ void AudioEngine::openInBackground() {
         }
         // The log and the back ends belong to the main thread: it hears the outcome.
         runOnMainThread([error] { AudioEngine::shared().adoptOpenedDevice(error); });
-        // SDL keeps per-thread state (its error text) that it frees only for threads it made.
-        SDL_TLSCleanup();
     });
 }
 
@@ -120,9 +120,9 @@ void AudioEngine::handToOpener(const std::string& path, bool music) {
 }
 
 void AudioEngine::adoptOpenedDevice(const std::string& openError) {
-    if (!m_opener.joinable())
+    if (!m_opener)
         return;  // replaced or shut down meanwhile
-    m_opener.join();
+    m_opener.reset();
     std::unique_ptr<AudioBackend> device;
     {
         std::lock_guard<std::mutex> lock(m_openedMutex);
@@ -145,8 +145,7 @@ void AudioEngine::joinOpener() {
         std::lock_guard<std::mutex> lock(m_openedMutex);
         m_openerTakesPreloads = false;  // it stops after the file it is loading
     }
-    if (m_opener.joinable())
-        m_opener.join();
+    m_opener.reset();
     std::lock_guard<std::mutex> lock(m_openedMutex);
     m_opened.reset();
 }

@@ -38,8 +38,9 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "engine/base/background_worker.h"
 
 namespace stage {
 
@@ -140,9 +141,9 @@ class AudioEngine {
         bool music = false;
     };
 
-    // The background open: its thread, and under the mutex what it made (until handed over)
-    // and the preloads it is still to load.
-    std::thread m_opener;
+    // The background open: its worker (background_worker.h), and under the mutex what it made
+    // (until handed over) and the preloads it is still to load.
+    std::unique_ptr<BackgroundWorker> m_opener;
     std::mutex m_openedMutex;
     std::unique_ptr<AudioBackend> m_opened;
     std::vector<Preload> m_preloadsForOpener;

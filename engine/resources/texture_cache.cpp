@@ -2,13 +2,11 @@
 
 #include <SDL.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 
+#include "engine/base/background_worker.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/ref_ptr.h"
@@ -63,17 +61,9 @@ struct TextureCache::State {
     std::unordered_map<std::uint64_t, std::function<void(Texture*)>> completions;
     std::uint64_t nextRequestId = 1;
 
-    // Shared with the loader thread, under `mutex`.
-    std::mutex mutex;
-    std::condition_variable wake;
-    // Told whenever the loader has handed a request over and has nothing left to do.
-    mutable std::condition_variable idle;
-    std::deque<Request> requests;
-    bool busy = false;  // a request taken from the queue has not been posted yet
-    bool stopping = false;
-    // An SDL thread rather than a std::thread: SDL keeps per-thread error text for the
-    // decoder, and frees it only when a thread it started ends.
-    SDL_Thread* loader = nullptr;
+    // Reads and decodes the requests that need it, in order (background_worker.h). SDL keeps
+    // per-thread error text for the decoder, freed only at the end of a thread it knows of.
+    BackgroundWorker loader{[] { SDL_TLSCleanup(); }};
 
     // What a request reads (and, asked to, decodes): on the loader thread, or on the main
     // thread when there is nothing to decode.
@@ -102,33 +92,6 @@ struct TextureCache::State {
                          wasCached = request.wasCached]() mutable {
             complete(id, name, std::move(file), missing, wasCached);
         });
-    }
-
-    static int runLoader(void* state) {
-        static_cast<State*>(state)->loaderLoop();
-        return 0;
-    }
-
-    void loaderLoop() {
-        for (;;) {
-            Request request;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return stopping || !requests.empty(); });
-                if (stopping)
-                    return;
-                request = std::move(requests.front());
-                requests.pop_front();
-                busy = true;
-            }
-            std::optional<LoadedFile> file = loadFile(request);
-            // The texture is made on the main thread; this thread only hands over the file.
-            post(std::move(request), std::move(file));
-            std::lock_guard<std::mutex> lock(mutex);
-            busy = false;
-            if (requests.empty())
-                idle.notify_all();
-        }
     }
 
     void complete(std::uint64_t id, const std::string& name, std::optional<LoadedFile> file,
@@ -172,15 +135,7 @@ TextureCache::TextureCache() : m_state(std::make_unique<State>()) {
     pendingMainThreadTasks();
 }
 
-TextureCache::~TextureCache() {
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->stopping = true;
-    }
-    m_state->wake.notify_all();
-    if (m_state->loader)
-        SDL_WaitThread(m_state->loader, nullptr);
-}
+TextureCache::~TextureCache() = default;
 
 Texture* TextureCache::load(const std::string& name) {
     if (Texture* cached = find(name))
@@ -209,34 +164,20 @@ void TextureCache::loadAsync(const std::string& name, std::function<void(Texture
     if (!request.wasCached)
         request.path = FileUtils::shared().resolve(name);
     m_state->completions.emplace(request.id, std::move(done));
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        // Nothing to decode (no renderer) and nothing ahead of it: the file is read here and
-        // the request completes through the queue all the same, in order, without a wait for
-        // another thread.
-        if (!request.decodeAhead && m_state->requests.empty() && !m_state->busy) {
-            std::optional<LoadedFile> file = State::loadFile(request);
-            m_state->post(std::move(request), std::move(file));
-            return;
-        }
-        m_state->requests.push_back(std::move(request));
+    // Nothing to decode (no renderer) and nothing ahead of it: the file is read here and the
+    // request completes through the queue all the same, in order, without a wait for the
+    // loader. Only the main thread queues requests, so the loader stays idle meanwhile.
+    if (!request.decodeAhead && m_state->loader.isIdle()) {
+        std::optional<LoadedFile> file = State::loadFile(request);
+        m_state->post(std::move(request), std::move(file));
+        return;
     }
-    if (!m_state->loader) {
-        m_state->loader = SDL_CreateThread(&State::runLoader, "texture loader", m_state.get());
-        if (!m_state->loader) {
-            // Without a loader the request still completes, decoded here.
-            logError("texture %s: no loader thread (%s); loading on the main thread", name.c_str(),
-                     SDL_GetError());
-            std::lock_guard<std::mutex> lock(m_state->mutex);
-            State::Request waiting = std::move(m_state->requests.back());
-            m_state->requests.pop_back();
-            runOnMainThread([state = m_state.get(), id = waiting.id, name]() {
-                state->complete(id, name, std::nullopt, false, true);
-            });
-            return;
-        }
-    }
-    m_state->wake.notify_one();
+    State* state = m_state.get();
+    m_state->loader.post([state, request = std::move(request)]() mutable {
+        std::optional<LoadedFile> file = State::loadFile(request);
+        // The texture is made on the main thread; the loader only hands over the file.
+        state->post(std::move(request), std::move(file));
+    });
 }
 
 Texture* TextureCache::find(const std::string& name) const {
@@ -267,9 +208,7 @@ int TextureCache::pendingLoads() const {
 }
 
 bool TextureCache::waitForLoaderIdle(std::chrono::steady_clock::time_point deadline) const {
-    std::unique_lock<std::mutex> lock(m_state->mutex);
-    return m_state->idle.wait_until(lock, deadline,
-                                    [this] { return m_state->requests.empty() && !m_state->busy; });
+    return m_state->loader.waitUntilIdle(deadline);
 }
 
 }  // namespace stage

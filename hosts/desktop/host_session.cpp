@@ -130,9 +130,16 @@ void HostSession::reportPurchase(std::string resultJson) {
 }
 
 bool HostSession::waitForStore() {
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(kStoreWaitSec));
+    // Where the store's work runs on the main loop this delivers the results owed.
+    if (!m_services->waitForStore(deadline))
+        return false;
     std::unique_lock<std::mutex> lock(m_storeMutex);
-    return m_storeDelivered.wait_for(lock, std::chrono::duration<double>(kStoreWaitSec),
-                                     [this] { return m_resultsDelivered >= m_resultsOwed; });
+    return m_storeDelivered.wait_until(lock, deadline,
+                                       [this] { return m_resultsDelivered >= m_resultsOwed; });
 }
 
 ExitCode HostSession::stop() {

@@ -209,7 +209,7 @@ struct DesktopHostServices::State {
     ProgramLauncher launcher;
     std::string cachedDeviceId;
     std::vector<std::tuple<std::string, std::string, std::string>> installedKeys;
-    PurchaseReporter store;  // last: its thread stops first
+    PurchaseReporter store;  // last: its worker stops first
 };
 
 std::unique_ptr<DesktopHostServices> DesktopHostServices::install(DesktopHostOptions options) {
@@ -259,6 +259,10 @@ DesktopHostServices::~DesktopHostServices() {
 
 void DesktopHostServices::reportPurchaseFromStore(std::string resultJson) {
     m_state->store.report(std::move(resultJson));
+}
+
+bool DesktopHostServices::waitForStore(std::chrono::steady_clock::time_point deadline) {
+    return m_state->store.waitUntilDelivered(deadline);
 }
 
 void DesktopHostServices::fillTable() {

@@ -19,6 +19,7 @@
 // destroying it removes its entries (later host calls take their defaults).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,6 +79,9 @@ class DesktopHostServices {
     // Hands a purchase result to the store's thread, which reports it like one of its own
     // orders (the headless runner's "purchase" input line). Any thread.
     void reportPurchaseFromStore(std::string resultJson);
+    // Waits until the store has handed every result so far to the purchase receiver, at most
+    // until `deadline`; true when it has (purchase_reporter.h).
+    bool waitForStore(std::chrono::steady_clock::time_point deadline);
 
   private:
     struct State;

@@ -1,13 +1,14 @@
-// PurchaseReporter: the sandbox store's own thread. Results handed to it are delivered to the
-// receiver on that thread, one at a time and in order, as a real store's call-back would come.
+// PurchaseReporter: the sandbox store's own worker. Results handed to it are delivered to the
+// receiver there, one at a time and in order, as a real store's call-back would come: on a
+// thread of its own, or on the main loop where the platform runs background work there
+// (engine/base/background_worker.h).
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "engine/base/background_worker.h"
 
 namespace wingbeat {
 
@@ -15,25 +16,23 @@ class PurchaseReporter {
   public:
     using Receiver = std::function<void(std::string resultJson)>;
 
-    // Starts the thread. `receiver` is called on it and must be safe there.
+    // `receiver` is called on the store's worker and must be safe there.
     explicit PurchaseReporter(Receiver receiver);
     PurchaseReporter(const PurchaseReporter&) = delete;
     PurchaseReporter& operator=(const PurchaseReporter&) = delete;
-    // Delivers what is still queued, then joins the thread.
-    ~PurchaseReporter();
+    // Delivers what is still queued, then ends the worker.
+    ~PurchaseReporter() = default;
 
     // Queues a result for delivery. Any thread.
     void report(std::string resultJson);
+    // Waits until every result queued so far has reached the receiver, at most until
+    // `deadline`; true when it has. Where the store's work runs on the main loop, the waiting
+    // (main) thread delivers them itself.
+    bool waitUntilDelivered(std::chrono::steady_clock::time_point deadline);
 
   private:
-    void run();
-
     Receiver m_receiver;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::string> m_results;
-    bool m_stopping = false;
-    std::thread m_thread;  // last: starts after every member it uses exists
+    stage::BackgroundWorker m_worker;  // last: ends before the receiver it calls goes
 };
 
 }  // namespace wingbeat
