@@ -10,10 +10,10 @@
 #include "Classes/net/EvManager.h"
 #include "Classes/net/FileManager.h"
 #include "Classes/net/NetManager.h"
-#include "Classes/platform/HostCallbacks.h"
-#include "engine/app/purchase_report.h"
+#include "Classes/platform/PlatformTools.h"
 #include "engine/core/engine.h"
 #include "engine/files/file_utils.h"
+#include "engine/host/purchase_channel.h"
 #include "engine/resources/sprite_frame_cache.h"
 #include "engine/resources/texture_cache.h"
 
@@ -32,7 +32,7 @@ void loadSheet(const std::string& baseName) {
 }  // namespace
 
 bool GameApp::launch() {
-    stage::setPurchaseReceiver(onHostBuyItemResult);
+    stage::setPurchaseHandler(PlatformTools::invokeBuyItem);
     installGameplayTraceFields();
 
     stage::FileUtils::shared().setSearchPaths({"spriteBuilder"});

@@ -1,11 +1,6 @@
-// The host's calls into the game. The JVM reaches them through the natives of JavaNatives.cpp
-// (HttpUtils.callBuyItemRet, WingbeatActivity.addMoney); the desktop host calls them directly.
+// The host's calls into the game besides purchases (those come through the purchase channel,
+// engine/host/purchase_channel.h). The JVM reaches them through the natives of JavaNatives.cpp
+// (WingbeatActivity.addMoney).
 #pragma once
-
-#include <string>
-
-// The host's purchase result (JSON text, {"itemCount": N}). Safe from any thread: the text is
-// handed to the main thread, where PlatformTools::invokeBuyItem reads it in the next tick.
-void onHostBuyItemResult(std::string resultJson);
 // The host's money report: logged, nothing else. Any thread.
 void onHostAddMoney(int first, int second);

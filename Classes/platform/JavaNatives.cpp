@@ -5,6 +5,7 @@
 
 #include "Classes/platform/HostCallbacks.h"
 #include "engine/host/jni_transport.h"
+#include "engine/host/purchase_channel.h"
 #include "engine/host/store_product.h"
 
 // Called by the JVM when it loads the library.
@@ -12,10 +13,13 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     return stage::onJavaVmLoaded(vm);
 }
 
+// The Java store's answer, as JSON text, from whatever thread it answers on: into the purchase
+// channel like every host's.
 extern "C" JNIEXPORT void JNICALL Java_org_wingbeat_game_HttpUtils_callBuyItemRet(JNIEnv* env,
                                                                                   jclass,
                                                                                   jstring result) {
-    onHostBuyItemResult(stage::readJavaString(env, result).value_or(std::string()));
+    const std::string text = stage::readJavaString(env, result).value_or(std::string());
+    stage::deliverPurchase(stage::readPurchaseResult(text));
 }
 
 // The Java host's store grants what the game offers.

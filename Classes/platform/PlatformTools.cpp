@@ -2,9 +2,6 @@
 
 #include <cstdint>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include "Classes/data/MyPlayer.h"
 #include "engine/base/boxed.h"
 #include "engine/base/log.h"
@@ -56,30 +53,12 @@ bool PlatformTools::isOrderPending() {
     return g_orderPending;
 }
 
-void PlatformTools::invokeBuyItem(const std::string& text) {
+void PlatformTools::invokeBuyItem(const stage::PurchaseResult& result) {
     stage::logDebug("invokeBuyItem step vol 1");
     g_orderPending = false;
-    if (text.empty())
+    if (!result.plays)
         return;
-    rapidjson::Document document;
-    // Iterative parsing keeps deeply nested hostile text from exhausting the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    stage::logDebug("invokeBuyItem step vol 2");
-    if (document.HasParseError()) {
-        stage::logDebug("GetParseError %s\n",
-                        rapidjson::GetParseError_En(document.GetParseError()));
-        return;
-    }
-    if (!document.IsObject() || !document.HasMember("itemCount"))
-        return;
-    stage::logDebug("invokeBuyItem step vol 3");
-    const rapidjson::Value& itemCount = document["itemCount"];
-    // A count that is not a 32-bit integer (text, fraction, huge number) buys nothing.
-    if (!itemCount.IsInt())
-        return;
-    int count = itemCount.GetInt();
-    if (count < 0)
-        return;
+    const int count = *result.plays;
     // Credited here, not by a screen: the result may arrive while no gameplay layer exists.
     if (count > 0)
         MyPlayer::getInstance()->gameRemaingUpWithNoVali(count);

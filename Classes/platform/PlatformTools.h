@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/host/purchase_channel.h"
+
 class PlatformTools {
   public:
     // Posted with the count of continues bought, on the main thread.
@@ -17,14 +19,15 @@ class PlatformTools {
     static int getInGameTimeSecs();
     // The host's share data as UTF-8 JSON text; empty when the host has none.
     static std::string loadConfig();
-    // Asks the host to start a purchase; the result comes back through onHostBuyItemResult.
-    // While an order is pending with the host (until a result arrives) no other is started.
+    // Asks the host to start a purchase; the result comes back through the purchase channel
+    // (engine/host/purchase_channel.h) to invokeBuyItem. While an order is pending with the host
+    // (until a result arrives) no other is started.
     static void creatOrder();
     // True from an order the host took until the next purchase result arrives.
     static bool isOrderPending();
-    // Reads a purchase result ({"itemCount": N}) and, for N >= 0, credits the N continues
-    // (flushed) whatever scene is showing, then posts "BUY_ITEM_SUCCESS" with the count as a
-    // decimal BoxedString, so that open views show the purchase. Any result ends the pending
-    // order. Main thread only: the observers change nodes.
-    static void invokeBuyItem(const std::string& text);
+    // The game's purchase handler: for a result with plays (0 or more), credits them (flushed)
+    // whatever scene is showing, then posts "BUY_ITEM_SUCCESS" with the count as a decimal
+    // BoxedString, so that open views show the purchase. Any result ends the pending order.
+    // Main thread only: the observers change nodes.
+    static void invokeBuyItem(const stage::PurchaseResult& result);
 };

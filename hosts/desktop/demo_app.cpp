@@ -7,14 +7,13 @@
 #include <string>
 
 #include "engine/app/application.h"
-#include "engine/app/purchase_report.h"
 #include "engine/app/trace_fields.h"
 #include "engine/app/wall_clock.h"
 #include "engine/base/event_trace.h"
-#include "engine/base/main_thread.h"
 #include "engine/core/actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/layer.h"
+#include "engine/host/purchase_channel.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/control_button.h"
 
@@ -82,9 +81,10 @@ class DemoLayer : public stage::ColorLayer {
 class DemoApp : public stage::Application {
   public:
     bool launch() override {
-        // The store's thread hands the result over; the demo only says that it arrived.
-        stage::setPurchaseReceiver([](std::string json) {
-            stage::runOnMainThread([json] { stage::recordEvent("demo:purchase(" + json + ")"); });
+        // The channel hands the store's answer over; the demo only says that it arrived.
+        stage::setPurchaseHandler([](const stage::PurchaseResult& result) {
+            stage::recordEvent("demo:purchase(" +
+                               (result.plays ? std::to_string(*result.plays) : "none") + ")");
         });
         stage::Scene* scene = stage::Scene::create();
         DemoLayer* layer = stage::createNode<DemoLayer>();

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/app/purchase_report.h"
 #include "engine/app/wall_clock.h"
+#include "engine/host/purchase_channel.h"
 #include "engine/host/store_product.h"
 #include "engine/http/http_client.h"
 #include "engine/settings/settings_store.h"
@@ -92,8 +92,8 @@ void HostSession::startServices(const HostOptions& options, const std::string& d
     host.dataDir = dataDir;
     host.clockSecs = [] { return stage::wallClockSec(); };
     host.opensLinks = setup.opensLinks;
-    host.purchaseReceiver = [this](std::string resultJson) {
-        stage::reportPurchase(std::move(resultJson));
+    host.purchaseReceiver = [this](const stage::PurchaseResult& result) {
+        stage::deliverPurchase(result);
         std::lock_guard<std::mutex> lock(m_storeMutex);
         ++m_resultsDelivered;
         m_storeDelivered.notify_all();
@@ -121,12 +121,12 @@ void HostSession::startServices(const HostOptions& options, const std::string& d
     stage::HttpClient::shared().setRoute(serverRouteOf(options));
 }
 
-void HostSession::reportPurchase(std::string resultJson) {
+void HostSession::reportPurchase(stage::PurchaseResult result) {
     {
         std::lock_guard<std::mutex> lock(m_storeMutex);
         ++m_resultsOwed;
     }
-    m_services->reportPurchaseFromStore(std::move(resultJson));
+    m_services->reportPurchaseFromStore(result);
 }
 
 bool HostSession::waitForStore() {

@@ -6,9 +6,10 @@
 // --server (none: no request leaves the process). stop() is the runtime's final flush.
 //
 // Purchases: the host's store answers on a thread of its own and hands each result to the
-// game's purchase receiver there. A scripted run must not depend on that thread's timing, so it
-// calls waitForStore() between ticks: it returns once every order placed and every scripted
-// result has reached the receiver, so the game sees it at the start of the next tick.
+// purchase channel (engine/host/purchase_channel.h) there. A scripted run must not depend on that
+// thread's timing, so it calls waitForStore() between ticks: it returns once every order placed
+// and every scripted result is in the channel, so the game takes it at the start of the next
+// tick.
 #pragma once
 
 #include <condition_variable>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "engine/app/host_runtime.h"
+#include "engine/host/purchase_channel.h"
 #include "hosts/desktop/host_options.h"
 
 namespace wingbeat {
@@ -65,8 +67,8 @@ class HostSession {
 
     stage::HostRuntime& runtime() { return m_runtime; }
 
-    // Reports `resultJson` as the store's answer, from the store's thread (a script's purchase).
-    void reportPurchase(std::string resultJson);
+    // Reports `result` as the store's answer, from the store's thread (a script's purchase).
+    void reportPurchase(stage::PurchaseResult result);
     // Blocks until the store has handed every result to the game; false when it has not within
     // kStoreWaitSec.
     bool waitForStore();

@@ -5,6 +5,7 @@
 #include "engine/app/host_runtime.h"
 #include "engine/app/wall_clock.h"
 #include "engine/files/bounded_file.h"
+#include "engine/host/purchase_channel.h"
 #include "hosts/desktop/host_session.h"
 #include "hosts/desktop/input_limits.h"
 
@@ -71,7 +72,8 @@ ExitCode ScriptPlayer::deliver(const ScriptEvent& event) {
             }
             break;
         case ScriptAction::Purchase:
-            m_session.reportPurchase(event.text);
+            // The store's answer as the script wrote it, read as a store's text answer is.
+            m_session.reportPurchase(stage::readPurchaseResult(event.text));
             break;
         case ScriptAction::Background:
             m_session.runtime().background();

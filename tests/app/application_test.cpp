@@ -4,9 +4,7 @@
 
 #include <cstdint>
 #include <limits>
-#include <thread>
 
-#include "engine/app/purchase_report.h"
 #include "engine/app/trace_fields.h"
 #include "engine/app/wall_clock.h"
 #include "engine/base/main_thread.h"
@@ -80,22 +78,6 @@ TEST(WallClockTest, AScriptedClockMovesOnlyWhenTold) {
     EXPECT_DOUBLE_EQ(wallClockSec(), 1'700'000'000.0 + 1.0 / 60.0 - 30);
     useSystemWallClock();
     EXPECT_GT(wallClockSec(), 1'600'000'000.0);
-}
-
-TEST(PurchaseReportTest, AReportFromAHostThreadReachesTheMainThreadThroughTheReceiver) {
-    markMainThread();
-    std::string received;
-    setPurchaseReceiver(
-        [&received](std::string json) { runOnMainThread([&received, json] { received = json; }); });
-    bool reported = false;
-    std::thread store([&reported] { reported = reportPurchase(R"({"itemCount":3})"); });
-    store.join();
-    EXPECT_TRUE(reported);
-    EXPECT_TRUE(received.empty());
-    drainMainThreadTasks();
-    EXPECT_EQ(received, R"({"itemCount":3})");
-    setPurchaseReceiver(nullptr);
-    EXPECT_FALSE(reportPurchase("{}"));
 }
 
 TEST(TraceFieldsTest, ProvidersWriteIntoTheTickObjectInNameOrder) {

@@ -2,7 +2,7 @@
 // scene dumps. The demo shows a button "demo@flap" (240×96 points, centred at (320, 284), yellow,
 // orange while pressed) that records "demo:flap" and saves the count of flaps ("demo_flaps")
 // when pressed, a hidden button "demo@hidden",
-// records "demo:purchase(JSON)" for
+// records "demo:purchase(N)" (N the plays, "none" for an answer that says nothing usable) for
 // each purchase result, and adds {"demo": {"clock", "ticks"}} to every trace line.
 #include <unistd.h>
 
@@ -86,13 +86,14 @@ TEST_F(HeadlessRunnerTest, DeliversTapsPressesAndPurchasesBeforeTheirTick) {
 5 tap 20 20        # the sky: nothing
 8 press demo@flap
 8 purchase {"itemCount":2}
+9 purchase thanks!
 )",
                                   12);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(eventsOf(3), std::vector<std::string>{"demo:flap"});
     EXPECT_TRUE(eventsOf(5).empty());
-    EXPECT_EQ(eventsOf(8),
-              (std::vector<std::string>{"demo:purchase({\"itemCount\":2})", "demo:flap"}));
+    EXPECT_EQ(eventsOf(8), (std::vector<std::string>{"demo:purchase(2)", "demo:flap"}));
+    EXPECT_EQ(eventsOf(9), std::vector<std::string>{"demo:purchase(none)"});
 }
 
 TEST_F(HeadlessRunnerTest, DownMoveAndUpAreSeparatePhases) {

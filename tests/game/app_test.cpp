@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "Classes/app/GameApp.h"
-#include "engine/app/purchase_report.h"
 #include "engine/app/trace_fields.h"
 #include "engine/core/engine.h"
+#include "engine/host/purchase_channel.h"
 #include "tests/game/gameplay_fixture.h"
 
 namespace {
@@ -22,7 +22,7 @@ class AppTest : public GameplayTest {
         stage::Engine::shared().reset();
     }
     void TearDown() override {
-        stage::setPurchaseReceiver({});
+        stage::setPurchaseHandler({});
         stage::setTraceFieldProvider("gameplay", {});
         GameplayTest::TearDown();
     }
@@ -61,7 +61,8 @@ TEST_F(AppTest, AHostPurchaseFromAnotherThreadReachesTheGameOnTheMainThread) {
     launch();
     makeLayer();
     const int before = MyPlayer::getInstance()->getGameRemaining();
-    std::thread store([] { EXPECT_TRUE(stage::reportPurchase(R"({"itemCount":2})")); });
+    std::thread store(
+        [] { stage::deliverPurchase(stage::readPurchaseResult(R"({"itemCount":2})")); });
     store.join();
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), before)
         << "not before the main thread's next tick";

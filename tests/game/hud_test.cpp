@@ -82,7 +82,7 @@ TEST_F(HudTest, TheHudsCountFollowsEveryChangeOfTheContinues) {
     ASSERT_NE(shown, nullptr);
     player->gameRemaingDown();  // a continue spent on the panel
     EXPECT_EQ(shown->text(), "X2");
-    PlatformTools::invokeBuyItem(R"({"itemCount":3})");
+    PlatformTools::invokeBuyItem({3});
     EXPECT_EQ(shown->text(), "X5");
     player->saveGameRemaining(1);
     player->gameRemaingUp(1);  // a refill

@@ -319,7 +319,7 @@ TEST_F(ScoreTest, APurchaseWithThePurchaseDialogOpenShowsTheNewCountThere) {
     ASSERT_NE(dialog->m_btnBuyClose, nullptr);
     EXPECT_FALSE(dialog->m_btnBuyClose->isVisible());
 
-    PlatformTools::invokeBuyItem(R"({"itemCount":3})");
+    PlatformTools::invokeBuyItem({3});
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 3);
     EXPECT_EQ(dialog->animationManager()->lastTimeline(), "BuySuccess");
     EXPECT_TRUE(dialog->m_btnBuyClose->isVisible());
@@ -331,7 +331,7 @@ TEST_F(ScoreTest, APurchaseWithThePurchaseDialogOpenShowsTheNewCountThere) {
     EXPECT_EQ(layer->m_purchaseDialog, nullptr);
     EXPECT_EQ(closed->parent(), nullptr);
     closed->m_libCurGameRemaining->setText("");
-    PlatformTools::invokeBuyItem(R"({"itemCount":1})");
+    PlatformTools::invokeBuyItem({1});
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 4);
     EXPECT_EQ(closed->m_libCurGameRemaining->text(), "") << "a closed dialog is not touched";
     layer->removeBuyDia();

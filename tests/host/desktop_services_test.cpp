@@ -296,40 +296,41 @@ TEST(DesktopServicesConfigTest, TheShippedHostConfigurationHasShareData) {
 TEST_F(DesktopServicesTest, AnOrderIsConfirmedByThePlayerAndReportedFromTheStoresThread) {
     struct Case {
         int playsConfirmed;
-        std::string reported;
+        int reported;
     };
-    const Case cases[] = {
-        {3, R"({"itemCount":3})"}, {0, R"({"itemCount":0})"}, {-4, R"({"itemCount":0})"}};
+    const Case cases[] = {{3, 3}, {0, 0}, {-4, 0}};
     for (const Case& c : cases) {
-        std::promise<std::pair<std::string, std::thread::id>> report;
+        std::promise<std::pair<stage::PurchaseResult, std::thread::id>> report;
         DesktopHostOptions chosen = options();
         chosen.confirmPurchase = [&c] { return c.playsConfirmed; };
-        chosen.purchaseReceiver = [&report](std::string result) {
-            report.set_value({std::move(result), std::this_thread::get_id()});
+        chosen.purchaseReceiver = [&report](const stage::PurchaseResult& result) {
+            report.set_value({result, std::this_thread::get_id()});
         };
         auto services = DesktopHostServices::install(chosen);
         stage::callHostVoid(kHostActivityClass, "createProductOrder");
         auto [result, thread] = report.get_future().get();
-        EXPECT_EQ(result, c.reported);
+        EXPECT_EQ(result.plays, c.reported);
         EXPECT_NE(thread, std::this_thread::get_id());
     }
 }
 
 TEST_F(DesktopServicesTest, AnOfferAnsweredLaterIsReportedWhenThePlayerAnswers) {
     std::function<void(int)> pendingAnswer;
-    std::promise<std::string> report;
+    std::promise<stage::PurchaseResult> report;
     DesktopHostOptions chosen = options();
     chosen.offerProduct = [&pendingAnswer](std::function<void(int)> answer) {
         pendingAnswer = std::move(answer);
     };
-    chosen.purchaseReceiver = [&report](std::string result) { report.set_value(result); };
+    chosen.purchaseReceiver = [&report](const stage::PurchaseResult& result) {
+        report.set_value(result);
+    };
     auto services = DesktopHostServices::install(chosen);
     stage::callHostVoid(kHostActivityClass, "createProductOrder");
-    std::future<std::string> reported = report.get_future();
+    std::future<stage::PurchaseResult> reported = report.get_future();
     ASSERT_TRUE(pendingAnswer);
     EXPECT_EQ(reported.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     pendingAnswer(2);
-    EXPECT_EQ(reported.get(), R"({"itemCount":2})");
+    EXPECT_EQ(reported.get().plays, 2);
 }
 
 TEST_F(DesktopServicesTest, AHostsOwnOpenerGetsOnlyTheLinksThatPassTheCheck) {
@@ -345,20 +346,19 @@ TEST_F(DesktopServicesTest, AHostsOwnOpenerGetsOnlyTheLinksThatPassTheCheck) {
 }
 
 TEST_F(DesktopServicesTest, HeadlessRunsBuyTheStoresProductAndInjectedResultsTakeTheStoresPath) {
-    std::promise<std::string> first, second;
+    std::promise<stage::PurchaseResult> first, second;
     int received = 0;
     DesktopHostOptions chosen = options();
     chosen.confirmPurchase = nullptr;
-    chosen.purchaseReceiver = [&](std::string result) {
+    chosen.purchaseReceiver = [&](const stage::PurchaseResult& result) {
         (received++ == 0 ? first : second).set_value(result);
     };
     auto services = DesktopHostServices::install(chosen);
     stage::callHostVoid(kHostActivityClass, "createProductOrder");
     // What the purchase dialog offers (engine/host/store_product.h) is what the store grants.
-    EXPECT_EQ(first.get_future().get(),
-              "{\"itemCount\":" + std::to_string(stage::kStoreProduct.plays) + "}");
-    services->reportPurchaseFromStore(R"({"itemCount":9})");
-    EXPECT_EQ(second.get_future().get(), R"({"itemCount":9})");
+    EXPECT_EQ(first.get_future().get().plays, stage::kStoreProduct.plays);
+    services->reportPurchaseFromStore({9});
+    EXPECT_EQ(second.get_future().get().plays, 9);
 }
 
 TEST_F(DesktopServicesTest, ClockReadingsBeyondAnyDateGiveClampedSecondsNotAnOverflow) {

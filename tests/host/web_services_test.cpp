@@ -39,7 +39,9 @@ class WebServicesTest : public ::testing::Test {
         DesktopHostOptions host;
         host.dataDir = dataDir;
         host.configFile = fs::path(WINGBEAT_SOURCE_DIR) / "hosts/desktop/services/host_config.json";
-        host.purchaseReceiver = [this](std::string result) { purchases.set_value(result); };
+        host.purchaseReceiver = [this](const stage::PurchaseResult& result) {
+            purchases.set_value(result);
+        };
         PageServices page;
         page.shareLink = [this](const std::string& url) { shared.push_back(url); };
         page.presentText = [this](const std::string& title, const std::string& text) {
@@ -62,7 +64,7 @@ class WebServicesTest : public ::testing::Test {
     std::vector<std::string> presented;
     std::vector<std::string> offers;
     std::function<void(int)> storeAnswer;
-    std::promise<std::string> purchases;
+    std::promise<stage::PurchaseResult> purchases;
 };
 
 TEST_F(WebServicesTest, TheGamesShareLinkGoesToThePageAndOtherLinksNowhere) {
@@ -80,18 +82,17 @@ TEST_F(WebServicesTest, TheStoreDialogOffersTheOneProductAndItsAnswerIsReported)
     const stage::StoreProduct& product = stage::kStoreProduct;
     ASSERT_EQ(offers, std::vector<std::string>{std::to_string(product.plays) + " for " +
                                                product.priceText});
-    std::future<std::string> reported = purchases.get_future();
+    std::future<stage::PurchaseResult> reported = purchases.get_future();
     EXPECT_EQ(reported.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     storeAnswer(product.plays);
-    EXPECT_EQ(reported.get(), "{\"itemCount\":" + std::to_string(product.plays) + "}");
+    EXPECT_EQ(reported.get().plays, product.plays);
 }
 
 TEST_F(WebServicesTest, AScriptedRunsStoreSaysYesWithoutADialog) {
     auto services = install("en-GB", false);
     stage::callHostVoid(kHostActivityClass, "createProductOrder");
     EXPECT_TRUE(offers.empty());
-    EXPECT_EQ(purchases.get_future().get(),
-              "{\"itemCount\":" + std::to_string(stage::kStoreProduct.plays) + "}");
+    EXPECT_EQ(purchases.get_future().get().plays, stage::kStoreProduct.plays);
 }
 
 TEST_F(WebServicesTest, TheLeaderboardIsTheDesktopsFileShownInThePagesDialog) {

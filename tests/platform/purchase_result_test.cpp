@@ -15,6 +15,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/object.h"
+#include "engine/host/purchase_channel.h"
 #include "engine/notify/notification_center.h"
 #include "engine/settings/settings_store.h"
 #include "tests/support/scratch_directory.h"
@@ -46,8 +47,12 @@ class PurchaseResultTest : public ::testing::Test {
         stage::markMainThread();
         stage::drainMainThreadTasks();
         ASSERT_TRUE(stage::SettingsStore::shared().open(m_settingsDir.str()));
+        stage::setPurchaseHandler(PlatformTools::invokeBuyItem);
     }
-    void TearDown() override { stage::SettingsStore::shared().close(); }
+    void TearDown() override {
+        stage::setPurchaseHandler({});
+        stage::SettingsStore::shared().close();
+    }
     stage::testing::ScratchDirectory m_settingsDir{"purchases"};
     stage::AutoreleasePool pool;
     PurchaseListener listener;
@@ -55,38 +60,22 @@ class PurchaseResultTest : public ::testing::Test {
 
 struct PurchaseCase {
     const char* name;
-    std::string resultJson;
+    stage::PurchaseResult result;
     std::optional<std::string> posted;  // the payload text, or none when nothing is posted
 };
 
-std::string deeplyNested(int depth) {
-    return std::string(static_cast<std::size_t>(depth), '[') +
-           std::string(static_cast<std::size_t>(depth), ']');
-}
-
-TEST_F(PurchaseResultTest, ResultsAreCreditedOnlyForAWholeCountOfZeroOrMore) {
+TEST_F(PurchaseResultTest, ResultsWithPlaysAreCreditedSavedAndPostedWhateverScreenShows) {
     const PurchaseCase cases[] = {
-        {"three plays", R"({"itemCount":3})", "3"},
-        {"zero plays", R"({"itemCount":0})", "0"},
-        {"largest count", R"({"itemCount":2147483647})", "2147483647"},
-        {"blanks and other members", R"( { "order": "x1", "itemCount" : 7 } )", "7"},
-        {"negative count", R"({"itemCount":-1})", std::nullopt},
-        {"no itemCount", R"({"count":3})", std::nullopt},
-        {"empty object", "{}", std::nullopt},
-        {"array", R"([{"itemCount":3}])", std::nullopt},
-        {"not JSON", "thanks for your purchase", std::nullopt},
-        {"no text", "", std::nullopt},
-        {"trailing text", R"({"itemCount":3} more)", std::nullopt},
-        {"fraction", R"({"itemCount":2.5})", std::nullopt},
-        {"count as text", R"({"itemCount":"3"})", std::nullopt},
-        {"count as bool", R"({"itemCount":true})", std::nullopt},
-        {"count beyond 32 bits", R"({"itemCount":4294967299})", std::nullopt},
-        {"nested a million deep", deeplyNested(1000000), std::nullopt},
+        {"three plays", {3}, "3"},
+        {"zero plays", {0}, "0"},
+        {"largest count", {2147483647}, "2147483647"},
+        {"nothing usable", {std::nullopt}, std::nullopt},
+        {"unreadable text", stage::readPurchaseResult("thanks for your purchase"), std::nullopt},
     };
     for (const PurchaseCase& c : cases) {
         listener.posts.clear();
         MyPlayer::getInstance()->saveGameRemaining(0);
-        onHostBuyItemResult(c.resultJson);
+        stage::deliverPurchase(c.result);
         EXPECT_TRUE(listener.posts.empty()) << c.name << ": posted before the main thread took it";
         stage::drainMainThreadTasks();
         std::vector<std::string> expected;
@@ -104,7 +93,7 @@ TEST_F(PurchaseResultTest, ResultsAreCreditedOnlyForAWholeCountOfZeroOrMore) {
 }
 
 TEST_F(PurchaseResultTest, AResultReportedOnTheHostsThreadIsPostedOnTheMainThread) {
-    std::thread hostPurchaseThread([] { onHostBuyItemResult(R"({"itemCount":3})"); });
+    std::thread hostPurchaseThread([] { stage::deliverPurchase({3}); });
     hostPurchaseThread.join();
     EXPECT_TRUE(listener.posts.empty());
 
@@ -117,8 +106,7 @@ TEST_F(PurchaseResultTest, ReportsFromSeveralHostThreadsAreEachPostedOnce) {
     constexpr int kReports = 8;
     std::vector<std::thread> reporters;
     for (int i = 0; i < kReports; ++i) {
-        reporters.emplace_back(
-            [i] { onHostBuyItemResult("{\"itemCount\":" + std::to_string(i) + "}"); });
+        reporters.emplace_back([i] { stage::deliverPurchase({i}); });
     }
     for (auto& reporter : reporters) reporter.join();
     stage::drainMainThreadTasks();
@@ -129,27 +117,15 @@ TEST_F(PurchaseResultTest, ReportsFromSeveralHostThreadsAreEachPostedOnce) {
     EXPECT_EQ(listener.postsOffMainThread, 0);
 }
 
-TEST_F(PurchaseResultTest, EachStepOfReadingAResultIsLogged) {
-    struct Case {
-        const char* resultJson;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"", {"invokeBuyItem step vol 1"}},
-        {"oops",
-         {"invokeBuyItem step vol 1", "invokeBuyItem step vol 2",
-          "GetParseError Invalid value.\n"}},
-        {"[]", {"invokeBuyItem step vol 1", "invokeBuyItem step vol 2"}},
-        {R"({"itemCount":1})",
-         {"invokeBuyItem step vol 1", "invokeBuyItem step vol 2", "invokeBuyItem step vol 3"}},
-    };
-    for (const Case& c : cases) {
+TEST_F(PurchaseResultTest, EveryResultTakenIsLogged) {
+    for (const stage::PurchaseResult& result :
+         {stage::PurchaseResult{2}, stage::PurchaseResult{}}) {
         std::vector<std::string> lines;
         stage::setLogSink(
             [&lines](stage::LogLevel, std::string_view line) { lines.emplace_back(line); });
-        PlatformTools::invokeBuyItem(c.resultJson);
+        PlatformTools::invokeBuyItem(result);
         stage::setLogSink({});
-        EXPECT_EQ(lines, c.lines) << c.resultJson;
+        EXPECT_EQ(lines, std::vector<std::string>{"invokeBuyItem step vol 1"});
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(PurchaseTest, BeforeAPurchaseOnlyTheOrdinaryCloseButtonShowsAfterItOnlyTh
     EXPECT_TRUE(dialog->m_btnNomClose->isVisible());
     EXPECT_FALSE(dialog->m_btnBuyClose->isVisible());
 
-    PlatformTools::invokeBuyItem(R"({"itemCount":3})");
+    PlatformTools::invokeBuyItem({3});
     EXPECT_FALSE(dialog->m_btnNomClose->isVisible());
     EXPECT_TRUE(dialog->m_btnBuyClose->isVisible());
     EXPECT_EQ(textOf(dialog->m_libCurGameRemaining), "X3");
@@ -144,7 +144,7 @@ TEST_F(PurchaseTest, TheOfferIsTheStoresProductAndAfterAPurchaseOnlyTheNewCountS
     EXPECT_FALSE(shown("afterPurchase")->isVisible());
 
     // What the hosts' sandbox stores answer for an order.
-    PlatformTools::invokeBuyItem("{\"itemCount\":" + plays + "}");
+    PlatformTools::invokeBuyItem({stage::kStoreProduct.plays});
     EXPECT_FALSE(shown("beforePurchase")->isVisible()) << "no offer, no countdown, no buy button";
     EXPECT_TRUE(shown("afterPurchase")->isVisible());
     EXPECT_EQ(textOf(dialog->m_libCurGameRemaining), "X" + plays);
@@ -162,12 +162,12 @@ TEST_F(PurchaseTest, ASecondPressOfBuyWhileTheOrderIsPendingPlacesNoSecondOrder)
     press(buy);
     EXPECT_EQ(orders, 1);
     EXPECT_TRUE(PlatformTools::isOrderPending());
-    PlatformTools::invokeBuyItem(R"({"itemCount":0})");  // the player cancelled in the store
+    PlatformTools::invokeBuyItem({0});  // the player cancelled in the store
     EXPECT_FALSE(PlatformTools::isOrderPending());
     EXPECT_TRUE(buy->isVisible()) << "nothing was bought: the offer stays";
     press(buy);
     EXPECT_EQ(orders, 2);
-    PlatformTools::invokeBuyItem(R"({"itemCount":3})");
+    PlatformTools::invokeBuyItem({3});
 }
 
 TEST_F(PurchaseTest, TheBuyButtonAsksTheHostForAnOrder) {
@@ -181,7 +181,7 @@ TEST_F(PurchaseTest, TheBuyButtonAsksTheHostForAnOrder) {
     EXPECT_TRUE(dialog->onResolveSelector("BuyItem", "Other"));
     EXPECT_TRUE(dialog->onResolveSelector("UseItem", "GameContinue"));
     EXPECT_EQ(orders, 1);
-    PlatformTools::invokeBuyItem(R"({"itemCount":0})");
+    PlatformTools::invokeBuyItem({0});
 }
 
 TEST_F(PurchaseTest, CloseDiaStopsTheCountdownAndTheLayerForgetsTheDialog) {

@@ -151,7 +151,7 @@ void ScreensTest::SetUp() {
     player->m_brainsThisRun = 0;
     stage::NativeHostTable::shared().clear();
     // A result ends whatever order an earlier test left pending with the host.
-    PlatformTools::invokeBuyItem("");
+    PlatformTools::invokeBuyItem({});
     stage::AudioEngine::shared().useSilentBackend();
     stage::useScriptedWallClock(kWallStartSec);
     player->m_baseTime = static_cast<int32_t>(kWallStartSec);

@@ -12,10 +12,10 @@
 #include "Classes/data/SettingsKeys.h"
 #include "Classes/game/GameEndLayer.h"
 #include "Classes/game/GameView.h"
-#include "Classes/platform/HostCallbacks.h"
-#include "engine/app/purchase_report.h"
+#include "Classes/platform/PlatformTools.h"
 #include "engine/app/trace_fields.h"
 #include "engine/files/file_utils.h"
+#include "engine/host/purchase_channel.h"
 #include "engine/scenefile/loader_registry.h"
 #include "engine/scenefile/scene_reader.h"
 #include "engine/text/label.h"
@@ -51,23 +51,23 @@ TEST_F(StartTest, TheAppOpensOnTheStartScreenAndChangeSceneReachesTheLoadingScre
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->m_loadingType, LOADING_CONTENT_HOME);
     sceneCommandHooks() = saved;
-    stage::setPurchaseReceiver({});
+    stage::setPurchaseHandler({});
     stage::setTraceFieldProvider("gameplay", {});
 }
 
 TEST_F(StartTest, PurchasesDuringTheStartAndLoadingScreensAreCreditedOnceSavedAndShownLater) {
-    stage::setPurchaseReceiver(onHostBuyItemResult);
+    stage::setPurchaseHandler(PlatformTools::invokeBuyItem);
     MyPlayer::getInstance()->saveGameRemaining(1);
     ASSERT_NE(showStartScreen(), nullptr);
-    std::thread([] { stage::reportPurchase(R"({"itemCount":3})"); }).join();
+    std::thread([] { stage::deliverPurchase({3}); }).join();
     std::vector<std::string> events = eventsOfTicks(1);
     GameLoading::StartLoadingScene(LOADING_CONTENT_GAME);
     ticks(1);
     ASSERT_NE(runningMain<GameLoading>(), nullptr);
-    std::thread([] { stage::reportPurchase(R"({"itemCount":2})"); }).join();
+    std::thread([] { stage::deliverPurchase({2}); }).join();
     const std::vector<std::string> loadingEvents = eventsOfTicks(1);
     events.insert(events.end(), loadingEvents.begin(), loadingEvents.end());
-    stage::setPurchaseReceiver({});
+    stage::setPurchaseHandler({});
     EXPECT_EQ(count(events, "notify:BUY_ITEM_SUCCESS"), 2);
     EXPECT_EQ(MyPlayer::getInstance()->getGameRemaining(), 6);
     stage::SettingsStore onDisk;

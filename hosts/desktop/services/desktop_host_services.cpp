@@ -127,13 +127,12 @@ struct DesktopHostServices::State {
     explicit State(DesktopHostOptions chosen)
         : options(std::move(chosen)),
           leaderboard(options.dataDir / kLeaderboardFile),
-          store([receiver = options.purchaseReceiver](std::string result) {
-              if (receiver) {
-                  receiver(std::move(result));
-              } else {
-                  stage::logError("desktop host: a purchase result has no receiver: %s",
-                                  result.c_str());
-              }
+          store([receiver = options.purchaseReceiver](const stage::PurchaseResult& result) {
+              // Without a receiver of its own the store delivers into the channel itself.
+              if (receiver)
+                  receiver(result);
+              else
+                  stage::deliverPurchase(result);
           }) {}
 
     std::string deviceId() {
@@ -199,7 +198,7 @@ struct DesktopHostServices::State {
             if (plays < 0)
                 plays = 0;
             stage::logDebug("desktop host: sandbox store order for %d plays", plays);
-            store.report("{\"itemCount\":" + std::to_string(plays) + "}");
+            store.report({plays});
         });
     }
 
@@ -257,8 +256,8 @@ DesktopHostServices::~DesktopHostServices() {
     }
 }
 
-void DesktopHostServices::reportPurchaseFromStore(std::string resultJson) {
-    m_state->store.report(std::move(resultJson));
+void DesktopHostServices::reportPurchaseFromStore(stage::PurchaseResult result) {
+    m_state->store.report(result);
 }
 
 bool DesktopHostServices::waitForStore(std::chrono::steady_clock::time_point deadline) {

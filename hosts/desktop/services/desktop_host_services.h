@@ -10,7 +10,7 @@
 //   clock        "getInGameTimeSecs": whole seconds of the host clock since install
 //   share data   "loadConfig": the "shareData" object of the host configuration file
 //   store        "createProductOrder": a sandbox store; the player confirms (at once, or later
-//                in a page's dialog), the result goes to the purchase receiver from the store's
+//                in a page's dialog), the result goes to the purchase channel from the store's
 //                own thread
 //   the rest     ads are logged and never shown; the device id is made once and kept in
 //                DATA_DIR/device_id; "isZH" follows the locale; no encryption plugin
@@ -25,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/host/purchase_channel.h"
 
 namespace wingbeat {
 
@@ -51,9 +53,9 @@ struct DesktopHostOptions {
     // takes the plays bought, 0 for no, once, on the main thread, while the services exist.
     // Default: answers confirmPurchase() at once.
     std::function<void(std::function<void(int plays)> answer)> offerProduct;
-    // Receives each purchase result ({"itemCount": N}) on the store's thread: the game's
-    // onHostBuyItemResult.
-    std::function<void(std::string resultJson)> purchaseReceiver;
+    // Receives each purchase result on the store's thread and hands it to the purchase channel
+    // (engine/host/purchase_channel.h). Default: straight into the channel.
+    std::function<void(const stage::PurchaseResult& result)> purchaseReceiver;
     // True: links go to openLink (a window, where a player clicked). False (the default, and
     // headless runs): no link is opened and no program is ever started.
     bool opensLinks = false;
@@ -78,7 +80,7 @@ class DesktopHostServices {
 
     // Hands a purchase result to the store's thread, which reports it like one of its own
     // orders (the headless runner's "purchase" input line). Any thread.
-    void reportPurchaseFromStore(std::string resultJson);
+    void reportPurchaseFromStore(stage::PurchaseResult result);
     // Waits until the store has handed every result so far to the purchase receiver, at most
     // until `deadline`; true when it has (purchase_reporter.h).
     bool waitForStore(std::chrono::steady_clock::time_point deadline);

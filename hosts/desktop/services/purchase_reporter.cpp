@@ -6,10 +6,10 @@ namespace wingbeat {
 
 PurchaseReporter::PurchaseReporter(Receiver receiver) : m_receiver(std::move(receiver)) {}
 
-void PurchaseReporter::report(std::string resultJson) {
-    m_worker.post([this, result = std::move(resultJson)]() mutable {
+void PurchaseReporter::report(stage::PurchaseResult result) {
+    m_worker.post([this, result] {
         if (m_receiver)
-            m_receiver(std::move(result));
+            m_receiver(result);
     });
 }
 

@@ -24,6 +24,7 @@
 #include "engine/host/host_bridge.h"
 #include "engine/host/host_classes.h"
 #include "engine/host/jni_transport.h"
+#include "engine/host/purchase_channel.h"
 #include "engine/notify/notification_center.h"
 
 namespace {
@@ -74,6 +75,8 @@ jobjectArray toJavaArray(JNIEnv* env, const std::vector<std::string>& texts) {
 HARNESS(void, becomeGameMainThread)(JNIEnv*, jclass) {
     stage::markMainThread();
     stage::setEventRecording(true);
+    // What the game's launch installs: purchases arrive through the channel.
+    stage::setPurchaseHandler(PlatformTools::invokeBuyItem);
     g_listener = new PurchaseListener;  // lives as long as the JVM
     stage::setLogSink([](stage::LogLevel, std::string_view line) {
         std::lock_guard<std::mutex> lock(g_logMutex);
