@@ -11,6 +11,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Classes/data/MyPlayer.h"
@@ -25,7 +26,10 @@
 #include "engine/host/jni_transport.h"
 #include "engine/http/http_client.h"
 #include "engine/http/http_route.h"
+#include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
+#include "engine/settings/settings_store.h"
+#include "hosts/desktop/pause_overlay.h"
 
 namespace {
 
@@ -46,6 +50,8 @@ struct JavaGameHost {
     std::string serverOrigin;
     std::unique_ptr<stage::SdlRenderer> renderer;
     stage::HostRuntime runtime;
+    // Made at the first pause, once the game has set its resource paths.
+    std::optional<wingbeat::PauseOverlay> pauseView;
 };
 
 JavaGameHost& host() {
@@ -168,6 +174,10 @@ WINGBEAT_VIEW(jboolean, nativeStart)
     return JNI_FALSE;
 }
 
+WINGBEAT_VIEW(jstring, nativeDataHome)(JNIEnv* env, jclass) {
+    return stage::newJavaString(env, stage::SettingsStore::dataHome());
+}
+
 WINGBEAT_VIEW(jboolean, nativeUseServer)(JNIEnv* env, jclass, jstring originText) {
     JavaGameHost& game = host();
     const auto origin = stage::readJavaString(env, originText);
@@ -202,6 +212,22 @@ WINGBEAT_VIEW(void, nativeResume)(JNIEnv* env, jclass) {
     if (!onGameThread(env, "nativeResume"))
         return;
     host().runtime.foreground();
+}
+
+WINGBEAT_VIEW(jboolean, nativeDrawPauseView)(JNIEnv* env, jclass) {
+    if (!onGameThread(env, "nativeDrawPauseView"))
+        return JNI_FALSE;
+    JavaGameHost& game = host();
+    if (!game.runtime.isInBackground())
+        return JNI_FALSE;
+    if (!game.pauseView)
+        game.pauseView.emplace(stage::Engine::shared().designSize());
+    // Nothing ticks while paused: the standing picture is drawn again, the view over it.
+    game.renderer->beginFrame();
+    if (stage::Scene* scene = stage::Engine::shared().runningScene())
+        stage::drawTree(*game.renderer, scene);
+    game.pauseView->draw(*game.renderer);
+    return JNI_TRUE;
 }
 
 WINGBEAT_VIEW(jboolean, nativeScreenshot)(JNIEnv* env, jclass, jstring pathText) {

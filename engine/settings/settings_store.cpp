@@ -462,15 +462,20 @@ SettingsStore::~SettingsStore() {
     close();
 }
 
-std::string SettingsStore::defaultDirectory() {
+std::string SettingsStore::dataHome() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
     if (dataHome && dataHome[0] == '/')
-        return (fs::path(dataHome) / "wingbeat").string();
+        return dataHome;
     const char* home = std::getenv("HOME");
     if (home && home[0] != '\0')
-        return (fs::path(home) / ".local" / "share" / "wingbeat").string();
+        return (fs::path(home) / ".local" / "share").string();
     return {};
+}
+
+std::string SettingsStore::defaultDirectory() {
+    const std::string home = dataHome();
+    return home.empty() ? home : (fs::path(home) / "wingbeat").string();
 }
 
 const char* SettingsStore::describe(SettingsProblem problem) {

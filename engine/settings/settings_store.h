@@ -86,6 +86,9 @@ class SettingsStore {
     // "$XDG_DATA_HOME/wingbeat" when that variable holds an absolute path, otherwise
     // "$HOME/.local/share/wingbeat"; empty when neither variable is usable.
     static std::string defaultDirectory();
+    // The user's data folder by the same rules, the one every host's folder lies in:
+    // "$XDG_DATA_HOME", otherwise "$HOME/.local/share"; empty when neither is usable.
+    static std::string dataHome();
     // The database file's path, or empty before the first open.
     std::string path() const { return m_path; }
 

@@ -41,6 +41,13 @@ public final class WingbeatView {
         int heightPx, double clockSec, boolean scripted);
 
     /**
+     * The user's data folder by the native game's rules, the folder the game's own data folder
+     * lies in: $XDG_DATA_HOME when it holds an absolute path, otherwise $HOME/.local/share (the
+     * environment's HOME, not Java's user.home); empty when neither is set. Any thread, any time.
+     */
+    public static native String nativeDataHome();
+
+    /**
      * Names the game server (for example "http://127.0.0.1:8765") that every request the game
      * makes goes to, keeping its path and query; call it before nativeStart. Without it no
      * request leaves the process. False after the start.
@@ -58,6 +65,13 @@ public final class WingbeatView {
 
     /** The app is coming back: frames run again. */
     public static native void nativeResume();
+
+    /**
+     * While the game is paused (nativePause), draws its standing picture with the pause view
+     * over it, the same view the desktop window shows, as the last frame; nativeCopyFrame then
+     * hands it over. False when the game is not paused.
+     */
+    public static native boolean nativeDrawPauseView();
 
     /** Writes the last frame drawn as a PNG file at path. False when it cannot be written. */
     public static native boolean nativeScreenshot(String path);

@@ -17,6 +17,8 @@ import java.lang.reflect.InvocationTargetException;
 import java.nio.file.Path;
 import java.util.Properties;
 import java.util.concurrent.ConcurrentLinkedQueue;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 import javax.swing.JFrame;
 import javax.swing.JOptionPane;
 import javax.swing.JPanel;
@@ -31,8 +33,15 @@ import javax.swing.WindowConstants;
  * a game thread of its own (the phone's rendering thread) starts the game and runs one frame per
  * 1/60 s, copies each frame into the window, and hands over the mouse (a finger), the space bar
  * (a tap at the centre) and the window's focus (background and foreground). Purchases go to the
- * host's store, whose thread asks the player and reports through HttpUtils.callBuyItemRet.
- * Closing the window stops the game with its final flush.
+ * host's store, whose thread asks the player in a dialog and reports through
+ * HttpUtils.callBuyItemRet. While the game is paused (the window lost the focus, say to that
+ * dialog) it shows the desktop window's pause view; the game goes on once the dialog is
+ * answered, or when the window gets the focus back.
+ *
+ * <p>Closing the window stops the game with its final flush, and so do SIGTERM, SIGINT and
+ * SIGHUP, through a shutdown hook. Exit codes, as the desktop game's: 0, 1 the game did not
+ * start, 2 a wrong option, 4 the settings did not reach the disk, 5 a signal ended the game
+ * (its settings saved).
  */
 public final class WingbeatWindow {
     // The image the game draws: the canvas's 640:1136 shape, 720 pixels high.
@@ -43,6 +52,14 @@ public final class WingbeatWindow {
     private static final int MAX_CATCH_UP_FRAMES = 5;
     // What the build wrote beside these classes: where it put the library and the packaged tree.
     private static final String BUILD_PROPERTIES = "wingbeat-host.properties";
+    private static final int EXIT_OK = 0;
+    private static final int EXIT_NOT_STARTED = 1;
+    private static final int EXIT_BAD_OPTION = 2;
+    private static final int EXIT_SETTINGS_NOT_SAVED = 4;
+    private static final int EXIT_STOPPED_BY_SIGNAL = 5;
+    // How long the shutdown hook waits for the game's final flush: the store's own wait for a
+    // lock at its close (2 s) and a margin.
+    private static final long FINAL_FLUSH_WAIT_SEC = 5;
 
     /** One thing the window asks of the game, handed from the event thread to the game's. */
     private record Input(int kind, float xPx, float yPx) {}
@@ -60,6 +77,12 @@ public final class WingbeatWindow {
         new BufferedImage(WIDTH_PX, HEIGHT_PX, BufferedImage.TYPE_INT_ARGB);
     private final int[] frame = new int[WIDTH_PX * HEIGHT_PX];
     private JPanel canvas;
+    private JFrame window;
+    // Counted down once the game's thread has stopped the game (or found it would not start).
+    private final CountDownLatch gameStopped = new CountDownLatch(1);
+    // Set by the shutdown hook: the JVM is ending, so the game's thread leaves the exit to it.
+    private volatile boolean shuttingDown = false;
+    private volatile int exitCode = EXIT_OK;
 
     private WingbeatWindow() {}
 
@@ -73,7 +96,7 @@ public final class WingbeatWindow {
         }
         String library = build.getProperty("library", "");
         String resources = build.getProperty("resources", "");
-        String dataDir = defaultDataDir();
+        String dataDir = null;
         String server = "";
         for (int i = 0; i < args.length; i++) {
             String value = i + 1 < args.length ? args[i + 1] : null;
@@ -93,10 +116,14 @@ public final class WingbeatWindow {
             usage("the library and the packaged tree are needed (--library, --resources)");
         }
         System.load(library);
+        if (dataDir == null) {
+            dataDir = defaultDataDir();
+        }
         if (server != null && !server.isEmpty()) {
             WingbeatView.nativeUseServer(server);
         }
         WingbeatWindow game = new WingbeatWindow();
+        Runtime.getRuntime().addShutdownHook(new Thread(game::stopOnShutdown, "wingbeat-stop"));
         SwingUtilities.invokeAndWait(game::openWindow);
         game.runGame(resources, dataDir);
     }
@@ -105,16 +132,39 @@ public final class WingbeatWindow {
         System.err.println("wingbeat-host: " + problem);
         System.err.println("usage: java -jar wingbeat-host.jar"
             + " [--data-dir DIR] [--resources DIR] [--library FILE] [--server URL]");
-        System.exit(2);
+        System.exit(EXIT_BAD_OPTION);
     }
 
-    // The settings of the Java host live apart from the desktop game's.
-    private static String defaultDataDir() {
-        String xdg = System.getenv("XDG_DATA_HOME");
-        Path base = xdg != null && xdg.startsWith("/")
-            ? Path.of(xdg)
-            : Path.of(System.getProperty("user.home"), ".local", "share");
-        return base.resolve("wingbeat-java").toString();
+    // On the JVM's shutdown thread (a signal, or System.exit): unless the game has stopped, its
+    // thread leaves the loop and makes the final flush, and the JVM ends with the host's code.
+    private void stopOnShutdown() {
+        if (gameStopped.getCount() == 0) {
+            return;
+        }
+        shuttingDown = true;
+        inputs.add(new Input(INPUT_QUIT, 0, 0));
+        try {
+            if (gameStopped.await(FINAL_FLUSH_WAIT_SEC, TimeUnit.SECONDS)) {
+                Runtime.getRuntime().halt(exitCode);
+            }
+            System.err.println("wingbeat-host: the game did not stop in time; its settings may"
+                + " not be saved");
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    /**
+     * The Java host's data folder: "wingbeat-java", apart from the desktop game's, in the user's
+     * data folder as the native game finds it (WingbeatView.nativeDataHome). The library must be
+     * loaded. Without HOME and XDG_DATA_HOME there is none: the host says so and exits 2.
+     */
+    public static String defaultDataDir() {
+        String home = WingbeatView.nativeDataHome();
+        if (home == null || home.isEmpty()) {
+            usage("neither XDG_DATA_HOME nor HOME is set: give --data-dir");
+        }
+        return Path.of(home).resolve("wingbeat-java").toString();
     }
 
     // On the event thread.
@@ -159,9 +209,10 @@ public final class WingbeatWindow {
         canvas.addMouseListener(mouse);
         canvas.addMouseMotionListener(mouse);
 
-        JFrame window = new JFrame("Wingbeat (Java host)");
+        window = new JFrame("Wingbeat (Java host)");
         window.setDefaultCloseOperation(WindowConstants.DO_NOTHING_ON_CLOSE);
         window.addWindowListener(new WindowAdapter() {
+            // A click on the window gives it the focus back: the game goes on.
             @Override
             public void windowActivated(WindowEvent e) {
                 inputs.add(new Input(INPUT_RESUME, 0, 0));
@@ -198,7 +249,7 @@ public final class WingbeatWindow {
         window.pack();
         window.setLocationRelativeTo(null);
         window.setVisible(true);
-        WingbeatActivity.setPurchaseConfirmation(WingbeatWindow::askToBuy);
+        WingbeatActivity.setPurchaseConfirmation(this::askToBuy);
     }
 
     // A window position as a pixel of the game's image (the window may have been resized).
@@ -208,16 +259,22 @@ public final class WingbeatWindow {
         inputs.add(new Input(phase, xPx, yPx));
     }
 
-    // On the store's thread: the player answers in a dialog; the plays bought, 0 for no.
-    private static int askToBuy() {
+    // On the store's thread: the player answers in a dialog over the window; the plays bought,
+    // 0 for no. The dialog takes the focus, which pauses the game; the answer is the player's
+    // last word on it, so the game goes on at once, and the window takes the focus back (a
+    // window manager need not give it back by itself).
+    private int askToBuy() {
         int[] answer = {0};
         int plays = WingbeatActivity.productPlays();
         try {
             SwingUtilities.invokeAndWait(() -> {
-                int choice = JOptionPane.showConfirmDialog(null,
+                int choice = JOptionPane.showConfirmDialog(window,
                     "Buy " + plays + " more plays? (a sandbox: nothing is charged)",
                     "Wingbeat store", JOptionPane.OK_CANCEL_OPTION);
                 answer[0] = choice == JOptionPane.OK_OPTION ? plays : 0;
+                inputs.add(new Input(INPUT_RESUME, 0, 0));
+                window.toFront();
+                window.requestFocus();
             });
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
@@ -231,7 +288,8 @@ public final class WingbeatWindow {
     private void runGame(String resources, String dataDir) throws IOException {
         if (!WingbeatView.nativeStart(resources, dataDir, WIDTH_PX, HEIGHT_PX, 0, false)) {
             System.err.println("wingbeat-host: the game did not start (see the log above)");
-            System.exit(1);
+            gameStopped.countDown();
+            System.exit(EXIT_NOT_STARTED);
         }
         long nextFrameAt = System.nanoTime();
         boolean quit = false;
@@ -259,18 +317,30 @@ public final class WingbeatWindow {
                 }
             }
         }
-        if (!WingbeatView.nativeStop()) {
+        boolean saved = WingbeatView.nativeStop();
+        if (!saved) {
             System.err.println("wingbeat-host: the settings could not be written in " + dataDir);
-            System.exit(1);
         }
-        System.exit(0);
+        exitCode = !saved ? EXIT_SETTINGS_NOT_SAVED
+            : shuttingDown ? EXIT_STOPPED_BY_SIGNAL : EXIT_OK;
+        gameStopped.countDown();
+        // While the JVM shuts down its hook ends it with the code; System.exit would wait forever.
+        if (!shuttingDown) {
+            System.exit(exitCode);
+        }
     }
 
     // Hands the window's inputs to the game; true when the window was closed.
     private boolean deliverInputs() {
         for (Input input; (input = inputs.poll()) != null;) {
             switch (input.kind()) {
-                case INPUT_PAUSE -> WingbeatView.nativePause();
+                case INPUT_PAUSE -> {
+                    WingbeatView.nativePause();
+                    // Nothing ticks while paused: the picture stands, with the pause view over it.
+                    if (WingbeatView.nativeDrawPauseView()) {
+                        show();
+                    }
+                }
                 case INPUT_RESUME -> WingbeatView.nativeResume();
                 case INPUT_QUIT -> {
                     return true;
