@@ -48,9 +48,8 @@ class WindowLetterboxTest : public testing::HostProcessTest {
             host += " " + testing::quoted(arg);
         for (const std::string& arg : hostArgs) host += " " + testing::quoted(arg);
         write("drive.sh",
-              (before.empty() ? "" : ". ./" + before + "\n") +
-                  "export LSAN_OPTIONS=suppressions=" + testing::quoted(WINGBEAT_LSAN_SUPPRESSIONS) +
-                  "\n" + host +
+              (before.empty() ? "" : ". ./" + before + "\n") + "export LSAN_OPTIONS=suppressions=" +
+                  testing::quoted(WINGBEAT_LSAN_SUPPRESSIONS) + "\n" + host +
                   " >stdout.txt 2>stderr.txt &\nhost=$!\n"
                   // A loaded machine (a sanitizer build beside the whole suite) can take
                   // seconds to map the window: wait for it, within a bound, before any action.
@@ -163,13 +162,17 @@ TEST_F(WindowLetterboxTest, F11SwitchesToTheWholeScreenAndBackWithAndWithoutAWin
     const stage::Size window{1000, 700};
     const Case cases[] = {
         {"no window manager", {"--window-size", "1000x700"}, "", kScreen, window},
-        {"no window manager, started full screen", {"--window-size", "1000x700", "--fullscreen"}, "",
-         window, kScreen},
+        {"no window manager, started full screen",
+         {"--window-size", "1000x700", "--fullscreen"},
+         "",
+         window,
+         kScreen},
         {"a window manager", {"--window-size", "1000x700"}, "jwm", kScreen, window},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (*c.manager && std::system((std::string("command -v ") + c.manager + " >/dev/null").c_str()))
+        if (*c.manager &&
+            std::system((std::string("command -v ") + c.manager + " >/dev/null").c_str()))
             GTEST_SKIP() << c.manager << " is not installed (scripts/packages.txt)";
         std::vector<std::string> args = c.args;
         // F11 a second after the window shows and again at five; the server's idea of the

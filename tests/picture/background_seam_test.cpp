@@ -11,6 +11,7 @@
 
 #include "engine/base/autorelease_pool.h"
 #include "engine/core/engine.h"
+#include "engine/core/view.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/draw_tree.h"
 #include "engine/render/sdl_renderer.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr float kDesignWidthPt = 640;
-constexpr float kDesignHeightPt = 1136;
+constexpr float kDesignWidthPt = stage::kDefaultDesignSize.width;
+constexpr float kDesignHeightPt = stage::kDefaultDesignSize.height;
 // One tile of the background art, and where the test puts the meeting of two tiles.
 constexpr float kTileWidthPt = 1304;
 constexpr float kSeamAtPt = 321;
@@ -112,12 +113,13 @@ TEST_P(BackgroundSeamTest, TwoTilesMeetAsTwoColumnsOfOneTileDo) {
         << " rows of the hills; a few columns beside it in " << besideIt;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DayAndNight, BackgroundSeamTest,
-    ::testing::Values(SeamCase{"DayOnePixelAPoint", "Day", 640, 1136},
-                      SeamCase{"NightOnePixelAPoint", "Night", 640, 1136},
-                      SeamCase{"DayInAScaledWindow", "Day", 576, 1024},
-                      SeamCase{"NightInAScaledWindow", "Night", 576, 1024}),
-    [](const ::testing::TestParamInfo<SeamCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(DayAndNight, BackgroundSeamTest,
+                         ::testing::Values(SeamCase{"DayOnePixelAPoint", "Day", 640, 1136},
+                                           SeamCase{"NightOnePixelAPoint", "Night", 640, 1136},
+                                           SeamCase{"DayInAScaledWindow", "Day", 576, 1024},
+                                           SeamCase{"NightInAScaledWindow", "Night", 576, 1024}),
+                         [](const ::testing::TestParamInfo<SeamCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/view.h"
 #include "tests/picture/game_screens.h"
 
 namespace picture_test {
@@ -20,7 +21,7 @@ constexpr float kPatternMiddlePt = 60;
 constexpr float kCoveringPt = 12;
 // A pattern clear of a point: its whole width, and a margin, away.
 constexpr float kClearPt = 120;
-constexpr float kDesignHeightPt = 1136;
+constexpr float kDesignHeightPt = stage::kDefaultDesignSize.height;
 // Two pixels of the same HUD part match when no channel differs by more than this.
 constexpr int kChannelTolerance = 24;
 // The ground strip's rows in design points (grass top at 106) and the pillar's lilac: blue over
@@ -35,7 +36,7 @@ struct HudPart {
     float yPt;
     float halfWidthPt;  // the square or band compared around the centre
     float halfHeightPt;
-    bool lettersOnly;   // compare only the white letters (the count's pill lets the sky through)
+    bool lettersOnly;  // compare only the white letters (the count's pill lets the sky through)
 };
 
 constexpr HudPart kHudParts[] = {
@@ -117,7 +118,8 @@ TEST_F(CourseInFrontTest, APassingPillarLeavesTheHudsButtonsAndCountAsTheyAre) {
         ASSERT_TRUE(over && alone);
 
         int compared = 0, differing = 0;
-        for (int y = rowOf(part.yPt + part.halfHeightPt); y < rowOf(part.yPt - part.halfHeightPt); ++y) {
+        for (int y = rowOf(part.yPt + part.halfHeightPt); y < rowOf(part.yPt - part.halfHeightPt);
+             ++y) {
             for (int x = static_cast<int>(part.xPt - part.halfWidthPt);
                  x < static_cast<int>(part.xPt + part.halfWidthPt); ++x) {
                 if (part.lettersOnly && !isWhite(alone->pixel(x, y)))
@@ -127,8 +129,10 @@ TEST_F(CourseInFrontTest, APassingPillarLeavesTheHudsButtonsAndCountAsTheyAre) {
             }
         }
         EXPECT_GT(compared, 0);
-        EXPECT_EQ(differing, 0) << differing << " of " << compared << " pixels change when a pillar "
-                                << "passes at tick " << *covered << " (alone at tick " << *clear << ")";
+        EXPECT_EQ(differing, 0) << differing << " of " << compared
+                                << " pixels change when a pillar "
+                                << "passes at tick " << *covered << " (alone at tick " << *clear
+                                << ")";
     }
 }
 
@@ -150,7 +154,8 @@ TEST_F(CourseInFrontTest, TheGroundStripHidesThePillarsFeet) {
         }
     }
     EXPECT_EQ(lilac, 0) << lilac << " of " << looked << " pixels of the ground strip under the "
-                        << "pillar at x " << middle << " (tick " << *covered << ") are the pillar's";
+                        << "pillar at x " << middle << " (tick " << *covered
+                        << ") are the pillar's";
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ class GameScreensTest : public ::testing::Test {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(test->test_suite_name()) + "_" + test->name();
         for (char& c : name) c = c == '/' ? '_' : c;
-        dir = fs::temp_directory_path() / ("wingbeat_picture_" + name + "_" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("wingbeat_picture_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
     }
@@ -48,13 +49,12 @@ class GameScreensTest : public ::testing::Test {
     // Runs `ticks` ticks of `script` from a fresh installation with `extra` options; the
     // trace's lines land in `trace`. True when the game exits with 0.
     bool runGame(const fs::path& script, int ticks, const std::vector<std::string>& extra = {}) {
-        std::string command = std::string("LSAN_OPTIONS=suppressions=") +
-                              quoted(WINGBEAT_LSAN_SUPPRESSIONS) + " " + quoted(WINGBEAT_HOST) +
-                              " --headless --resources " + quoted(WINGBEAT_PACKAGE_DIR) +
-                              " --data-dir " + quoted((dir / "data").string()) + " --clock " +
-                              kClockSec + " --ticks " + std::to_string(ticks) + " --input " +
-                              quoted(script.string()) + " --trace " +
-                              quoted((dir / "trace.jsonl").string());
+        std::string command =
+            std::string("LSAN_OPTIONS=suppressions=") + quoted(WINGBEAT_LSAN_SUPPRESSIONS) + " " +
+            quoted(WINGBEAT_HOST) + " --headless --resources " + quoted(WINGBEAT_PACKAGE_DIR) +
+            " --data-dir " + quoted((dir / "data").string()) + " --clock " + kClockSec +
+            " --ticks " + std::to_string(ticks) + " --input " + quoted(script.string()) +
+            " --trace " + quoted((dir / "trace.jsonl").string());
         for (const std::string& arg : extra) command += " " + quoted(arg);
         command += " 2>" + quoted((dir / "errors.txt").string());
         const int status = std::system(command.c_str());

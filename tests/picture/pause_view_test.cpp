@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
-#include <utility>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "engine/base/autorelease_pool.h"
 #include "engine/base/event_trace.h"
 #include "engine/core/engine.h"
+#include "engine/core/view.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/resources/sprite_frame_cache.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr stage::Size kCanvas{640, 1136};
+constexpr stage::Size kCanvas = stage::kDefaultDesignSize;
 // The standing picture under the view: plain white, so the veil shows as darkening.
 constexpr stage::Color4 kStandingPicture{255, 255, 255, 255};
 // The veil leaves no channel of white above this; the panel's cream keeps every one above it.
@@ -71,7 +72,7 @@ TEST_F(PauseViewTest, AVeilOverTheCanvasAndAPanelThatSaysHowToGoOn) {
     EXPECT_TRUE(stage::takeRecordedEvents().empty()) << "the host's read reached the trace";
 
     auto renderer = stage::SdlRenderer::createOffscreen(static_cast<int>(kCanvas.width),
-                                                       static_cast<int>(kCanvas.height));
+                                                        static_cast<int>(kCanvas.height));
     ASSERT_TRUE(renderer);
     renderer->beginFrame(kStandingPicture);
     overlay.draw(*renderer);
@@ -81,7 +82,8 @@ TEST_F(PauseViewTest, AVeilOverTheCanvasAndAPanelThatSaysHowToGoOn) {
 
     const auto highest = [](stage::Color4 c) { return std::max({c.r, c.g, c.b}); };
     const auto lowest = [](stage::Color4 c) { return std::min({c.r, c.g, c.b}); };
-    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{637, 1133}, std::pair{320, 1100}, std::pair{320, 40}})
+    for (const auto& [x, y] :
+         {std::pair{2, 2}, std::pair{637, 1133}, std::pair{320, 1100}, std::pair{320, 40}})
         EXPECT_LE(highest(frame->pixel(x, y)), kVeiledAtMost) << "veiled at " << x << "," << y;
     // The panel's cream beside its sign, and the white of the sign's bars: drawn over the
     // veil, opaque.
