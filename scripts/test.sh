@@ -23,6 +23,11 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset" -S "$root" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset: test"
+  [ "$preset" != fuzz ] || rm -f "$root"/build/fuzz/fuzz-edges/*.txt
   ctest --preset "$preset" -j "$jobs" --timeout 600
+  if [ "$preset" = fuzz ]; then
+    echo "=== fuzz: code edges each target reached"
+    cat "$root"/build/fuzz/fuzz-edges/*.txt
+  fi
 done
 echo "=== all test runs passed: ${presets[*]}"

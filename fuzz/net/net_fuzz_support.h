@@ -1,9 +1,15 @@
 // What every net fuzz target sets up once: a quiet process (no log lines, answer dumps thrown
 // away), the fixture resource tree for the command ids and account keys, a settings store kept
-// in memory, and a launched EvManager.
+// in memory, and a launched EvManager. The two XML readers' targets use a resource tree of their
+// own instead, into which each input is written as the file the game reads.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -27,6 +33,28 @@ inline void prepare() {
     // A folder that cannot exist keeps the store in memory: no disk commit per input.
     stage::SettingsStore::shared().open("/dev/null/wingbeat-fuzz");
     EvManager::getInstance()->init();
+}
+
+// A resource tree of this process's own, removed at exit, as the resource root; quiet logs.
+inline void prepareOwnResourceTree() {
+    static const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("wingbeat-fuzz-net-" + std::to_string(::getpid()));
+    stage::markMainThread();
+    stage::setLogSink([](stage::LogLevel, std::string_view) {});
+    std::filesystem::create_directories(root / "xml");
+    stage::FileUtils::shared().setResourceRoot(root.string());
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
+}
+
+// Writes the input as the resource `name` of that tree.
+inline void writeResource(const char* name, const unsigned char* data, std::size_t size) {
+    std::ofstream(std::filesystem::path(stage::FileUtils::shared().resourceRoot()) / name,
+                  std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // A completed 200 answer carrying `body`.
