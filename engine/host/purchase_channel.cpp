@@ -54,7 +54,8 @@ void setPurchaseHandler(PurchaseHandler newHandler) {
 
 void deliverPurchase(PurchaseResult result) {
     runOnMainThread([result] {
-        const PurchaseHandler& installed = handler();
+        // A copy: the handler may install another while it runs.
+        const PurchaseHandler installed = handler();
         if (!installed) {
             logError("purchase channel: no handler installed; dropped a store's answer (%s)",
                      result.plays ? (std::to_string(*result.plays) + " plays").c_str()
