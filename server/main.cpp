@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
 
     server::GameServerConfig config;
     config.threads = options->threads;
+    if (options->maxConnectionsPerAddress > 0)
+        config.limits.maxConnectionsPerAddress = options->maxConnectionsPerAddress;
     if (!options->allowedOrigins.empty())
         config.allowedOrigins = options->allowedOrigins;
     config.logFd = STDOUT_FILENO;

@@ -9,6 +9,8 @@ namespace {
 constexpr long kHighestPort = 65535;
 // More loops than this is a typing error, not a machine.
 constexpr long kMostThreads = 256;
+// More connections per address than one process can hold is a typing error too.
+constexpr long kMostPerAddress = 1'000'000;
 
 bool readCount(const std::string& text, long highest, long& count) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -58,7 +60,7 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             continue;
         }
         if (name != "--port" && name != "--bind" && name != "--answers" && name != "--threads" &&
-            name != "--allow-origin") {
+            name != "--allow-origin" && name != "--max-per-address") {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
         }
@@ -86,6 +88,14 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             options.threads = static_cast<std::size_t>(threads);
+        } else if (name == "--max-per-address") {
+            long most = 0;
+            if (!readCount(value, kMostPerAddress, most)) {
+                error = "--max-per-address needs a number from 1 to " +
+                        std::to_string(kMostPerAddress) + ", not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.maxConnectionsPerAddress = static_cast<std::size_t>(most);
         } else if (name == "--allow-origin") {
             if (!isOrigin(value)) {
                 error = "--allow-origin needs an origin such as http://127.0.0.1:8080 (or *), "
@@ -102,7 +112,7 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
 
 const char* serverUsage() {
     return "usage: wingbeat-server [--port N] [--bind ADDR] [--answers FILE] [--threads N]\n"
-           "                      [--allow-origin ORIGIN]...\n"
+           "                      [--allow-origin ORIGIN]... [--max-per-address N]\n"
            "  --port N        TCP port, 0 for any free one (default 8765)\n"
            "  --bind ADDR     address to listen on (default 127.0.0.1, loopback only)\n"
            "  --answers FILE  JSON file of canned answers (default: answers.json beside the\n"
@@ -113,6 +123,9 @@ const char* serverUsage() {
            "                  a web page origin that may read the answers, as the browser sends\n"
            "                  it (http://host:port), or * for any; repeat for more. Default:\n"
            "                  http://127.0.0.1:8080 and http://localhost:8080\n"
+           "  --max-per-address N\n"
+           "                  connections one peer address may hold (default 256); behind a\n"
+           "                  proxy every connection comes from the proxy's address\n"
            "  --help, -h      this text\n"
            "  --version       the version of this build\n";
 }

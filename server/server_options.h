@@ -19,6 +19,8 @@ struct ServerOptions {
     std::string answersPath;
     // Event loops (threads) holding the connections.
     std::size_t threads = 1;
+    // Connections one peer address may hold; 0 keeps ServerLimits' default.
+    std::size_t maxConnectionsPerAddress = 0;
     // Origins of the web pages that may read the answers; empty means kDefaultAllowedOrigins.
     std::vector<std::string> allowedOrigins;
     bool showHelp = false;

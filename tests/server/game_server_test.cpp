@@ -248,6 +248,7 @@ TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
         const char* answers;
         std::size_t threads = 1;
         std::vector<std::string> origins = {};
+        std::size_t perAddress = 0;
     };
     const Case cases[] = {
         {{}, true, kDefaultPort, "127.0.0.1", ""},
@@ -265,6 +266,8 @@ TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
          "",
          4,
          {"https://play.wingbeat.example", "*"}},
+        {{"--max-per-address", "4096"}, true, kDefaultPort, "127.0.0.1", "", 1, {}, 4096},
+        {{"--max-per-address", "0"}, false, 0, "", ""},
         {{"--port", "65536"}, false, 0, "", ""},
         {{"--port", "-1"}, false, 0, "", ""},
         {{"--port", "80x"}, false, 0, "", ""},
@@ -292,6 +295,7 @@ TEST(ServerOptionsTest, CommandLinesAreReadOrRefused) {
         EXPECT_EQ(options->answersPath, c.answers);
         EXPECT_EQ(options->threads, c.threads);
         EXPECT_EQ(options->allowedOrigins, c.origins);
+        EXPECT_EQ(options->maxConnectionsPerAddress, c.perAddress);
     }
 }
 
