@@ -2,15 +2,17 @@
 # SIGTERM and SIGHUP end the Java host's window as closing it does: the JVM's shutdown hook has
 # the game make its final flush (the store closes, folding its log back and removing it), and
 # the JVM exits with 5, the host's code for a run a signal ended. Run it under a display.
-# Usage: window_signal_test.sh JAVA HOST_JAR LIBWINGBEAT_SO RESOURCE_ROOT WORK_DIR
+# Usage: window_signal_test.sh HOST_JAR LIBWINGBEAT_SO RESOURCE_ROOT WORK_DIR JAVA...
+# (JAVA... is the java command, with an env prefix where the JVM needs one.)
 set -euo pipefail
-java=$1 jar=$2 library=$3 resources=$4 work=$5
+jar=$1 library=$2 resources=$3 work=$4
+shift 4
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 for signal in TERM HUP; do
     rm -rf "$work"
     mkdir -p "$work"
-    "$java" -jar "$jar" --library "$library" --resources "$resources" --data-dir "$work/data" \
+    "$@" -jar "$jar" --library "$library" --resources "$resources" --data-dir "$work/data" \
         >"$work/output.txt" 2>&1 &
     host=$!
     # The store's log exists from its open on: the game is running.
