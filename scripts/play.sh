@@ -22,9 +22,22 @@ for arg in "$@"; do
   [ "$arg" = --headless ] && headless=true
 done
 if [ -x "$bin/server/wingbeat-server" ] && ! $headless; then
-  "$bin/server/wingbeat-server" --port "$server_port" >"$bin/wingbeat-server.log" 2>&1 &
+  log="$bin/wingbeat-server.log"
+  "$bin/server/wingbeat-server" --port "$server_port" >"$log" 2>&1 &
   server_pid=$!
-  server_args=(--server "127.0.0.1:$server_port")
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
+  # It listens within a moment, or exits with one line saying why (a port another server
+  # holds, say a stale one of an earlier run): then the game plays without a server.
+  for _ in $(seq 40); do
+    grep -q "listening on" "$log" && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if grep -q "listening on" "$log"; then
+    server_args=(--server "127.0.0.1:$server_port")
+  else
+    echo "play.sh: no game server: $(head -n 1 "$log")" >&2
+    server_pid=
+  fi
 fi
 "$bin/hosts/desktop/wingbeat" "${server_args[@]}" "$@"
