@@ -124,6 +124,22 @@ TEST(ServerLimitsTest, PipelinedRequestsAreAnsweredInOrder) {
     EXPECT_NE(third, std::string::npos) << answers;
 }
 
+TEST(ServerLimitsTest, AConnectionCarriesAtMostItsShareOfRequests) {
+    GameServerConfig config;
+    config.limits.maxRequestsPerConnection = 2;
+    GameServerFixture server("{}", config);
+    RawClient client(server.port());
+    ASSERT_TRUE(client.send(kTimeRequest + kTimeRequest + kTimeRequest));
+    EXPECT_TRUE(client.closesWithinGiveUp());
+    const std::string& answers = client.received();
+    const std::size_t second = answers.find("HTTP/1.1 200", 1);
+    ASSERT_NE(second, std::string::npos) << answers;
+    EXPECT_EQ(answers.find("HTTP/1.1", second + 1), std::string::npos) << "a third answer";
+    // The second answer says it is the last; the first did not.
+    EXPECT_NE(answers.find("Connection: close", second), std::string::npos) << answers;
+    EXPECT_GT(answers.find("Connection: close"), second) << answers;
+}
+
 TEST(ServerLimitsTest, TricklingClientsAreCutAtTheirDeadlineWhateverTheirPace) {
     GameServerConfig config;
     config.limits.requestDeadline = 300ms;
@@ -170,6 +186,36 @@ TEST(ServerLimitsTest, SilentAndIdleConnectionsAreClosedAfterTheIdleLimit) {
     EXPECT_TRUE(idle.closesWithinGiveUp());
     EXPECT_TRUE(startsWith(idle.received(), "HTTP/1.1 200")) << idle.received();
     EXPECT_NE(idle.received().find("\"timestamp\""), std::string::npos);
+}
+
+TEST(ServerLimitsTest, AClientThatTakesNoAnswersIsCutAtTheWriteTimeout) {
+    GameServerConfig config;
+    config.limits.writeTimeout = 300ms;
+    config.limits.maxRequestsPerConnection = 1'000'000;  // never what ends the connection here
+    GameServerFixture server("{}", config);
+    RawClient client(server.port());
+    const int smallBuffer = 4096;
+    ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &smallBuffer, sizeof smallBuffer);
+
+    // Pipelined requests, never reading an answer, until the server stops taking them: its
+    // answers fill both sockets' buffers, and it waits for the client to read.
+    std::string requests;
+    for (int i = 0; i < 1000; ++i) requests += kTimeRequest;
+    auto quietSince = std::chrono::steady_clock::now();
+    for (auto giveUp = quietSince + kGiveUp; std::chrono::steady_clock::now() < giveUp;) {
+        if (::send(client.fd(), requests.data(), requests.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0)
+            quietSince = std::chrono::steady_clock::now();
+        else if (std::chrono::steady_clock::now() - quietSince > 100ms)
+            break;
+    }
+    // Cut without a read of ours: the connection hangs up (the server reset it).
+    pollfd watched{client.fd(), POLLRDHUP, 0};
+    bool hungUp = false;
+    for (auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
+         !hungUp && std::chrono::steady_clock::now() < giveUp;) {
+        hungUp = ::poll(&watched, 1, 10) > 0 && (watched.revents & (POLLHUP | POLLERR | POLLRDHUP));
+    }
+    EXPECT_TRUE(hungUp);
 }
 
 // A connection that is sent a request and answers it, kept open after.
