@@ -7,11 +7,14 @@ import java.awt.Point;
 import java.awt.Rectangle;
 import java.awt.Robot;
 import java.awt.Window;
+import java.awt.event.InputEvent;
+import java.awt.event.KeyEvent;
 import java.awt.event.WindowEvent;
 import java.awt.image.BufferedImage;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.concurrent.atomic.AtomicReference;
+import java.util.function.DoublePredicate;
 import java.util.function.Supplier;
 import javax.imageio.ImageIO;
 import javax.swing.JButton;
@@ -25,7 +28,8 @@ import org.wingbeat.game.WingbeatWindow;
  * its main class on this JVM's main thread, while a driver thread looks at the screen. Checks
  * that the settings land in $HOME/.local/share/wingbeat-java (the environment's HOME, as the
  * native game reads it), that the store's dialog pauses the game with the pause view over it,
- * and that answering it lets the game go on without a click on the window. Then it closes the
+ * and that answering it lets the game go on without a click on the window; that Esc pauses and
+ * a click resumes, as in the desktop window. Then it closes the
  * window: the host's final flush and exit code 0. The screen while the dialog is open is kept as
  * pause-view.png beside the data folder. Usage: WindowHarness LIBWINGBEAT_SO
  * RESOURCE_ROOT. Any failure ends the JVM with code 1.
@@ -97,19 +101,23 @@ public final class WindowHarness {
                 SwingUtilities.invokeAndWait(ok::doClick);
             }
             WingbeatActivity.awaitPurchases();
-            long until = System.currentTimeMillis() + PATIENCE_MS;
-            double now = 0;
-            while (System.currentTimeMillis() < until
-                && (now = brightness(robot.createScreenCapture(canvas)))
-                    < running * RESUMED_AT_LEAST) {
-                Thread.sleep(50);
-            }
-            check(now >= running * RESUMED_AT_LEAST,
-                "the pause view goes once the dialog is answered (brightness " + now + ")");
+            check(awaitBrightness(robot, canvas, b -> b >= running * RESUMED_AT_LEAST),
+                "the pause view goes once the dialog is answered");
             BufferedImage before = robot.createScreenCapture(picture);
             Thread.sleep(500);
             check(!samePixels(before, robot.createScreenCapture(picture)),
                 "the game runs again without a click on the window");
+
+            // Esc pauses as in the desktop window; a click on the picture lets the game go on.
+            robot.keyPress(KeyEvent.VK_ESCAPE);
+            robot.keyRelease(KeyEvent.VK_ESCAPE);
+            check(awaitBrightness(robot, canvas, b -> b < running * PAUSED_AT_MOST),
+                "Esc pauses with the pause view");
+            robot.mouseMove(picture.x + picture.width / 2, picture.y + picture.height / 2);
+            robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
+            robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
+            check(awaitBrightness(robot, canvas, b -> b >= running * RESUMED_AT_LEAST),
+                "a click lets the game go on");
 
             if (failures > 0) {
                 System.out.println(failures + " check(s) failed");
@@ -130,6 +138,19 @@ public final class WindowHarness {
             failures++;
             System.out.println("FAIL " + what);
         }
+    }
+
+    // Waits until the brightness of the screen's `area` holds `test`; false past PATIENCE_MS.
+    private static boolean awaitBrightness(Robot robot, Rectangle area, DoublePredicate test)
+        throws InterruptedException {
+        long until = System.currentTimeMillis() + PATIENCE_MS;
+        while (!test.test(brightness(robot.createScreenCapture(area)))) {
+            if (System.currentTimeMillis() > until) {
+                return false;
+            }
+            Thread.sleep(50);
+        }
+        return true;
     }
 
     private static <T> T await(String what, Supplier<T> find) throws Exception {

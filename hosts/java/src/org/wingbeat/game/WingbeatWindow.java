@@ -34,9 +34,9 @@ import javax.swing.WindowConstants;
  * 1/60 s, copies each frame into the window, and hands over the mouse (a finger), the space bar
  * (a tap at the centre) and the window's focus (background and foreground). Purchases go to the
  * host's store, whose thread asks the player in a dialog and reports through
- * HttpUtils.callBuyItemRet. While the game is paused (the window lost the focus, say to that
- * dialog) it shows the desktop window's pause view; the game goes on once the dialog is
- * answered, or when the window gets the focus back.
+ * HttpUtils.callBuyItemRet. The game pauses as in the desktop window (the focus lost, say to
+ * that dialog, Esc or P) and shows the desktop window's pause view; a click, the space bar, Esc
+ * or P lets it go on, and so does answering the dialog.
  *
  * <p>Closing the window stops the game with its final flush, and so do SIGTERM, SIGINT and
  * SIGHUP, through a shutdown hook. Exit codes, as the desktop game's: 0, 1 the game did not
@@ -78,6 +78,10 @@ public final class WingbeatWindow {
     private final int[] frame = new int[WIDTH_PX * HEIGHT_PX];
     private JPanel canvas;
     private JFrame window;
+    // The event thread's own: whether the game is paused, and a resuming press still held.
+    private boolean paused = false;
+    private boolean swallowingPointer = false;
+    private boolean swallowingSpace = false;
     // Counted down once the game's thread has stopped the game (or found it would not start).
     private final CountDownLatch gameStopped = new CountDownLatch(1);
     // Set by the shutdown hook: the JVM is ending, so the game's thread leaves the exit to it.
@@ -187,21 +191,32 @@ public final class WingbeatWindow {
         MouseAdapter mouse = new MouseAdapter() {
             @Override
             public void mousePressed(MouseEvent e) {
-                if (SwingUtilities.isLeftMouseButton(e)) {
+                if (!SwingUtilities.isLeftMouseButton(e)) {
+                    return;
+                }
+                if (paused) {
+                    resume();
+                    swallowingPointer = true;
+                } else {
                     touch(INPUT_TOUCH_DOWN, e);
                 }
             }
 
             @Override
             public void mouseDragged(MouseEvent e) {
-                if (SwingUtilities.isLeftMouseButton(e)) {
+                if (SwingUtilities.isLeftMouseButton(e) && !swallowingPointer) {
                     touch(INPUT_TOUCH_MOVE, e);
                 }
             }
 
             @Override
             public void mouseReleased(MouseEvent e) {
-                if (SwingUtilities.isLeftMouseButton(e)) {
+                if (!SwingUtilities.isLeftMouseButton(e)) {
+                    return;
+                }
+                if (swallowingPointer) {
+                    swallowingPointer = false;
+                } else {
                     touch(INPUT_TOUCH_UP, e);
                 }
             }
@@ -212,15 +227,10 @@ public final class WingbeatWindow {
         window = new JFrame("Wingbeat (Java host)");
         window.setDefaultCloseOperation(WindowConstants.DO_NOTHING_ON_CLOSE);
         window.addWindowListener(new WindowAdapter() {
-            // A click on the window gives it the focus back: the game goes on.
-            @Override
-            public void windowActivated(WindowEvent e) {
-                inputs.add(new Input(INPUT_RESUME, 0, 0));
-            }
-
+            // Getting the focus back does not resume: the player may not be looking yet.
             @Override
             public void windowDeactivated(WindowEvent e) {
-                inputs.add(new Input(INPUT_PAUSE, 0, 0));
+                pause();
             }
 
             @Override
@@ -231,16 +241,33 @@ public final class WingbeatWindow {
 
             @Override
             public void keyPressed(KeyEvent e) {
-                if (e.getKeyCode() == KeyEvent.VK_SPACE && !spaceDown) {
+                int key = e.getKeyCode();
+                if (key == KeyEvent.VK_ESCAPE || key == KeyEvent.VK_P) {
+                    if (paused) {
+                        resume();
+                    } else {
+                        pause();
+                    }
+                } else if (key == KeyEvent.VK_SPACE && !spaceDown) {
                     spaceDown = true;
-                    inputs.add(new Input(INPUT_TOUCH_DOWN, WIDTH_PX / 2f, HEIGHT_PX / 2f));
+                    if (paused) {
+                        resume();
+                        swallowingSpace = true;
+                    } else {
+                        inputs.add(new Input(INPUT_TOUCH_DOWN, WIDTH_PX / 2f, HEIGHT_PX / 2f));
+                    }
                 }
             }
 
             @Override
             public void keyReleased(KeyEvent e) {
-                if (e.getKeyCode() == KeyEvent.VK_SPACE) {
-                    spaceDown = false;
+                if (e.getKeyCode() != KeyEvent.VK_SPACE) {
+                    return;
+                }
+                spaceDown = false;
+                if (swallowingSpace) {
+                    swallowingSpace = false;
+                } else {
                     inputs.add(new Input(INPUT_TOUCH_UP, WIDTH_PX / 2f, HEIGHT_PX / 2f));
                 }
             }
@@ -250,6 +277,23 @@ public final class WingbeatWindow {
         window.setLocationRelativeTo(null);
         window.setVisible(true);
         WingbeatActivity.setPurchaseConfirmation(this::askToBuy);
+    }
+
+    // The desktop window's pause rules, on the event thread. Losing the focus, Esc or P pauses;
+    // a click, the space bar, Esc or P resumes, and that press only resumes: it and its release
+    // never reach the game, so resuming does not also flap.
+    private void pause() {
+        if (!paused) {
+            paused = true;
+            inputs.add(new Input(INPUT_PAUSE, 0, 0));
+        }
+    }
+
+    private void resume() {
+        if (paused) {
+            paused = false;
+            inputs.add(new Input(INPUT_RESUME, 0, 0));
+        }
     }
 
     // A window position as a pixel of the game's image (the window may have been resized).
@@ -272,7 +316,7 @@ public final class WingbeatWindow {
                     "Buy " + plays + " more plays? (a sandbox: nothing is charged)",
                     "Wingbeat store", JOptionPane.OK_CANCEL_OPTION);
                 answer[0] = choice == JOptionPane.OK_OPTION ? plays : 0;
-                inputs.add(new Input(INPUT_RESUME, 0, 0));
+                resume();
                 window.toFront();
                 window.requestFocus();
             });
