@@ -750,6 +750,8 @@ bool SettingsStore::flushWaiting(int waitMs, bool logEveryFailure) {
     m_pendingKeys.clear();
     m_lastFlushFailed = false;
     m_problem = SettingsProblem::None;
+    if (m_flushListener)
+        m_flushListener();
     return true;
 }
 

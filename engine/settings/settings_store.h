@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -113,6 +114,10 @@ class SettingsStore {
     // Values that the last flush failed to save and that are still pending: a later flush
     // (the host runtime's retry) has something to do.
     bool hasUnsavedValues() const { return m_lastFlushFailed && !m_pendingKeys.empty(); }
+    // Called after every flush that committed values to the file (the close's final one too),
+    // so that a host whose file system is only a copy (a page's, kept in IndexedDB) writes the
+    // copy through at once. Empty: none.
+    void setFlushListener(std::function<void()> listener) { m_flushListener = std::move(listener); }
 
     // How long a flush during play waits for another writer's lock, and close() at the end,
     // milliseconds. A flush runs on the main thread inside a frame of 16.7 ms, so it never
@@ -150,6 +155,7 @@ class SettingsStore {
     std::unordered_set<std::string> m_keysStoredOtherwise;
     std::unordered_set<std::string> m_pendingKeys;
     bool m_lastFlushFailed = false;
+    std::function<void()> m_flushListener;
 };
 
 }  // namespace stage

@@ -89,6 +89,7 @@ void WindowEvents::handleWindowEvent(const SDL_WindowEvent& event) {
             m_target.resized(gameArea().size);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:  // hidden: minimised, or a page's tab in the background
             if (m_focusPauses == FocusPauses::Yes)
                 passes(WindowInput::FocusLost);
             break;

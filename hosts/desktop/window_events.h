@@ -5,7 +5,8 @@
 //   touch screen         fingers from kFirstTouchFingerId up (their mouse echoes are ignored)
 //   space bar            a tap of finger kSpaceBarFingerId at the canvas centre
 //   F11                  full screen on / off, with or without a window manager (full_screen.h)
-//   Esc, P, focus lost   pause (pause_control.h): background, and the host shows its overlay
+//   Esc, P, focus lost,  pause (pause_control.h): background, and the host shows its overlay
+//   window hidden
 //   click, space, Esc, P resume from a pause: foreground (that press goes no further)
 //   M                    a press of the game's sound switch, through the runtime like a tap
 //   size changed         the game area's new size

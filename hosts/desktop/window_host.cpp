@@ -69,14 +69,16 @@ class RuntimeEventTarget final : public WindowEventTarget {
     stage::HostRuntime& m_runtime;
 };
 
-class WindowRun {
+}  // namespace
+
+class WindowRun::Loop {
   public:
-    explicit WindowRun(const HostOptions& options)
+    explicit Loop(const HostOptions& options)
         : m_options(options),
           m_sessionOptions(options),
           m_outputs(options, options.windowScreenshots, "--window-screenshot") {}
 
-    int run() {
+    int start() {
         if (!m_video.ok)
             return fail(kExitFailed, std::string("SDL cannot start its video: ") + SDL_GetError());
         std::string problem;
@@ -130,28 +132,54 @@ class WindowRun {
         if (const ExitCode code = m_session.start(m_sessionOptions, setup); code != kExitOk)
             return fail(code, m_session.error());
 
-        ScriptPlayer player(std::move(script), m_options.inputPath, m_session);
-        RuntimeEventTarget runtimeTarget(m_session.runtime());
-        std::optional<InputRecorder> recorder;
+        m_player.emplace(std::move(script), m_options.inputPath, m_session);
+        m_runtimeTarget.emplace(m_session.runtime());
         if (!m_options.recordPath.empty()) {
-            recorder.emplace(m_options.recordPath, *m_sessionOptions.clockSec, runtimeTarget,
-                             m_tick);
-            if (!recorder->good())
+            m_recorder.emplace(m_options.recordPath, *m_sessionOptions.clockSec,
+                               *m_runtimeTarget, m_tick);
+            if (!m_recorder->good())
                 return fail(kExitBadInput,
                             "--record " + m_options.recordPath + ": cannot be written");
         }
-        WindowEvents events(m_window.get(),
-                            recorder ? static_cast<WindowEventTarget&>(*recorder) : runtimeTarget,
-                            scripted ? FocusPauses::No : FocusPauses::Yes);
+        m_events.emplace(m_window.get(),
+                         m_recorder ? static_cast<WindowEventTarget&>(*m_recorder)
+                                    : *m_runtimeTarget,
+                         scripted ? FocusPauses::No : FocusPauses::Yes);
         if (m_options.fullscreen)
-            events.switchFullScreen();
+            m_events->switchFullScreen();
         m_overlay.emplace(stage::Engine::shared().designSize());
-        if (const int code = loop(player, events); code != kExitOk)
-            return code;
+        m_lastCount = SDL_GetPerformanceCounter();
+        m_owedSec = stage::Engine::shared().frameIntervalSec();  // the first step ticks at once
+        return kExitOk;
+    }
+
+    std::optional<double> step() {
+        if (m_exitCode || !ticksLeft() || m_stopSignals.stopRequested() || !m_events->pump())
+            return std::nullopt;
+        const double tickSec = stage::Engine::shared().frameIntervalSec();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        m_owedSec += static_cast<double>(now - m_lastCount) /
+                     static_cast<double>(SDL_GetPerformanceFrequency());
+        m_lastCount = now;
+        if (const int code = runOwedTicks(*m_player, *m_events, m_owedSec); code != kExitOk) {
+            m_exitCode = code;
+            return std::nullopt;
+        }
+        // Too far behind (a stall, a debugger): carry on from now rather than rushing.
+        m_owedSec = std::min(m_owedSec, kMaxCatchUpTicks * tickSec);
+        return std::max(0.0, tickSec - m_owedSec);
+    }
+
+    int finish() {
+        if (m_exitCode)
+            return *m_exitCode;
+        std::string problem;
         if (const ExitCode code = m_outputs.close(problem); code != kExitOk)
             return fail(code, problem);
         return m_stopSignals.exitCode(m_session.stop());
     }
+
+    WindowEvents& events() { return *m_events; }
 
   private:
     stage::Size windowSize() const {
@@ -239,26 +267,6 @@ class WindowRun {
         return kExitOk;
     }
 
-    int loop(ScriptPlayer& player, WindowEvents& events) {
-        const double tickSec = stage::Engine::shared().frameIntervalSec();
-        const Uint64 countsPerSec = SDL_GetPerformanceFrequency();
-        Uint64 last = SDL_GetPerformanceCounter();
-        double owedSec = tickSec;  // the first frame ticks at once
-        while (ticksLeft() && !m_stopSignals.stopRequested() && events.pump()) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            owedSec += static_cast<double>(now - last) / static_cast<double>(countsPerSec);
-            last = now;
-            if (const int code = runOwedTicks(player, events, owedSec); code != kExitOk)
-                return code;
-            // Too far behind (a stall, a debugger): carry on from now rather than rushing.
-            owedSec = std::min(owedSec, kMaxCatchUpTicks * tickSec);
-            const double waitSec = tickSec - owedSec;
-            if (waitSec > kShortestSleepSec)
-                SDL_Delay(static_cast<Uint32>(waitSec * 1000));
-        }
-        return kExitOk;
-    }
-
     const HostOptions& m_options;
     // The options the session starts with: the clock a recording starts from, the live copy of
     // the content.
@@ -271,6 +279,13 @@ class WindowRun {
     RunOutputs m_outputs;
     HostSession m_session;  // after the renderer it draws into: stopped before it goes
     std::optional<PauseOverlay> m_overlay;  // made once the game has set its resource paths
+    std::optional<ScriptPlayer> m_player;
+    std::optional<RuntimeEventTarget> m_runtimeTarget;
+    std::optional<InputRecorder> m_recorder;
+    std::optional<WindowEvents> m_events;  // last: it feeds the recorder or the runtime target
+    Uint64 m_lastCount = 0;                // the performance counter at the last step
+    double m_owedSec = 0;                  // time the ticks are behind, seconds
+    std::optional<int> m_exitCode;         // a failure that ended the run
     std::uint64_t m_tick = 0;
     // The tick and output size of the last standing picture drawn while paused; none while
     // the game runs.
@@ -278,10 +293,35 @@ class WindowRun {
     stage::Size m_pausedFrameSizePx;
 };
 
-}  // namespace
+WindowRun::WindowRun(const HostOptions& options) : m_loop(std::make_unique<Loop>(options)) {}
+
+WindowRun::~WindowRun() = default;
+
+int WindowRun::start() {
+    return m_loop->start();
+}
+
+std::optional<double> WindowRun::step() {
+    return m_loop->step();
+}
+
+int WindowRun::finish() {
+    return m_loop->finish();
+}
+
+WindowEvents& WindowRun::events() {
+    return m_loop->events();
+}
 
 int runWindow(const HostOptions& options) {
-    return WindowRun(options).run();
+    WindowRun run(options);
+    if (const int code = run.start(); code != kExitOk)
+        return code;
+    while (const std::optional<double> waitSec = run.step()) {
+        if (*waitSec > kShortestSleepSec)
+            SDL_Delay(static_cast<Uint32>(*waitSec * 1000));
+    }
+    return run.finish();
 }
 
 }  // namespace wingbeat

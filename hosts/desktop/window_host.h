@@ -17,6 +17,9 @@
 // answers by itself), so the same script gives the same trace in both.
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include "hosts/desktop/host_options.h"
 
 namespace wingbeat {
@@ -27,5 +30,32 @@ inline constexpr int kMaxCatchUpTicks = 5;
 
 // Returns the process's exit code (ExitCode); failures write one line to stderr.
 int runWindow(const HostOptions& options);
+
+// One window run in steps, for a loop that is not the host's own (a page's animation frames,
+// hosts/web): start() makes the window and starts the game, each step() is one pass of the
+// loop, finish() stops the game. runWindow() is start(), step() until the run ends, finish().
+class WindowRun {
+  public:
+    // `options` must outlive the run.
+    explicit WindowRun(const HostOptions& options);
+    ~WindowRun();
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
+
+    // kExitOk, or the exit code after writing the one line that says why.
+    int start();
+    // Handles the queued events and runs the ticks owed since the last step (at most
+    // kMaxCatchUpTicks), drawing and showing the last. The seconds until the next tick is owed,
+    // or nothing once the run is over: closed, its --ticks done, or failed.
+    std::optional<double> step();
+    // The exit code: a failure's, or that of the final settings flush. Once, after the last step.
+    int finish();
+    // The window's event translation, for events a host hands over itself.
+    class WindowEvents& events();
+
+  private:
+    class Loop;
+    std::unique_ptr<Loop> m_loop;
+};
 
 }  // namespace wingbeat
