@@ -73,8 +73,9 @@ class RuntimeEventTarget final : public WindowEventTarget {
 
 class WindowRun::Loop {
   public:
-    explicit Loop(const HostOptions& options)
+    Loop(const HostOptions& options, std::function<void(DesktopHostOptions&)> adaptHostServices)
         : m_options(options),
+          m_adaptHostServices(std::move(adaptHostServices)),
           m_sessionOptions(options),
           m_outputs(options, options.windowScreenshots, "--window-screenshot") {}
 
@@ -109,8 +110,7 @@ class WindowRun::Loop {
         // A script, a trace or a recording makes the run reproducible: the same ticks as
         // headless, and a store that answers by itself instead of a message box nobody is there
         // to click. A recording keeps the clock it started from, for its replay.
-        const bool scripted = !m_options.inputPath.empty() || !m_options.tracePath.empty() ||
-                              !m_options.recordPath.empty();
+        const bool scripted = isScriptedWindowRun(m_options);
         if (!m_options.recordPath.empty() && !m_sessionOptions.clockSec)
             m_sessionOptions.clockSec = std::floor(stage::wallClockSec());
         if (m_options.liveReload) {
@@ -129,6 +129,7 @@ class WindowRun::Loop {
         setup.presentsInMessageBoxes = true;
         // A scripted run starts no program, as a headless one does.
         setup.opensLinks = !scripted;
+        setup.adaptHostServices = m_adaptHostServices;
         if (const ExitCode code = m_session.start(m_sessionOptions, setup); code != kExitOk)
             return fail(code, m_session.error());
 
@@ -268,6 +269,7 @@ class WindowRun::Loop {
     }
 
     const HostOptions& m_options;
+    std::function<void(DesktopHostOptions&)> m_adaptHostServices;
     // The options the session starts with: the clock a recording starts from, the live copy of
     // the content.
     HostOptions m_sessionOptions;
@@ -293,7 +295,13 @@ class WindowRun::Loop {
     stage::Size m_pausedFrameSizePx;
 };
 
-WindowRun::WindowRun(const HostOptions& options) : m_loop(std::make_unique<Loop>(options)) {}
+bool isScriptedWindowRun(const HostOptions& options) {
+    return !options.inputPath.empty() || !options.tracePath.empty() || !options.recordPath.empty();
+}
+
+WindowRun::WindowRun(const HostOptions& options,
+                     std::function<void(DesktopHostOptions&)> adaptHostServices)
+    : m_loop(std::make_unique<Loop>(options, std::move(adaptHostServices))) {}
 
 WindowRun::~WindowRun() = default;
 

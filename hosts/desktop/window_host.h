@@ -17,6 +17,7 @@
 // answers by itself), so the same script gives the same trace in both.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,16 +29,23 @@ namespace wingbeat {
 // the window), before the next frame is drawn.
 inline constexpr int kMaxCatchUpTicks = 5;
 
+struct DesktopHostOptions;
+
 // Returns the process's exit code (ExitCode); failures write one line to stderr.
 int runWindow(const HostOptions& options);
+
+// Whether a window run with these options is scripted (reproducible as a headless one).
+bool isScriptedWindowRun(const HostOptions& options);
 
 // One window run in steps, for a loop that is not the host's own (a page's animation frames,
 // hosts/web): start() makes the window and starts the game, each step() is one pass of the
 // loop, finish() stops the game. runWindow() is start(), step() until the run ends, finish().
 class WindowRun {
   public:
-    // `options` must outlive the run.
-    explicit WindowRun(const HostOptions& options);
+    // `options` must outlive the run. `adaptHostServices` changes the host services' options
+    // before they are installed (SessionSetup::adaptHostServices): a page's own dialogs.
+    explicit WindowRun(const HostOptions& options,
+                       std::function<void(DesktopHostOptions&)> adaptHostServices = {});
     ~WindowRun();
     WindowRun(const WindowRun&) = delete;
     WindowRun& operator=(const WindowRun&) = delete;
