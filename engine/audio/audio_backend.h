@@ -43,7 +43,7 @@ std::unique_ptr<AudioBackend> makeSilentAudioBackend();
 
 // Opens SDL's default audio device (SDL_AUDIODRIVER picks the driver) and mixes into it; null
 // with `error` set when no device opens. Plays Ogg Vorbis files, read and decoded on a thread of
-// its own (load_worker.h). An effect played before it is decoded starts once it is; music
+// its own (a stage::BackgroundWorker: engine/base/background_worker.h). An effect played before it is decoded starts once it is; music
 // asked for before it is read starts once it is, unless stopped or replaced meanwhile.
 std::unique_ptr<AudioBackend> openDeviceAudioBackend(std::string& error);
 

@@ -8,7 +8,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/device_format.h"
-#include "engine/audio/load_worker.h"
+#include "engine/base/background_worker.h"
 #include "engine/audio/sound_decoding.h"
 #include "engine/audio/voice_mixer.h"
 #include "engine/base/log.h"
@@ -320,7 +320,9 @@ class DeviceAudioBackend final : public AudioBackend {
     std::map<std::string, Music> m_music;
     std::set<std::string> m_droppedReported;
     // Last, so that it is made after everything its jobs use (and stopped first, by hand).
-    LoadWorker m_worker;
+    // SDL keeps per-thread state (its error text, set by the converter) that it frees only for
+    // threads it made.
+    BackgroundWorker m_worker{[] { SDL_TLSCleanup(); }};
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ struct BackgroundWorker::State {
     std::deque<Job> jobs;
     bool busy = false;  // a job taken from the queue is running
     bool stopping = false;
+    bool dropping = false;  // stop(): every job from now on is dropped
     std::thread thread;  // Threads only, started with the first job
 
     // Runs the oldest queued job; false when there was none.
@@ -70,10 +71,26 @@ BackgroundWorker::~BackgroundWorker() {
         m_state->thread.join();
 }
 
+void BackgroundWorker::stop() {
+    std::deque<Job> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->dropping = true;
+        m_state->stopping = true;
+        dropped.swap(m_state->jobs);
+    }
+    m_state->idle.notify_all();
+    m_state->wake.notify_all();
+    if (m_state->thread.joinable() && m_state->thread.get_id() != std::this_thread::get_id())
+        m_state->thread.join();
+}
+
 void BackgroundWorker::post(Job job) {
     if (!job)
         return;
     std::unique_lock<std::mutex> lock(m_state->mutex);
+    if (m_state->dropping)
+        return;
     m_state->jobs.push_back(std::move(job));
     if constexpr (kBackgroundWork == BackgroundWork::MainLoop) {
         lock.unlock();

@@ -44,8 +44,12 @@ class BackgroundWorker {
     BackgroundWorker(const BackgroundWorker&) = delete;
     BackgroundWorker& operator=(const BackgroundWorker&) = delete;
 
-    // Queues `job`. Any thread under Threads; the main thread under MainLoop.
+    // Queues `job`. Any thread under Threads; the main thread under MainLoop. After stop() the
+    // job is dropped.
     void post(Job job);
+    // Drops the jobs not started, lets the one running finish and ends the thread; later jobs
+    // are dropped. For an owner whose jobs use what it is about to destroy.
+    void stop();
     // Waits until every job posted so far has run, at most until `deadline`; true when none is
     // left. Under MainLoop it runs them on the calling (main) thread at once.
     bool waitUntilIdle(std::chrono::steady_clock::time_point deadline =
