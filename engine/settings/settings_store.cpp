@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -328,7 +328,7 @@ OpenOutcome fail(sqlite3* connection, int result, std::string& problem) {
     if (isSqliteContentDamaged(result))
         return damaged(connection);
     return classify(connection, result) == SettingsProblem::DiskFull ? OpenOutcome::DiskFull
-                                                                      : OpenOutcome::Failed;
+                                                                     : OpenOutcome::Failed;
 }
 
 // Whether the settings table exists; a store that never saved has none.

@@ -143,8 +143,8 @@ class SettingsStore {
 
     std::string m_directory;
     std::string m_path;
-    std::string m_holder;  // the process id in the lock file of a directory InUse
-    bool m_opened = false;                         // open() ran since construction or close()
+    std::string m_holder;   // the process id in the lock file of a directory InUse
+    bool m_opened = false;  // open() ran since construction or close()
     std::unique_ptr<SettingsDatabase> m_database;  // null while working in memory
     std::unique_ptr<SettingsInstanceLock> m_lock;  // held while the directory is ours
     SettingsAccess m_access = SettingsAccess::ReadWrite;

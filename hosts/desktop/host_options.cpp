@@ -52,8 +52,8 @@ TickOutput readTickOutput(const std::string& option, const std::string& value) {
 // Whether `output` is the same file as `input`: the same device and inode, so a symlink or a hard
 // link under another name counts too. An output that does not exist yet is no file at all.
 bool isSameFile(const std::string& input, const std::string& output) {
-    struct stat inputStat{};
-    struct stat outputStat{};
+    struct stat inputStat {};
+    struct stat outputStat {};
     return ::stat(input.c_str(), &inputStat) == 0 && ::stat(output.c_str(), &outputStat) == 0 &&
            inputStat.st_dev == outputStat.st_dev && inputStat.st_ino == outputStat.st_ino;
 }

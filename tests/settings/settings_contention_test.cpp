@@ -203,8 +203,8 @@ TEST(SettingsContentionTest, ASecondCopyOnTheSameFolderIsToldWhoHoldsItAndTouche
         EXPECT_FALSE(second.open(dir.str()));
         EXPECT_EQ(second.access(), SettingsAccess::InUse);
         EXPECT_EQ(second.holderProcess(), std::to_string(first));
-        EXPECT_TRUE(errors.lines.empty()) << "the caller says whether it stops or goes on: "
-                                          << errors.lines.front();
+        EXPECT_TRUE(errors.lines.empty())
+            << "the caller says whether it stops or goes on: " << errors.lines.front();
         EXPECT_EQ(second.getInt("m_BestScore"), 0) << "the first copy's file is not read";
         second.setInt("m_BestScore", 3);
         EXPECT_FALSE(second.flush());

@@ -49,8 +49,7 @@ class SmallDisk {
     void fill() {
         std::ofstream filler(fillerPath(), std::ios::binary);
         const std::vector<char> page(4096, '\0');
-        while (filler.write(page.data(), static_cast<std::streamsize>(page.size())))
-            filler.flush();
+        while (filler.write(page.data(), static_cast<std::streamsize>(page.size()))) filler.flush();
     }
     // Gives the blocks fill() took back.
     void free() {
