@@ -17,8 +17,9 @@
 // Events carry the name the caller passed and are recorded whether or not the file could be
 // played: the trace says what the game asked for.
 //
-// Files are read and decoded off the main thread (on the device back end's load worker), so no
-// call here waits for the disk or the decoder. An effect played before it is decoded (one that
+// Files are read and decoded off the main thread (on the device back end's load worker; on the
+// web, whose workers run on the main loop, between ticks), so no call here waits for the disk or
+// the decoder. An effect played before it is decoded (one that
 // was not preloaded, or whose preload has not finished) starts as soon as it is: a few
 // milliseconds late on its first play, never lost. Music asked for before its file is read
 // starts the same way, unless stopped or replaced meanwhile.

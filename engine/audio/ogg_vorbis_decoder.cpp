@@ -266,10 +266,10 @@ long OggVorbisDecoder::read(std::int16_t* out, long frames, std::string& error) 
                 std::min<std::int64_t>({ready, frames - filled, left}));
             for (long frame = 0; frame < take; ++frame) {
                 for (int channel = 0; channel < m_channels; ++channel) {
-                    const int value =
-                        static_cast<int>(std::floor(pcm[channel][frame] * kSampleScale + 0.5f));
+                    // Rounded to nearest, ties to even: the samples libvorbisfile gives.
+                    const long value = std::lrintf(pcm[channel][frame] * kSampleScale);
                     out[(filled + frame) * m_channels + channel] =
-                        static_cast<std::int16_t>(std::clamp(value, kLowestSample, kHighestSample));
+                        static_cast<std::int16_t>(std::clamp<long>(value, kLowestSample, kHighestSample));
                 }
             }
             filled += take;

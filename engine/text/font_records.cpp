@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/log.h"
 
@@ -60,7 +61,9 @@ bool FontAssembler::add(const FontRecord& record) {
         auto file = record.values.find("file");
         if (!integerOf(record, "id", 0, kMaxFontPages - 1, -1, id) || id < 0 ||
             file == record.values.end() || file->second.empty()) {
-            return fail(at, "\"page\" needs an id below 16 and a file");
+            static const std::string problem =
+                "\"page\" needs an id below " + std::to_string(kMaxFontPages) + " and a file";
+            return fail(at, problem.c_str());
         }
         if (m_font.pageFiles.size() <= static_cast<std::size_t>(id))
             m_font.pageFiles.resize(static_cast<std::size_t>(id) + 1);
