@@ -7,9 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/files/checked_write.h"
+#include "engine/files/file_utils.h"
 #include "tests/support/scratch_directory.h"
 
 namespace stage {
@@ -18,10 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return FileUtils::readPath(path.string()).value_or("");
 }
 
 // Holds the process's file-size limit at `bytes` for a scope: a write past it comes up short and
