@@ -92,8 +92,9 @@ public final class WindowHarness {
             // Kept beside the settings, for a person to look at.
             ImageIO.write(robot.createScreenCapture(picture), "png",
                 data.resolveSibling("pause-view.png").toFile());
-            check(paused < running * PAUSED_AT_MOST, "the pause view shows while the dialog is open"
-                + " (brightness " + paused + " against " + running + " running)");
+            System.out.printf("brightness of the picture's top: %.1f running, %.1f paused%n",
+                running, paused);
+            check(paused < running * PAUSED_AT_MOST, "the pause view shows while the dialog is open");
 
             JButton ok = onEventThread(() -> findButton(dialog, "OK"));
             check(ok != null, "the dialog has an OK button");
