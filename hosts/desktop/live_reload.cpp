@@ -132,6 +132,12 @@ void LiveReload::takeChanges() {
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            // The kernel's queue ran over (a build rewriting thousands of files): what it could
+            // not say is found by walking the tree once.
+            if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                poll();
+                continue;
+            }
             auto folder = m_watchedFolders.find(event->wd);
             if (folder == m_watchedFolders.end() || event->len == 0)
                 continue;
