@@ -1,7 +1,8 @@
 // One engine tick of a busy scene: 60 nodes, 40 running actions, 10 interval timers, the
 // per-tick work of a gameplay screen without drawing. Goal: median ≤ 5 µs.
 // Tearing down N nodes of the running scene, each with two actions and two timers: the cost per
-// node must not grow with N (goal: 10,000 nodes ≤ 1.5 × ten times 1,000).
+// node must not grow with N (goals: 10,000 nodes ≤ 1.5 × ten times 1,000; 100,000 ≤ 1.3 × ten
+// times 10,000).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/actions.h"
@@ -91,6 +92,7 @@ void BM_DestroyNodesWithActionsAndTimers(benchmark::State& state) {
 BENCHMARK(BM_DestroyNodesWithActionsAndTimers)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -128,13 +128,8 @@ void ActionRunner::compact(Compaction when) {
     // Finished actions leave the list before any of them is destroyed: a call action's closure
     // may hold the last reference to a node, whose destruction stops actions, starts others and
     // compacts again; all of that must find the list whole.
-    std::vector<std::unique_ptr<Entry>> kept;
-    std::vector<std::unique_ptr<Entry>> finished;
-    kept.reserve(m_entries.size());
-    for (auto& entry : m_entries) (entry->stopped ? finished : kept).push_back(std::move(entry));
-    m_entries.swap(kept);
     m_stoppedCount = 0;
-    finished.clear();
+    m_finished.bury(m_entries, [](const Entry& entry) { return entry.stopped; });
 }
 
 }  // namespace stage

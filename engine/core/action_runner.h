@@ -18,6 +18,7 @@
 
 #include "engine/base/ref_ptr.h"
 #include "engine/core/action.h"
+#include "engine/core/entry_lists.h"
 
 namespace stage {
 
@@ -61,6 +62,7 @@ class ActionRunner {
     std::vector<std::unique_ptr<Entry>> m_entries;                  // run order; stable addresses
     std::unordered_map<const Node*, std::vector<Entry*>> m_byNode;  // running entries only
     std::size_t m_stoppedCount = 0;  // stopped entries still in m_entries
+    EntryGraveyard<Entry> m_finished;
     bool m_inTick = false;
 };
 

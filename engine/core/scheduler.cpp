@@ -180,13 +180,8 @@ void Scheduler::compact(Compaction when) {
                     m_updates.end());
     // Removed timers leave the list before their call-backs are destroyed: a closure may hold the
     // last reference to a node, whose destruction unschedules and compacts again.
-    std::vector<std::unique_ptr<Timer>> kept;
-    std::vector<std::unique_ptr<Timer>> removed;
-    kept.reserve(m_timers.size());
-    for (auto& timer : m_timers) (timer->removed ? removed : kept).push_back(std::move(timer));
-    m_timers.swap(kept);
     m_removedCount = 0;
-    removed.clear();
+    m_removedTimers.bury(m_timers, [](const Timer& timer) { return timer.removed; });
 }
 
 }  // namespace stage

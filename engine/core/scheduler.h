@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/entry_lists.h"
 #include "engine/core/node.h"
 
 namespace stage {
@@ -83,6 +84,7 @@ class Scheduler {
     std::vector<std::unique_ptr<Timer>> m_timers;         // stable while call-backs run
     std::unordered_map<const Node*, NodeEntries> m_byNode;
     std::size_t m_removedCount = 0;  // removed entries still in the two lists
+    EntryGraveyard<Timer> m_removedTimers;
     bool m_inTick = false;  // entries are only erased between ticks, never under a running loop
 };
 

@@ -17,6 +17,8 @@ namespace {
 
 // Rows of the one-colour band that translucent fills are copied from.
 constexpr int kFillBandRows = 64;
+// A window frame whose changed pixels cover more than 1/kWholeFrameShare of it is drawn whole.
+constexpr long kWholeFrameShare = 2;
 
 // Two triangles over the corners bottom-left, bottom-right, top-left, top-right.
 constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
@@ -51,6 +53,100 @@ std::optional<SDL_Rect> wholePixelSource(const Rect& source, int textureW, int t
         return std::nullopt;
     return SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
                     static_cast<int>(h)};
+}
+
+// What SDL's software renderer draws an unturned copy or fill into: whole pixels, its position
+// and size truncated (flipped copies: the pixels whose centres the quad covers), and the flips.
+struct SnappedPixels {
+    SDL_Rect rect;
+    int flips;
+    bool operator==(const SnappedPixels& o) const {
+        return rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w &&
+               rect.h == o.rect.h && flips == o.flips;
+    }
+};
+
+// Nothing for what it draws from the exact coordinates: a turned copy, triangles.
+std::optional<SnappedPixels> snappedPixels(const DrawCommand& command, const Affine& toPixels) {
+    const Affine m = toPixels * command.toCanvas;
+    if (command.kind == DrawCommand::Kind::Fill) {
+        if (m.b != 0 || m.c != 0)
+            return std::nullopt;
+        const Vec2 p = m.apply({0, 0}), q = m.apply({command.size.width, command.size.height});
+        return SnappedPixels{{static_cast<int>(std::min(p.x, q.x)),
+                              static_cast<int>(std::min(p.y, q.y)),
+                              static_cast<int>(std::fabs(q.x - p.x)),
+                              static_cast<int>(std::fabs(q.y - p.y))},
+                             0};
+    }
+    const TexturedQuad& quad = command.quad;
+    if (!wholePixelSource(quad.sourcePx, command.texture->widthPx(), command.texture->heightPx()))
+        return std::nullopt;
+    const std::optional<CopyPlacement> placement =
+        copyPlacementFor(m, quad.quad, quad.rotatedInSheet, quad.mirrorX, quad.mirrorY);
+    if (!placement || placement->angleDegrees != 0)
+        return std::nullopt;
+    const int flips = (placement->flipHorizontal ? 1 : 0) | (placement->flipVertical ? 2 : 0);
+    const SDL_FRect r = flips ? coveredPixels(placement->destinationPx)
+                              : toSdl(placement->destinationPx);
+    return SnappedPixels{{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                          static_cast<int>(r.h)},
+                         flips};
+}
+
+// True when `a` and `b` differ at most in where they lie within the same whole pixels.
+bool samePicture(const DrawCommand& a, const DrawCommand& b, const Affine& toPixels) {
+    if (a.kind != b.kind)
+        return false;
+    if (a.kind == DrawCommand::Kind::Fill) {
+        if (a.color != b.color)
+            return false;
+    } else if (a.texture != b.texture || !(a.quad.sourcePx == b.quad.sourcePx) ||
+               a.quad.rotatedInSheet != b.quad.rotatedInSheet ||
+               a.quad.mirrorX != b.quad.mirrorX || a.quad.mirrorY != b.quad.mirrorY ||
+               a.quad.tint != b.quad.tint || a.opacity != b.opacity) {
+        return false;
+    }
+    const std::optional<SnappedPixels> pa = snappedPixels(a, toPixels);
+    return pa && pa == snappedPixels(b, toPixels);
+}
+
+// The whole pixels `command` may touch under `toPixels`, with a pixel to spare on each side.
+SDL_Rect pixelBounds(const DrawCommand& command, const Affine& toPixels) {
+    const Affine m = toPixels * command.toCanvas;
+    const Rect r = command.kind == DrawCommand::Kind::Fill
+                       ? Rect{0, 0, command.size.width, command.size.height}
+                       : command.quad.quad;
+    const Vec2 corners[4] = {m.apply({r.minX(), r.minY()}), m.apply({r.maxX(), r.minY()}),
+                             m.apply({r.minX(), r.maxY()}), m.apply({r.maxX(), r.maxY()})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+    return {left, top, static_cast<int>(std::ceil(x1)) + 1 - left,
+            static_cast<int>(std::ceil(y1)) + 1 - top};
+}
+
+// True when SDL draws the part of `command` inside a clip rectangle exactly as that part of the
+// whole: fills and unscaled, unturned copies. A scaled or turned copy rounds its clipped source
+// afresh, so it is drawn whole or not at all.
+bool clipsExactly(const DrawCommand& command, const Affine& toPixels) {
+    if (command.kind == DrawCommand::Kind::Fill)
+        return true;
+    const std::optional<SnappedPixels> snapped = snappedPixels(command, toPixels);
+    return snapped && snapped->flips == 0 && !command.quad.rotatedInSheet &&
+           snapped->rect.w == static_cast<int>(command.quad.sourcePx.size.width) &&
+           snapped->rect.h == static_cast<int>(command.quad.sourcePx.size.height);
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0)
+        return b;
+    SDL_Rect both;
+    SDL_UnionRect(&a, &b, &both);
+    return both;
 }
 
 }  // namespace
@@ -125,6 +221,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface,
     m_canvasToPixels = canvasToPixelsOf(canvasAreaPxNow());
     if (m_window)
         SDL_AddEventWatch(&SdlRenderer::watchWindowEvents, this);
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && info.name &&
+                 std::string_view(info.name) == "software";
 }
 
 int SdlRenderer::watchWindowEvents(void* renderer, SDL_Event* event) {
@@ -206,15 +305,80 @@ bool SdlRenderer::endFrame() {
         return false;
     m_recording = false;
     const ShownFrame frame{outputSizePx(), m_canvasAreaPx, m_clearColor};
-    m_drewAnew = !(m_shown && *m_shown == frame && m_commands == m_shownCommands);
+    const std::optional<SDL_Rect> changed =
+        m_shown && *m_shown == frame ? changedPixels() : std::nullopt;
+    m_drewAnew = !changed || changed->w > 0;
     if (m_drewAnew) {
-        drawRecordedFrame(frame);
+        drawRecordedFrame(frame, changed ? &*changed : nullptr);
         m_shown = frame;
     }
     // The frame drawn is the one on screen now; the list it replaces goes (its textures'
     // references with it) at the next frame.
     std::swap(m_commands, m_shownCommands);
     return m_drewAnew;
+}
+
+bool SdlRenderer::scalesCanvas() const {
+    const Rect area = canvasAreaPxNow();
+    return std::lround(area.size.width) != std::lround(m_canvasSize.width) ||
+           std::lround(area.size.height) != std::lround(m_canvasSize.height);
+}
+
+Affine SdlRenderer::drawingToPixels() const {
+    return scalesCanvas() && m_canvasPicture
+               ? canvasToPixelsOf(Rect{0, 0, m_canvasSize.width, m_canvasSize.height})
+               : canvasToPixelsOf(canvasAreaPxNow());
+}
+
+std::optional<SDL_Rect> SdlRenderer::changedPixels() const {
+    if (m_commands.size() != m_shownCommands.size())
+        return std::nullopt;
+    // SDL's software renderer draws unturned copies and fills at whole pixels: a picture that
+    // moved or grew by less than one draws the same pixels.
+    const Affine toPixels = drawingToPixels();
+    SDL_Rect changed{0, 0, 0, 0};
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        const DrawCommand& now = m_commands[i];
+        const DrawCommand& shown = m_shownCommands[i];
+        if (now == shown || (m_software && samePicture(now, shown, toPixels)))
+            continue;
+        // What an accelerated renderer showed is gone after it presented: all or nothing.
+        if (!m_software)
+            return std::nullopt;
+        changed = unite(changed, unite(pixelBounds(now, toPixels), pixelBounds(shown, toPixels)));
+    }
+    if (changed.w <= 0)
+        return changed;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const DrawCommand& command : m_commands) {
+            if (clipsExactly(command, toPixels))
+                continue;
+            const SDL_Rect bounds = pixelBounds(command, toPixels);
+            SDL_Rect overlap, both;
+            if (SDL_IntersectRect(&bounds, &changed, &overlap)) {
+                SDL_UnionRect(&bounds, &changed, &both);
+                grew = grew || !SDL_RectEquals(&both, &changed);
+                changed = both;
+            }
+        }
+    }
+    // Within what the frame draws into: the canvas picture, or the canvas's area.
+    const Rect area = scalesCanvas() && m_canvasPicture
+                          ? Rect{0, 0, m_canvasSize.width, m_canvasSize.height}
+                          : canvasAreaPxNow();
+    const SDL_Rect target{static_cast<int>(std::lround(area.origin.x)),
+                          static_cast<int>(std::lround(area.origin.y)),
+                          static_cast<int>(std::lround(area.size.width)),
+                          static_cast<int>(std::lround(area.size.height))};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&changed, &target, &inside))
+        return SDL_Rect{0, 0, 0, 0};
+    // Most of the frame changed: drawing it all is as cheap.
+    if (static_cast<long>(inside.w) * inside.h * kWholeFrameShare >
+        static_cast<long>(target.w) * target.h)
+        return std::nullopt;
+    return inside;
 }
 
 SDL_Texture* SdlRenderer::canvasPicture() {
@@ -251,14 +415,23 @@ void SdlRenderer::drawCommands() {
     }
 }
 
-void SdlRenderer::drawRecordedFrame(const ShownFrame& frame) {
+void SdlRenderer::clearOnly(Color4 clearColor, const SDL_Rect& changed) {
+    // SDL_RenderClear ignores the clip: the changed pixels are filled instead.
+    SDL_RenderSetClipRect(m_renderer, &changed);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderFillRect(m_renderer, &changed);
+}
+
+void SdlRenderer::drawRecordedFrame(const ShownFrame& frame, const SDL_Rect* changed) {
     const Rect area = canvasAreaPxNow();
-    const bool oneToOne = std::lround(area.size.width) == std::lround(m_canvasSize.width) &&
-                          std::lround(area.size.height) == std::lround(m_canvasSize.height);
-    SDL_Texture* picture = oneToOne ? nullptr : canvasPicture();
+    SDL_Texture* picture = scalesCanvas() ? canvasPicture() : nullptr;
     if (picture && SDL_SetRenderTarget(m_renderer, picture) == 0) {
         m_canvasToPixels = canvasToPixelsOf(Rect{0, 0, m_canvasSize.width, m_canvasSize.height});
-        clearOutput(frame.clearColor, nullptr);
+        if (changed)
+            clearOnly(frame.clearColor, *changed);
+        else
+            clearOutput(frame.clearColor, nullptr);
         drawCommands();
         SDL_SetRenderTarget(m_renderer, nullptr);
         SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -273,7 +446,10 @@ void SdlRenderer::drawRecordedFrame(const ShownFrame& frame) {
         return;
     }
     m_canvasToPixels = canvasToPixelsOf(area);
-    clearOutput(frame.clearColor, m_canvasAreaPx ? &*m_canvasAreaPx : nullptr);
+    if (changed)
+        clearOnly(frame.clearColor, *changed);
+    else
+        clearOutput(frame.clearColor, m_canvasAreaPx ? &*m_canvasAreaPx : nullptr);
     drawCommands();
 }
 

@@ -14,7 +14,9 @@
 //    smoothly, into the area; a copy scaled sprite by sprite costs SDL's software renderer
 //    about 2.5 times the 1:1 frame;
 //  - a frame that draws just what the frame on screen drew, into the same output, is neither
-//    drawn nor shown again: an idle screen costs its ticks and nothing more. The window being
+//    drawn nor shown again: an idle screen costs its ticks and nothing more. For SDL's software
+//    renderer "the same" is the same whole pixels (it truncates an unturned copy's rectangle),
+//    so a picture that moves by a fraction of a pixel does not count. The window being
 //    uncovered (SDL's "exposed") draws the next frame in full.
 // An offscreen target draws each call at once, one pixel a point or mapped onto its area.
 //
@@ -43,6 +45,7 @@
 
 union SDL_Event;
 struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -130,7 +133,18 @@ class SdlRenderer final : public Renderer {
     void clearOutput(Color4 clearColor, const Rect* areaPx);
     // Draws the recorded frame: straight into the output at one pixel a point, else into the
     // canvas picture, scaled once into the area.
-    void drawRecordedFrame(const ShownFrame& frame);
+    // Only the pixels inside `changed` when given (what the frame draws into holds the frame on
+    // screen), else all.
+    void drawRecordedFrame(const ShownFrame& frame, const SDL_Rect* changed);
+    // Clears `changed` to `clearColor` and limits drawing to it.
+    void clearOnly(Color4 clearColor, const SDL_Rect& changed);
+    // True when the canvas's area is not the canvas's size: a window draws it into its picture.
+    bool scalesCanvas() const;
+    // Canvas points to the pixels of what the frame draws into (the picture or the output).
+    Affine drawingToPixels() const;
+    // Where the recorded frame draws other pixels than the frame on screen, in the pixels of
+    // what it draws into: an empty rectangle when nowhere, none when it must be drawn whole.
+    std::optional<SDL_Rect> changedPixels() const;
     void drawCommands();
     // The picture of the canvas's size that a scaled frame is drawn into; null if SDL has none.
     SDL_Texture* canvasPicture();
@@ -156,6 +170,7 @@ class SdlRenderer final : public Renderer {
     SDL_Renderer* m_renderer;
     SDL_Surface* m_offscreenSurface;  // owned; null for a window
     SDL_Window* m_window;             // borrowed (outlives the renderer); null offscreen
+    bool m_software = false;          // SDL's software renderer: draws copies at whole pixels
     // A window's frame being recorded (from beginFrame to endFrame), and what is on screen.
     bool m_recording = false;
     FrameCommands m_commands;
