@@ -76,7 +76,6 @@ ensure_deps() {
     echo "=== web deps: built in $((SECONDS - start)) s"
   fi
   flock -u 9
-  web_use_cache "$web_deps"
 }
 
 # The content is a native build's packaged tree; the page packs it.
@@ -88,6 +87,12 @@ build_page() {
   cmake --build --preset "$preset" -j "$jobs" --target wingbeat_content wingbeat_web_icons
   echo "=== web: the page"
   export WINGBEAT_WEB_DEPS=$web_deps
+  # A build tree configured on other libraries (another key) names their paths: start it anew.
+  local tree=$root/build/web-cmake
+  if [ -f "$tree/CMakeCache.txt" ] &&
+    ! grep -qxF "WINGBEAT_WEB_DEPS:PATH=$web_deps" "$tree/CMakeCache.txt"; then
+    rm -rf "$tree"
+  fi
   cmake --preset web -S "$root" -DWINGBEAT_WEB_CONTENT="$root/build/$preset/Resources" >/dev/null
   cmake --build --preset web -j "$jobs"
 }

@@ -59,24 +59,33 @@ export async function startBrowser() {
   };
 }
 
-// The page at `query` in a new tab of a new browser, with a server of its own.
-export async function openPage({ query = '', viewport = { width: 360, height: 640 } } = {}) {
-  const server = await startServer();
+// `url` in a new tab of a new browser; every uncaught error and console error of the page is
+// kept in `errors`, every console line in `log`, every URL the page asked for in `requests`.
+export async function openUrl(url, { viewport = { width: 360, height: 640 } } = {}) {
   const browser = await startBrowser();
   const page = await browser.browser.newPage();
   const errors = [];
   const log = [];
+  const requests = [];
   page.on('pageerror', (error) => errors.push(`uncaught: ${error.stack || error}`));
   page.on('console', (message) => {
     log.push(message.text());
     if (message.type() === 'error') errors.push(`console: ${message.text()}`);
   });
+  page.on('request', (request) => requests.push(request.url()));
   await page.setViewport(viewport);
-  await page.goto(server.url + 'index.html' + query, { waitUntil: 'load' });
+  await page.goto(url, { waitUntil: 'load' });
+  return { page, errors, log, requests, browser: browser.browser, close: browser.close };
+}
+
+// The built page at `query` on a server of its own, in a new browser.
+export async function openPage({ query = '', viewport } = {}) {
+  const server = await startServer();
+  const session = await openUrl(server.url + 'index.html' + query, { viewport });
   return {
-    page, errors, log, url: server.url, browser: browser.browser,
+    ...session, url: server.url,
     close: async () => {
-      await browser.close();
+      await session.close();
       server.stop();
     },
   };
