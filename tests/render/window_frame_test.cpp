@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaledWindowTest,
 
 class UnchangedFrameTest : public testing::DummyWindowTest {
   protected:
+    // The player's default window on a display 1280 pixels high.
     void SetUp() override {
         openWindow(577, 1024);
         renderer = SdlRenderer::createForWindow(window, RenderBackend::Software);
@@ -154,6 +155,48 @@ TEST_F(UnchangedFrameTest, AFrameThatShowsNothingNewIsNeitherDrawnNorShown) {
     EXPECT_TRUE(drawFrame(scene.get()));
     EXPECT_FALSE(marked());
 }
+
+// A 1:1 window and the player's scaled one.
+class MovedPictureTest : public UnchangedFrameTest,
+                         public ::testing::WithParamInterface<WindowSize> {
+  protected:
+    void SetUp() override {
+        openWindow(GetParam().widthPx, GetParam().heightPx);
+        renderer = SdlRenderer::createForWindow(window, RenderBackend::Software);
+        ASSERT_TRUE(renderer);
+    }
+};
+
+TEST_P(MovedPictureTest, AMoveWithinAPixelDrawsNothingAndAMoveDrawsWhereItChanged) {
+    AutoreleasePool pool;
+    RefPtr<Node> scene(buildScene(0));
+    Node* sprite = scene->children()[0];
+    sprite->setScale(1);
+    EXPECT_TRUE(drawFrame(scene.get()));
+    // Unturned and unscaled copies land on whole pixels: a tenth of a point moves nothing.
+    sprite->setPosition(sprite->position() + Vec2{0.1f, 0});
+    EXPECT_FALSE(drawFrame(scene.get()));
+
+    // A real move redraws the pixels it left and the ones it reached, as the whole frame would
+    // draw them. In a 1:1 window what lies elsewhere is left alone; a scaled one shows its
+    // canvas picture again, redrawn where it changed.
+    sprite->setPosition({300, 500});
+    mark();
+    EXPECT_TRUE(drawFrame(scene.get()));
+    const bool oneToOne = GetParam().widthPx == kCanvasW;
+    EXPECT_EQ(marked(), oneToOne);
+    const Image moved = *renderer->capture();
+    renderer.reset();
+    auto fresh = SdlRenderer::createForWindow(window, RenderBackend::Software);
+    fresh->beginFrame();
+    drawTree(*fresh, scene.get());
+    Image whole = *fresh->capture();
+    whole.setPixel(0, 0, moved.pixel(0, 0));
+    EXPECT_EQ(differingPixels(moved, whole), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MovedPictureTest,
+                         ::testing::Values(WindowSize{640, 1136}, WindowSize{577, 1024}));
 
 TEST_F(UnchangedFrameTest, AnUncoveredWindowIsDrawnAgain) {
     AutoreleasePool pool;
