@@ -67,7 +67,12 @@ void frameTurns(benchmark::State& state, stage::SdlRenderer& ours, DirectTarget 
     drawDirect(naive, naiveTarget.renderer);
     drawDirect(tuned, tunedTarget.renderer);
     double graphSec = 0, naiveSec = 0, tunedSec = 0;
+    int frame = 0;
     for (auto _ : state) {
+        // A window renderer neither draws nor shows a frame that shows nothing new; a game
+        // frame changes every tick, so this one does too: the veil (the scene's last child)
+        // moves between two neighbouring strengths.
+        scene->children().back()->setOpacity(++frame % 2 ? 255 : 254);
         const double t0 = clock();
         drawOurs();
         const double t1 = clock();
