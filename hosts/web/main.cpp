@@ -75,11 +75,14 @@ void frame() {
 
 // A hidden tab gets no more frames: its window event goes through the translation at once
 // (and leaves the queue), so the game goes to the background and flushes now.
+// It is also written through to IndexedDB whether or not the flush had anything new: a tab
+// that is hidden may be ended without another word.
 int handleAtOnce(void*, SDL_Event* event) {
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_HIDDEN ||
         !page().run)
         return 1;
     page().run->events().handle(*event);
+    wingbeat_js_persist(nullptr);
     return 0;
 }
 

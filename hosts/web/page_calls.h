@@ -8,6 +8,7 @@ extern "C" {
 void wingbeat_js_persist(void (*done)());
 // The run ended with this exit code (ExitCode): host.js tells the page.
 void wingbeat_js_report_exit(int code);
-// Calls wingbeat_page_hide() when the page is left or frozen (its pagehide event).
+// Calls wingbeat_page_hide() when the page is left or frozen (its pagehide event) and when the
+// tab is hidden (visibilitychange).
 void wingbeat_js_watch_page_hide();
 }

@@ -24,7 +24,13 @@ mergeInto(LibraryManager.library, {
   wingbeat_js_report_exit: function (code) {
     Module.wingbeatHost.exited(code);
   },
+  // The tab hidden (visibilitychange) as well as left: SDL 2.26's own visibility handler does
+  // not deliver a hidden tab as its window-hidden event here (seen in Chromium), so the page
+  // tells the host itself; a second call in the background does nothing more than write.
   wingbeat_js_watch_page_hide: function () {
     window.addEventListener('pagehide', function () { Module['_wingbeat_page_hide'](); });
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) Module['_wingbeat_page_hide']();
+    });
   },
 });

@@ -41,7 +41,9 @@ export function startServer(folder = pageDir) {
 // Starts headless Chromium on a profile of its own; resolves to { browser, close() }.
 export async function startBrowser() {
   const profile = await mkdtemp(path.join(tmpdir(), 'wingbeat-chromium-'));
+  // Sound waits for a tap, as in the browser a player has (headless lets it start at once).
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--autoplay-policy=user-gesture-required',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`];
   // Chromium refuses to start its sandbox as root.

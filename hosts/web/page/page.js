@@ -16,10 +16,10 @@
   const fullscreenButton = document.getElementById('fullscreen');
   const canvas = document.getElementById('canvas');
 
-  // The game's window: the design size in pixels, which the CSS box scales to the screen. The
-  // art is drawn for 640x1136, so more pixels than that (a phone's box times its pixel ratio)
-  // would add no detail; a smaller box gets the art's whole detail, sampled down by the browser.
-  // The page's address adds the rest (?server=, ?script=: host.js).
+  // The game's window: the design size in pixels, which the CSS box scales to the screen
+  // (page.css). The art is drawn for 640x1136, so more pixels than that (a phone's box times
+  // its pixel ratio) would add no detail; a smaller box gets the art's whole detail, sampled
+  // down by the browser. The page's address adds the rest (?server=, ?script=: host.js).
   const kGameArguments = ['--window-size', '640x1136'];
 
   function showNotice(title, text) {
@@ -132,6 +132,7 @@
       setStatus: followStatus,
       postRun: [
         () => {
+          canvas.classList.add('letterboxed');
           loading.hidden = true;
           canvas.focus();
         },

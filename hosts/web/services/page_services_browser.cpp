@@ -28,7 +28,7 @@ EM_JS(void, pageOfferProduct, (int offerId, int plays, const char* priceText), {
 
 // Writes the browser's language tag, cut to `size` - 1 bytes, into `buffer`.
 EM_JS(void, pageLanguage, (char* buffer, int size), {
-    stringToUTF8(navigator.language || '', buffer, size);
+    stringToUTF8(navigator.language || "", buffer, size);
 });
 // clang-format on
 
