@@ -26,7 +26,7 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // SDL_image keeps a process-wide record of which codecs it has started and updates it on every
-// load and save, so the main thread and the loader thread take turns.
+// load and save, so the main thread and the loader thread take turns (a whole decode each).
 std::mutex& decoderMutex() {
     static std::mutex mutex;
     return mutex;
@@ -110,15 +110,16 @@ std::optional<Image> decodeImage(std::string_view encoded, const std::string& wh
         logError("image %s: refused, %s", whatForLog.c_str(), whyNot.c_str());
         return std::nullopt;
     }
-    SurfacePtr decoded;
-    {
-        std::lock_guard<std::mutex> lock(decoderMutex());
-        SDL_RWops* source = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-        decoded.reset(source ? IMG_LoadTyped_RW(source, 1, "PNG") : nullptr);
-        if (!decoded) {
-            logError("image %s: cannot decode (%s)", whatForLog.c_str(), IMG_GetError());
-            return std::nullopt;
-        }
+    // Held over the surfaces' whole lives (the lock is made first, so it is released after
+    // them): SDL shares one pixel-format record among all surfaces of a format and counts its
+    // users under a spin lock of its own, which the thread checker cannot see, so a loader's
+    // surface and the main thread's would otherwise look like a race on that record.
+    std::lock_guard<std::mutex> lock(decoderMutex());
+    SDL_RWops* source = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    SurfacePtr decoded(source ? IMG_LoadTyped_RW(source, 1, "PNG") : nullptr);
+    if (!decoded) {
+        logError("image %s: cannot decode (%s)", whatForLog.c_str(), IMG_GetError());
+        return std::nullopt;
     }
     if (decoded->w != header->widthPx || decoded->h != header->heightPx) {
         logError("image %s: decoded as %dx%d but declares %dx%d", whatForLog.c_str(), decoded->w,
@@ -159,15 +160,16 @@ bool writePng(const Image& image, const std::string& path, std::string* error) {
     };
     if (image.isEmpty())
         return fail("nothing to write (empty image)");
-    // SDL reads the pixels in place; it does not write to them.
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.rgba.data()), image.widthPx, image.heightPx, 32,
-        image.widthPx * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface)
-        return fail(SDL_GetError());
     std::string encoded;
     {
+        // Over the surface's whole life, as in decodeImage.
         std::lock_guard<std::mutex> lock(decoderMutex());
+        // SDL reads the pixels in place; it does not write to them.
+        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(image.rgba.data()), image.widthPx, image.heightPx, 32,
+            image.widthPx * 4, SDL_PIXELFORMAT_RGBA32));
+        if (!surface)
+            return fail(SDL_GetError());
         if (IMG_SavePNG_RW(surface.get(), appendingStream(encoded), 1) != 0)
             return fail(std::string("cannot encode (") + IMG_GetError() + ")");
     }
