@@ -94,7 +94,8 @@ std::optional<SnappedPixels> snappedPixels(const DrawCommand& command, const Aff
                          flips};
 }
 
-// True when `a` and `b` differ at most in where they lie within the same whole pixels.
+// True when `a` and `b` differ at most in where they lie within the same whole pixels, and in
+// opacities that make the same alpha.
 bool samePicture(const DrawCommand& a, const DrawCommand& b, const Affine& toPixels) {
     if (a.kind != b.kind)
         return false;
@@ -104,7 +105,7 @@ bool samePicture(const DrawCommand& a, const DrawCommand& b, const Affine& toPix
     } else if (a.texture != b.texture || !(a.quad.sourcePx == b.quad.sourcePx) ||
                a.quad.rotatedInSheet != b.quad.rotatedInSheet ||
                a.quad.mirrorX != b.quad.mirrorX || a.quad.mirrorY != b.quad.mirrorY ||
-               a.quad.tint != b.quad.tint || a.opacity != b.opacity) {
+               a.quad.tint != b.quad.tint || alphaByte(a.opacity) != alphaByte(b.opacity)) {
         return false;
     }
     const std::optional<SnappedPixels> pa = snappedPixels(a, toPixels);
