@@ -14,9 +14,10 @@
 //
 //   (cd tests/web && npm ci) && node bench/web/page_bench.mjs [--native BUILD] [--runs N]
 // BUILD is a native build folder with bench_render (default build/release); the page is
-// build/web (WINGBEAT_WEB_PAGE_DIR moves it).
+// build/web (WINGBEAT_WEB_PAGE_DIR moves it). WINGBEAT_BENCH_STEPS=FILE keeps every step's
+// milliseconds, one a line, in FILE.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, statSync } from 'node:fs';
+import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -38,6 +39,8 @@ const kViewport = { width: 640, height: 1136, deviceScaleFactor: 1 };
 const kFlowTicks = 2012;
 const kFlowTimeoutMs = 120000;
 const kFirstPictureTimeoutMs = 30000;
+// One frame of a 60 Hz display, ms.
+const kFrameIntervalMs = 1000 / 60;
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -160,8 +163,14 @@ try {
     `${median(pictures.cold).toFixed(0)} [${pictures.cold.map((ms) => ms.toFixed(0)).join(' ')}], ` +
     `offline copy ${median(pictures.offline).toFixed(0)} ` +
     `[${pictures.offline.map((ms) => ms.toFixed(0)).join(' ')}]`);
+  const missed = flow.steps.filter((ms) => ms > kFrameIntervalMs).length;
   console.log(`frame in the page, ms: median ${median(flow.steps).toFixed(2)}, ` +
-    `90th percentile ${percentile(flow.steps, 0.9).toFixed(2)} (${flow.steps.length} steps of the flow)`);
+    `mean ${(busyMs / flow.steps.length).toFixed(2)}, 90th percentile ` +
+    `${percentile(flow.steps, 0.9).toFixed(2)}, 99th ${percentile(flow.steps, 0.99).toFixed(2)}; ` +
+    `${missed} of ${flow.steps.length} steps longer than a 60 Hz frame`);
+  if (process.env.WINGBEAT_BENCH_STEPS) {
+    writeFileSync(process.env.WINGBEAT_BENCH_STEPS, flow.steps.map((ms) => ms.toFixed(3)).join('\n'));
+  }
   console.log(`native frame (bench_render OffscreenFrame/1, median of 5), ms: ${native.toFixed(2)}`);
   console.log(`flow in the page: ${kFlowTicks} ticks in ${flow.wallSec.toFixed(1)} s = ` +
     `${(kFlowTicks / flow.wallSec).toFixed(1)} ticks/s of wall time; busy ${(busyMs / 1000).toFixed(2)} s = ` +
