@@ -1,6 +1,8 @@
 // The page as a player meets it, in headless Chromium: progress kept across a reload, clicks
-// that land on the drawn button at an odd window size, a hidden tab's write to IndexedDB, a
-// second tab refused, the sound started by the first tap, and no uncaught error.
+// that land on the drawn button at an odd window size, the share button's link copied and
+// opened in a new tab, a hidden tab's write to IndexedDB, a second tab refused, the sound
+// started by the first tap, a browser without WebAssembly or IndexedDB told so, and no
+// uncaught error.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openPage, waitForExit } from './launcher.mjs';
@@ -21,7 +23,14 @@ const kDesign = { width: 640, height: 1136 };
 // beside it that is no button.
 const kLeaderboardButton = { x: 334, y: 1074 };
 const kBesideTheButtons = { x: 420, y: 1074 };
-// IDBFS keeps the data folder in the database named after its mount point.
+// The game-over panel's share button (Resources/scenes/ui/Box_GameEnd.json: the panel's
+// centre at 320,590 once open, the button 120,-256 from it), and the link it shares (the host
+// configuration's "top_url", hosts/desktop/services/host_config.json).
+const kShareButton = { x: 440, y: 334 };
+const kSharedLink = 'https://example.org/wingbeat/rate';
+// Without a tap the bird falls at once: the panel is open about 8 s after the start.
+const kGameOverMs = 8000;
+// IndexedDB keeps the data folder in the database named after its mount point (IDBFS).
 const kStoreDatabase = '/persist';
 const kStoreFile = '/persist/wingbeat/settings.db';
 
@@ -221,6 +230,52 @@ test('a second tab is told the store is in use and starts no game until the firs
     await second.waitForFunction(() => window.Module && document.getElementById('notice').hidden,
       { timeout: kGameplayTimeoutMs });
     assert.deepEqual(session.errors, []);
+  } finally {
+    await session.close();
+  }
+});
+
+test('the share button copies the link, which opens in a new tab', { timeout: 3 * kGameplayTimeoutMs }, async () => {
+  const session = await openPage();
+  try {
+    const { page, browser, url } = session;
+    await browser.defaultBrowserContext().overridePermissions(url,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await new Promise((resolve) => setTimeout(resolve, kGameOverMs));
+    // Chromium on Linux has no share sheet: the link is copied.
+    assert.equal(await clickUntilADialogOpens(page, kShareButton), 'Link copied');
+    assert.equal(await page.$eval('#host-dialog-text', (text) => text.textContent), kSharedLink);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), kSharedLink);
+    const opened = browser.waitForTarget((target) => target.url() === kSharedLink,
+      { timeout: 5000 });
+    await page.click('#host-dialog button[value="open"]');
+    await opened;
+    assert.deepEqual(session.errors, []);
+  } finally {
+    await session.close();
+  }
+});
+
+test('a browser without WebAssembly or IndexedDB is told what is missing', { timeout: kGameplayTimeoutMs }, async () => {
+  const cases = [
+    { remove: 'WebAssembly', says: /runs on WebAssembly/ },
+    { remove: 'indexedDB', says: /IndexedDB/ },
+  ];
+  const session = await openPage();
+  try {
+    for (const { remove, says } of cases) {
+      const page = await session.browser.newPage();
+      await page.evaluateOnNewDocument((name) => {
+        delete window[name];
+      }, remove);
+      await page.goto(`${session.url}index.html`, { waitUntil: 'load' });
+      await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 5000 });
+      assert.equal(await page.$eval('#notice-title', (title) => title.textContent),
+        'This browser cannot run Wingbeat', remove);
+      assert.match(await page.$eval('#notice-text', (text) => text.textContent), says);
+      assert.equal(await page.evaluate(() => typeof window.Module), 'undefined', remove);
+      await page.close();
+    }
   } finally {
     await session.close();
   }
