@@ -76,6 +76,7 @@ ensure_deps() {
     echo "=== web deps: built in $((SECONDS - start)) s"
   fi
   flock -u 9
+  exec 9>&-
 }
 
 # The content is a native build's packaged tree; the page packs it.

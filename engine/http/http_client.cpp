@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/http/curl_handles.h"
+#include "engine/http/http_transport.h"
 
 namespace stage {
 namespace {
@@ -20,9 +21,6 @@ namespace {
 constexpr int kIdlePollMs = 1000;
 // Only plain and secure HTTP: a URL from a server answer must not reach file://, ftp:// etc.
 constexpr const char* kAllowedProtocols = "http,https";
-
-const char* const kCancelledText = "cancelled: the HTTP client shut down";
-const char* const kShutDownText = "the HTTP client is shut down";
 
 long secondsToMs(double seconds) {
     return seconds > 0 ? std::lround(seconds * 1000.0) : 0;
@@ -42,18 +40,14 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-// Hands the result to the main thread. The completion travels inside the task, so whatever it
-// captured is released on the main thread; the curl handles die here, on the worker.
+// Hands the result to the main thread (the completion travels inside the task); the curl
+// handles die here, on the worker.
 void complete(std::unique_ptr<Transfer> transfer) {
-    runOnMainThread([done = std::move(transfer->onDone), response = std::move(transfer->response)] {
-        if (done)
-            done(response);
-    });
+    completeOnMainThread(std::move(transfer->onDone), std::move(transfer->response));
 }
 
 void fail(std::unique_ptr<Transfer> transfer, std::string errorText) {
-    transfer->response = HttpResponse{};
-    transfer->response.errorText = std::move(errorText);
+    transfer->response = failedResponse(std::move(errorText));
     complete(std::move(transfer));
 }
 
@@ -107,18 +101,22 @@ bool configure(const CurlFunctions& curl, Transfer& transfer) {
     return true;
 }
 
-}  // namespace
-
 // The worker thread and what it shares with the callers: the queue, the stop flag and the
 // multi handle, under one mutex. Everything else (the running transfers) belongs to the worker
 // thread alone.
-class HttpClient::Worker {
+class CurlWorker final : public HttpClient::Worker {
   public:
-    explicit Worker(CurlLibrary& library) : m_library(library) {}
+    explicit CurlWorker(CurlLibrary& library) : m_library(library) {}
 
-    ~Worker() { stop(); }
+    ~CurlWorker() override { stop(); }
 
-    void submit(std::unique_ptr<Transfer> transfer) {
+    void submit(std::string url, std::vector<std::string> headerLines, HttpCompletion onDone,
+                HttpOptions options) override {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->url = std::move(url);
+        transfer->headerLines = std::move(headerLines);
+        transfer->onDone = std::move(onDone);
+        transfer->options = options;
         std::string refusal;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -129,7 +127,7 @@ class HttpClient::Worker {
             } else {
                 m_queued.push_back(std::move(transfer));
                 if (!m_thread.joinable())
-                    m_thread = std::thread(&Worker::run, this);
+                    m_thread = std::thread(&CurlWorker::run, this);
                 m_curl->multi_wakeup(m_multi.get());
                 return;
             }
@@ -137,7 +135,7 @@ class HttpClient::Worker {
         fail(std::move(transfer), std::move(refusal));
     }
 
-    void stop() {
+    void stop() override {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
@@ -273,6 +271,8 @@ class HttpClient::Worker {
     std::map<CURL*, std::unique_ptr<Transfer>> m_running;
 };
 
+}  // namespace
+
 void HttpClient::initGlobal() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -286,46 +286,11 @@ void HttpClient::initGlobal() {
     });
 }
 
-HttpClient& HttpClient::shared() {
-    static HttpClient* client = new HttpClient;  // never destroyed: see shutdown()
-    return *client;
-}
-
 HttpClient::HttpClient() : HttpClient(CurlLibrary::process()) {}
 
 HttpClient::HttpClient(CurlLibrary& curl) {
     initGlobal();
-    m_worker = std::make_unique<Worker>(curl);
-}
-
-HttpClient::~HttpClient() = default;
-
-void HttpClient::get(std::string url, std::vector<std::string> headerLines, HttpCompletion onDone,
-                     HttpOptions options) {
-    std::optional<std::string> routed;
-    {
-        std::lock_guard<std::mutex> lock(m_routeMutex);
-        routed = m_route.apply(url);
-    }
-    auto transfer = std::make_unique<Transfer>();
-    transfer->url = routed.value_or(std::move(url));
-    transfer->headerLines = std::move(headerLines);
-    transfer->onDone = std::move(onDone);
-    transfer->options = options;
-    if (!routed) {
-        fail(std::move(transfer), kNoServerText);
-        return;
-    }
-    m_worker->submit(std::move(transfer));
-}
-
-void HttpClient::setRoute(HttpRoute route) {
-    std::lock_guard<std::mutex> lock(m_routeMutex);
-    m_route = std::move(route);
-}
-
-void HttpClient::shutdown() {
-    m_worker->stop();
+    m_worker = std::make_unique<CurlWorker>(curl);
 }
 
 }  // namespace stage

@@ -92,8 +92,11 @@ class HttpClient {
     // Not to be called from two threads at once.
     void shutdown();
 
-  private:
+    // The transport the client hands its requests to (http_transport.h): libcurl on a worker
+    // thread, or a web page's fetch. Internal to engine/http.
     class Worker;
+
+  private:
     std::mutex m_routeMutex;
     HttpRoute m_route = HttpRoute::asAddressed();
     std::unique_ptr<Worker> m_worker;

@@ -7,30 +7,12 @@
 
 #include <cstring>
 #include <map>
-#include <mutex>
-#include <optional>
 
-#include "engine/base/main_thread.h"
 #include "engine/http/http_client.h"
+#include "engine/http/http_transport.h"
 
 namespace stage {
 namespace {
-
-const char* const kCancelledText = "cancelled: the HTTP client shut down";
-const char* const kShutDownText = "the HTTP client is shut down";
-
-void completeOnMainThread(HttpCompletion done, HttpResponse response) {
-    runOnMainThread([done = std::move(done), response = std::move(response)] {
-        if (done)
-            done(response);
-    });
-}
-
-HttpResponse failed(std::string errorText) {
-    HttpResponse response;
-    response.errorText = std::move(errorText);
-    return response;
-}
 
 // One request in the browser's hands.
 struct Transfer {
@@ -41,17 +23,15 @@ struct Transfer {
     std::vector<const char*> headerPointers;
 };
 
-}  // namespace
-
 // The transfers the browser runs, keyed by their fetch. Main thread only: a page has no other.
-class HttpClient::Worker {
+class FetchWorker final : public HttpClient::Worker {
   public:
-    ~Worker() { stop(); }
+    ~FetchWorker() override { stop(); }
 
     void submit(std::string url, std::vector<std::string> headerLines, HttpCompletion onDone,
-                HttpOptions options) {
+                HttpOptions options) override {
         if (m_stopping) {
-            completeOnMainThread(std::move(onDone), failed(kShutDownText));
+            completeOnMainThread(std::move(onDone), failedResponse(kShutDownText));
             return;
         }
         auto transfer = std::make_unique<Transfer>();
@@ -78,29 +58,29 @@ class HttpClient::Worker {
                                 ? static_cast<unsigned long>(options.totalTimeoutSec * 1000)
                                 : 0;
         attr.userData = this;
-        attr.onsuccess = &Worker::finished;
-        attr.onerror = &Worker::finished;
+        attr.onsuccess = &FetchWorker::finished;
+        attr.onerror = &FetchWorker::finished;
         emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
         if (!fetch) {
-            completeOnMainThread(std::move(transfer->onDone), failed("the browser refused " + url));
+            completeOnMainThread(std::move(transfer->onDone), failedResponse("the browser refused " + url));
             return;
         }
         m_running.emplace(fetch, std::move(transfer));
     }
 
-    void stop() {
+    void stop() override {
         m_stopping = true;
         auto running = std::move(m_running);
         m_running.clear();
         for (auto& [fetch, transfer] : running) {
             emscripten_fetch_close(fetch);  // cancels it: no call-back follows
-            completeOnMainThread(std::move(transfer->onDone), failed(kCancelledText));
+            completeOnMainThread(std::move(transfer->onDone), failedResponse(kCancelledText));
         }
     }
 
   private:
     static void finished(emscripten_fetch_t* fetch) {
-        static_cast<Worker*>(fetch->userData)->finish(fetch);
+        static_cast<FetchWorker*>(fetch->userData)->finish(fetch);
     }
 
     void finish(emscripten_fetch_t* fetch) {
@@ -116,7 +96,7 @@ class HttpClient::Worker {
         if (fetch->status == 0) {
             response.errorText = fetch->statusText[0] ? fetch->statusText : "no answer";
         } else if (fetch->numBytes > transfer->options.maxBodyBytes) {
-            response = failed("response body is larger than " +
+            response = failedResponse("response body is larger than " +
                               std::to_string(transfer->options.maxBodyBytes) + " bytes");
         } else {
             response.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
@@ -133,38 +113,10 @@ class HttpClient::Worker {
     std::map<emscripten_fetch_t*, std::unique_ptr<Transfer>> m_running;
 };
 
+}  // namespace
+
 void HttpClient::initGlobal() {}
 
-HttpClient& HttpClient::shared() {
-    static HttpClient* client = new HttpClient;  // never destroyed: see shutdown()
-    return *client;
-}
-
-HttpClient::HttpClient() : m_worker(std::make_unique<Worker>()) {}
-
-HttpClient::~HttpClient() = default;
-
-void HttpClient::get(std::string url, std::vector<std::string> headerLines, HttpCompletion onDone,
-                     HttpOptions options) {
-    std::optional<std::string> routed;
-    {
-        std::lock_guard<std::mutex> lock(m_routeMutex);
-        routed = m_route.apply(url);
-    }
-    if (!routed) {
-        completeOnMainThread(std::move(onDone), failed(kNoServerText));
-        return;
-    }
-    m_worker->submit(std::move(*routed), std::move(headerLines), std::move(onDone), options);
-}
-
-void HttpClient::setRoute(HttpRoute route) {
-    std::lock_guard<std::mutex> lock(m_routeMutex);
-    m_route = std::move(route);
-}
-
-void HttpClient::shutdown() {
-    m_worker->stop();
-}
+HttpClient::HttpClient() : m_worker(std::make_unique<FetchWorker>()) {}
 
 }  // namespace stage
