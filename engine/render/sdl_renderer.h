@@ -10,19 +10,21 @@
 //
 // A window renderer keeps each frame's drawing until endFrame() (or present()):
 //  - a canvas area of another size than the canvas (the player's default window, full screen)
-//    is drawn one pixel a point into a picture of the canvas's size, which is then scaled once,
-//    smoothly, into the area; a copy scaled sprite by sprite costs SDL's software renderer
+//    is drawn one pixel a point into a picture of the canvas's size, which is then scaled once
+//    (nearest pixel) into the area; copies scaled sprite by sprite cost SDL's software renderer
 //    about 2.5 times the 1:1 frame;
 //  - a frame that draws just what the frame on screen drew, into the same output, is neither
 //    drawn nor shown again: an idle screen costs its ticks and nothing more. For SDL's software
 //    renderer "the same" is the same whole pixels (it truncates an unturned copy's rectangle),
-//    so a picture that moves by a fraction of a pixel does not count. The window being
-//    uncovered (SDL's "exposed") draws the next frame in full.
+//    so a picture that moves by a fraction of a pixel does not count; where pictures did
+//    change, only their pixels are drawn again, clipped. The window being uncovered (SDL's
+//    "exposed") draws the next frame in full.
 // An offscreen target draws each call at once, one pixel a point or mapped onto its area.
 //
-// Back ends: measured on our target machines, SDL's software renderer costs about 5 ms of one
-// core per typical frame, while OpenGL on a CPU rasteriser costs about 25 ms of CPU spread over
-// all cores; on two cores software wins, so it is the default. A player overrides the choice
+// Back ends: measured in the player's default window (bench_player_window), SDL's software
+// renderer costs about 2.7 ms of one core per typical frame, OpenGL on a CPU rasteriser about
+// 15 ms of wall time and 23 ms of CPU over all cores (two cores: 16 ms and 18 ms), so software is the
+// default. A player overrides the choice
 // with the environment variable WINGBEAT_RENDERER=software|accelerated (or a host option parsed
 // with parseRenderBackend). For a software window we also turn off SDL's framebuffer
 // acceleration, which otherwise routes the window through OpenGL and costs about 70 % more.
@@ -132,9 +134,8 @@ class SdlRenderer final : public Renderer {
     // Clears the output and limits drawing to `areaPx` (null: the whole output).
     void clearOutput(Color4 clearColor, const Rect* areaPx);
     // Draws the recorded frame: straight into the output at one pixel a point, else into the
-    // canvas picture, scaled once into the area.
-    // Only the pixels inside `changed` when given (what the frame draws into holds the frame on
-    // screen), else all.
+    // canvas picture, scaled once into the area. Only the pixels inside `changed` when given
+    // (what the frame draws into holds the frame on screen), else all.
     void drawRecordedFrame(const ShownFrame& frame, const SDL_Rect* changed);
     // Clears `changed` to `clearColor` and limits drawing to it.
     void clearOnly(Color4 clearColor, const SDL_Rect& changed);
