@@ -13,8 +13,8 @@ namespace benchframe {
 namespace {
 
 SDL_Rect sourceOf(const stage::Rect& r) {
-    return {static_cast<int>(r.minX()), static_cast<int>(r.minY()),
-            static_cast<int>(r.size.width), static_cast<int>(r.size.height)};
+    return {static_cast<int>(r.minX()), static_cast<int>(r.minY()), static_cast<int>(r.size.width),
+            static_cast<int>(r.size.height)};
 }
 
 // The same layout without its alpha channel: what opaque pictures are kept in.
@@ -32,8 +32,8 @@ bool opaqueIn(SDL_Surface* surface, const SDL_Rect& rect) {
         return true;
     const Uint32 alphaMask = surface->format->Amask;
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                          y * surface->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = rect.x; x < rect.x + rect.w; ++x) {
             if ((row[x] & alphaMask) != alphaMask)
                 return false;
@@ -150,7 +150,8 @@ void DirectFrame::add(const Piece& piece) {
     const float dx = trimmed.minX() + trimmed.size.width / 2 - original.width / 2;
     const float dy = trimmed.minY() + trimmed.size.height / 2 - original.height / 2;
     const double radians = -piece.degreesClockwise * M_PI / 180;
-    const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
+    const float c = static_cast<float>(std::cos(radians)),
+                s = static_cast<float>(std::sin(radians));
     const float midX = piece.centre.x + c * dx - s * dy;
     const float midY = piece.centre.y + s * dx + c * dy;
     // In pixels, y down.

@@ -3,7 +3,8 @@
 // the game opens by default (80 % of the display's height, so scaled) and in a full-screen one,
 // each timed in turn with a 1:1 window (640×1136, one pixel a point) in the same run. Under a
 // display (e.g. `Xvfb :74 -screen 0 1280x1280x24`); skipped without one:
-//   DISPLAY=:74 bench_player_window --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   DISPLAY=:74 bench_player_window --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true
 // Counters per frame: "window_ms" and "one_to_one_ms" in wall time, "window_cpu_ms" and
 // "one_to_one_cpu_ms" in the process's CPU time over all its threads (an accelerated renderer on
 // a CPU rasteriser draws with several), and "ratio" = window_ms / one_to_one_ms.
@@ -56,8 +57,8 @@ class PlayerWindow {
   public:
     PlayerWindow(stage::Size sizePx, Uint32 flags, stage::RenderBackend backend)
         : m_window(SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    static_cast<int>(sizePx.width),
-                                    static_cast<int>(sizePx.height), flags)),
+                                    static_cast<int>(sizePx.width), static_cast<int>(sizePx.height),
+                                    flags)),
           m_renderer(m_window ? stage::SdlRenderer::createForWindow(m_window.get(), backend)
                               : nullptr) {}
     bool ok() const { return m_renderer != nullptr; }
@@ -121,8 +122,7 @@ void PlayerWindowFrame(benchmark::State& state) {
         for (auto _ : state) {
             // The frame changes every time, as it does while the game is played: the veil
             // layer (the last child) flickers between two strengths.
-            for (auto& scene : scenes)
-                scene->children().back()->setOpacity(frame % 2 ? 255 : 254);
+            for (auto& scene : scenes) scene->children().back()->setOpacity(frame % 2 ? 255 : 254);
             ++frame;
             const double w0 = wallSeconds(), c0 = processCpuSeconds();
             window.drawFrame(scenes[0].get());

@@ -9,8 +9,8 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
         return size == o.size && color == o.color;
     return texture == o.texture && quad.sourcePx == o.quad.sourcePx &&
            quad.rotatedInSheet == o.quad.rotatedInSheet && quad.mirrorX == o.quad.mirrorX &&
-           quad.mirrorY == o.quad.mirrorY && quad.quad == o.quad.quad &&
-           quad.tint == o.quad.tint && opacity == o.opacity;
+           quad.mirrorY == o.quad.mirrorY && quad.quad == o.quad.quad && quad.tint == o.quad.tint &&
+           opacity == o.opacity;
 }
 
 }  // namespace stage

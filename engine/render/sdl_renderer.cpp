@@ -73,11 +73,10 @@ std::optional<SnappedPixels> snappedPixels(const DrawCommand& command, const Aff
         if (m.b != 0 || m.c != 0)
             return std::nullopt;
         const Vec2 p = m.apply({0, 0}), q = m.apply({command.size.width, command.size.height});
-        return SnappedPixels{{static_cast<int>(std::min(p.x, q.x)),
-                              static_cast<int>(std::min(p.y, q.y)),
-                              static_cast<int>(std::fabs(q.x - p.x)),
-                              static_cast<int>(std::fabs(q.y - p.y))},
-                             0};
+        return SnappedPixels{
+            {static_cast<int>(std::min(p.x, q.x)), static_cast<int>(std::min(p.y, q.y)),
+             static_cast<int>(std::fabs(q.x - p.x)), static_cast<int>(std::fabs(q.y - p.y))},
+            0};
     }
     const TexturedQuad& quad = command.quad;
     if (!wholePixelSource(quad.sourcePx, command.texture->widthPx(), command.texture->heightPx()))
@@ -87,8 +86,8 @@ std::optional<SnappedPixels> snappedPixels(const DrawCommand& command, const Aff
     if (!placement || placement->angleDegrees != 0)
         return std::nullopt;
     const int flips = (placement->flipHorizontal ? 1 : 0) | (placement->flipVertical ? 2 : 0);
-    const SDL_FRect r = flips ? coveredPixels(placement->destinationPx)
-                              : toSdl(placement->destinationPx);
+    const SDL_FRect r =
+        flips ? coveredPixels(placement->destinationPx) : toSdl(placement->destinationPx);
     return SnappedPixels{{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
                           static_cast<int>(r.h)},
                          flips};
@@ -103,9 +102,9 @@ bool samePicture(const DrawCommand& a, const DrawCommand& b, const Affine& toPix
         if (a.color != b.color)
             return false;
     } else if (a.texture != b.texture || !(a.quad.sourcePx == b.quad.sourcePx) ||
-               a.quad.rotatedInSheet != b.quad.rotatedInSheet ||
-               a.quad.mirrorX != b.quad.mirrorX || a.quad.mirrorY != b.quad.mirrorY ||
-               a.quad.tint != b.quad.tint || alphaByte(a.opacity) != alphaByte(b.opacity)) {
+               a.quad.rotatedInSheet != b.quad.rotatedInSheet || a.quad.mirrorX != b.quad.mirrorX ||
+               a.quad.mirrorY != b.quad.mirrorY || a.quad.tint != b.quad.tint ||
+               alphaByte(a.opacity) != alphaByte(b.opacity)) {
         return false;
     }
     const std::optional<SnappedPixels> pa = snappedPixels(a, toPixels);
@@ -125,7 +124,8 @@ SDL_Rect pixelBounds(const DrawCommand& command, const Affine& toPixels) {
         x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
         y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     }
-    const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+    const int left = static_cast<int>(std::floor(x0)) - 1,
+              top = static_cast<int>(std::floor(y0)) - 1;
     return {left, top, static_cast<int>(std::ceil(x1)) + 1 - left,
             static_cast<int>(std::ceil(y1)) + 1 - top};
 }
@@ -213,8 +213,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heigh
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, nullptr));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface,
-                         SDL_Window* window)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface, SDL_Window* window)
     : m_renderer(renderer), m_offscreenSurface(offscreenSurface), m_window(window) {
     keepPixelBuffersInOneHeap();
     s_live.push_back(this);
@@ -229,8 +228,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* offscreenSurface,
 
 int SdlRenderer::watchWindowEvents(void* renderer, SDL_Event* event) {
     auto* self = static_cast<SdlRenderer*>(renderer);
-    const bool ours = event->type == SDL_WINDOWEVENT &&
-                      event->window.windowID == SDL_GetWindowID(self->m_window);
+    const bool ours =
+        event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(self->m_window);
     if ((ours && event->window.event == SDL_WINDOWEVENT_EXPOSED) ||
         event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
         self->m_shown.reset();
@@ -570,8 +569,13 @@ void SdlRenderer::drawTexturedQuad(const Affine& toCanvas, const TexturedQuad& q
         quad.sourcePx.size.height <= 0)
         return;
     if (m_recording) {
-        m_commands.push_back(
-            {DrawCommand::Kind::Quad, toCanvas, {}, {}, quad, RefPtr<Texture>(quad.texture), opacity});
+        m_commands.push_back({DrawCommand::Kind::Quad,
+                              toCanvas,
+                              {},
+                              {},
+                              quad,
+                              RefPtr<Texture>(quad.texture),
+                              opacity});
         return;
     }
     drawQuad(toCanvas, quad, opacity);

@@ -23,11 +23,11 @@
 //
 // Back ends: measured in the player's default window (bench_player_window), SDL's software
 // renderer costs about 2.7 ms of one core per typical frame, OpenGL on a CPU rasteriser about
-// 15 ms of wall time and 23 ms of CPU over all cores (two cores: 16 ms and 18 ms), so software is the
-// default. A player overrides the choice
-// with the environment variable WINGBEAT_RENDERER=software|accelerated (or a host option parsed
-// with parseRenderBackend). For a software window we also turn off SDL's framebuffer
-// acceleration, which otherwise routes the window through OpenGL and costs about 70 % more.
+// 15 ms of wall time and 23 ms of CPU over all cores (two cores: 16 ms and 18 ms), so software is
+// the default. A player overrides the choice with the environment variable
+// WINGBEAT_RENDERER=software|accelerated (or a host option parsed with parseRenderBackend). For a
+// software window we also turn off SDL's framebuffer acceleration, which otherwise routes the
+// window through OpenGL and costs about 70 % more.
 //
 // Main thread only. The renderer must outlive its use in draw phases; textures may outlive it.
 #pragma once

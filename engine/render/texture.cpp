@@ -23,10 +23,10 @@ constexpr int kConversionBandRows = 64;
 // 32-bit targets: the target's own channel order, with alpha or without (an opaque copy),
 // converted band by band.
 SDL_Texture* makeCopy(SDL_Renderer* renderer, const Image& pixels, Texture::CopyKind kind) {
-    const Uint32 format = kind == Texture::CopyKind::Opaque ? SDL_PIXELFORMAT_RGB888
-                                                            : SDL_PIXELFORMAT_ARGB8888;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pixels.widthPx, pixels.heightPx);
+    const Uint32 format =
+        kind == Texture::CopyKind::Opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC,
+                                             pixels.widthPx, pixels.heightPx);
     if (!texture)
         return nullptr;
     const int pitch = pixels.widthPx * 4;

@@ -53,10 +53,11 @@ Image oneToOneFrame(Node* scene) {
 
 // `image` scaled to `widthPx` × `heightPx` by SDL's own scaled copy.
 Image scaledOnce(Image image, int widthPx, int heightPx) {
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.rgba.data(), image.widthPx, image.heightPx, 32, image.widthPx * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.widthPx, image.heightPx, 32,
+                                           image.widthPx * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
     EXPECT_EQ(SDL_BlitScaled(from, nullptr, to, nullptr), 0) << SDL_GetError();
     Image scaled = Image::filled(widthPx, heightPx, {});
