@@ -1,8 +1,8 @@
 // The page as a player meets it, in headless Chromium: progress kept across a reload, clicks
 // that land on the drawn button at an odd window size, the share button's link copied and
-// opened in a new tab, a hidden tab's write to IndexedDB, a second tab refused, the sound
-// started by the first tap, a browser without WebAssembly or IndexedDB told so, and no
-// uncaught error.
+// opened in a new tab, the store's dialog and its sale, a hidden tab's write to IndexedDB, a
+// second tab refused, the sound started by the first tap, a browser without WebAssembly or
+// IndexedDB told so, and no uncaught error.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openPage, waitForExit } from './launcher.mjs';
@@ -30,6 +30,15 @@ const kShareButton = { x: 440, y: 334 };
 const kSharedLink = 'https://example.org/wingbeat/rate';
 // Without a tap the bird falls at once: the panel is open about 8 s after the start.
 const kGameOverMs = 8000;
+// The panel's continue button (Box_GameEnd.json: 320-125, 590-150), the purchase dialog's buy
+// button (Buy.json: 320, 600-70) and a point of its title's ribbon beside the words, green
+// once the purchase is thanked for.
+const kContinueButton = { x: 195, y: 440 };
+const kBuyButton = { x: 320, y: 530 };
+const kThanksTitle = { x: 150, y: 818 };
+// Between the store test's clicks, and how long the game may take to thank, milliseconds.
+const kStoreClickMs = 700;
+const kStoreAnswerMs = 3000;
 // IndexedDB keeps the data folder in the database named after its mount point (IDBFS).
 const kStoreDatabase = '/persist';
 const kStoreFile = '/persist/wingbeat/settings.db';
@@ -276,6 +285,39 @@ test('a browser without WebAssembly or IndexedDB is told what is missing', { tim
       assert.equal(await page.evaluate(() => typeof window.Module), 'undefined', remove);
       await page.close();
     }
+  } finally {
+    await session.close();
+  }
+});
+
+test('the sandbox store is the page\'s dialog, and what it sells reaches the game', { timeout: 4 * kGameplayTimeoutMs }, async () => {
+  const session = await openPage({ viewport: { width: kDesign.width, height: kDesign.height } });
+  try {
+    const { page } = session;
+    await new Promise((resolve) => setTimeout(resolve, kGameOverMs));
+    // Spend the three continues, then ask for more and buy: the two points are the panel's
+    // continue button (which becomes "get more" at none) and the purchase dialog's buy button;
+    // while the bird flies either is a flap.
+    const deadline = Date.now() + 3 * kGameplayTimeoutMs;
+    let turn = 0;
+    while (!(await dialogTitle(page))) {
+      if (Date.now() > deadline) throw new Error('the store dialog never opened');
+      const point = await pagePointOf(page, turn++ % 2 ? kBuyButton : kContinueButton);
+      await page.mouse.click(point.x, point.y);
+      await new Promise((resolve) => setTimeout(resolve, kStoreClickMs));
+    }
+    assert.equal(await dialogTitle(page), 'Wingbeat store');
+    assert.match(await page.$eval('#host-dialog-text', (text) => text.textContent),
+      /^Buy 3 more plays\? Free in the sandbox: nothing is charged\.$/);
+    await page.click('#host-dialog button.primary');
+    // The game's dialog thanks the player: its green title where the orange offer's was.
+    await waitUntil(async () => {
+      const [red, green, blue] = await page.$eval('#canvas', (canvas, x, y) =>
+        Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data), kThanksTitle.x,
+        kDesign.height - kThanksTitle.y);
+      return green > red + 40 && green > blue + 40;
+    }, kStoreAnswerMs, 'the game did not thank for the purchase');
+    assert.deepEqual(session.errors, []);
   } finally {
     await session.close();
   }
