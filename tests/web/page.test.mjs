@@ -1,11 +1,11 @@
 // The page as a player meets it, in headless Chromium: progress kept across a reload, clicks
 // that land on the drawn button at an odd window size, the share button's link copied and
-// opened in a new tab, the store's dialog and its sale, a hidden tab's write to IndexedDB, a
-// second tab refused, the sound started by the first tap, a browser without WebAssembly or
-// IndexedDB told so, and no uncaught error.
+// opened in a new tab, the store's dialog and its sale, a start without the server after the
+// first visit, a hidden tab's write to IndexedDB, a second tab refused, the sound started by
+// the first tap, a browser without WebAssembly or IndexedDB told so, and no uncaught error.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openPage, waitForExit } from './launcher.mjs';
+import { openPage, openUrl, startServer, waitForExit } from './launcher.mjs';
 
 // The scripted visits play in real time: 900 and 700 ticks at 60 a second, three times over.
 const kVisitTimeoutMs = 60000;
@@ -319,6 +319,25 @@ test('the sandbox store is the page\'s dialog, and what it sells reaches the gam
     }, kStoreAnswerMs, 'the game did not thank for the purchase');
     assert.deepEqual(session.errors, []);
   } finally {
+    await session.close();
+  }
+});
+
+test('after the first visit the game starts with no server', { timeout: 2 * kGameplayTimeoutMs }, async () => {
+  const server = await startServer();
+  const session = await openUrl(`${server.url}index.html`);
+  try {
+    const { page } = session;
+    // The offline copy is complete once its service worker is active (it installs with every
+    // file of the build).
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    server.stop();
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.calledRun &&
+      document.getElementById('loading').hidden, { timeout: kGameplayTimeoutMs });
+    assert.deepEqual(session.errors, []);
+  } finally {
+    server.stop();
     await session.close();
   }
 });
