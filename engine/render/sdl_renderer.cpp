@@ -515,6 +515,25 @@ void SdlRenderer::drawFill(const Affine& toCanvas, Size size, Color4 color) {
     SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kQuadIndices, 6);
 }
 
+bool drawsInBgrOrder(SDL_Renderer* renderer) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    SDL_RendererInfo info{};
+    if (!window || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_SOFTWARE))
+        return false;
+    // The software renderer draws into the window's surface, whose order may differ from the
+    // format the window reports (a browser's canvas reports RGB888 and is drawn as BGR888).
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return false;
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
+}
+
+std::uint32_t SdlRenderer::fillBandFormat() const {
+    return drawsInBgrOrder(m_renderer) ? SDL_PIXELFORMAT_BGR888 : SDL_PIXELFORMAT_RGB888;
+}
+
 bool SdlRenderer::blendFillFromTexture(const SDL_FRect& rect, Color4 color) {
     const Size output = outputSizePx();
     const int outputW = static_cast<int>(output.width), outputH = static_cast<int>(output.height);
@@ -528,8 +547,8 @@ bool SdlRenderer::blendFillFromTexture(const SDL_FRect& rect, Color4 color) {
     // A band as wide as the output, copied down the rectangle band by band: the same pixels as
     // one output-sized picture, at a few percent of its memory.
     if (!m_fill || m_fillWidthPx != outputW) {
-        m_fill.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, outputW, kFillBandRows));
+        m_fill.reset(SDL_CreateTexture(m_renderer, fillBandFormat(), SDL_TEXTUREACCESS_STREAMING,
+                                       outputW, kFillBandRows));
         m_fillWidthPx = outputW;
         m_fillColor.reset();
         if (!m_fill)
@@ -542,8 +561,9 @@ bool SdlRenderer::blendFillFromTexture(const SDL_FRect& rect, Color4 color) {
         int pitch = 0;
         if (SDL_LockTexture(m_fill.get(), nullptr, &pixels, &pitch) != 0)
             return false;
-        const std::uint32_t value =
-            (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | std::uint32_t{rgb.b};
+        const bool bgr = fillBandFormat() == SDL_PIXELFORMAT_BGR888;
+        const std::uint32_t first = bgr ? rgb.b : rgb.r, last = bgr ? rgb.r : rgb.b;
+        const std::uint32_t value = (first << 16) | (std::uint32_t{rgb.g} << 8) | last;
         for (int y = 0; y < kFillBandRows; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                          static_cast<std::ptrdiff_t>(y) * pitch);

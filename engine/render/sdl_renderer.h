@@ -62,6 +62,12 @@ std::optional<RenderBackend> parseRenderBackend(std::string_view text);
 // The back end for this run: WINGBEAT_RENDERER when it names one, else Software.
 RenderBackend chosenRenderBackend();
 
+// True when `renderer` draws onto a window whose pixels are in blue-green-red order (a
+// browser's canvas; the desktop's windows and the offscreen target are red-green-blue). SDL's
+// software renderer blends fast only between pictures of one channel order, so the renderer's
+// copies of images, and its fill band, take the order of the target.
+bool drawsInBgrOrder(SDL_Renderer* renderer);
+
 class SdlRenderer final : public Renderer {
   public:
     // A renderer for `window` (which must outlive it). Null, with one log line, when SDL
@@ -159,6 +165,8 @@ class SdlRenderer final : public Renderer {
     // it blends a filled rectangle. False when SDL refuses the picture (the caller fills
     // instead).
     bool blendFillFromTexture(const SDL_FRect& rect, Color4 color);
+    // The fill band's layout: the channel order of what it is drawn onto (drawsInBgrOrder).
+    std::uint32_t fillBandFormat() const;
     // `quad` (of `texture`, mapped to pixels by `toPixels`) as two textured triangles.
     void drawQuadAsTriangles(SDL_Texture* texture, const Affine& toPixels, const TexturedQuad& quad,
                              std::uint8_t alpha);

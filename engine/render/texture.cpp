@@ -20,11 +20,13 @@ namespace {
 constexpr int kConversionBandRows = 64;
 
 // The renderer's copy of `pixels`, in the layout SDL's software renderer blits fastest onto its
-// 32-bit targets: the target's own channel order, with alpha or without (an opaque copy),
-// converted band by band.
+// 32-bit targets: the target's own channel order (drawsInBgrOrder), with alpha or without (an
+// opaque copy), converted band by band.
 SDL_Texture* makeCopy(SDL_Renderer* renderer, const Image& pixels, Texture::CopyKind kind) {
-    const Uint32 format =
-        kind == Texture::CopyKind::Opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    const bool bgr = drawsInBgrOrder(renderer);
+    const Uint32 format = kind == Texture::CopyKind::Opaque
+                              ? (bgr ? SDL_PIXELFORMAT_BGR888 : SDL_PIXELFORMAT_RGB888)
+                              : (bgr ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC,
                                              pixels.widthPx, pixels.heightPx);
     if (!texture)
