@@ -5,7 +5,7 @@
 #                           holds no path: emscripten erases its cache when its config changes
 #   DIR/emcache/sysroot     libc/libc++ (built by emscripten's first link), then zlib, libpng,
 #                           SDL2, SDL2_image, libogg, libvorbis, sqlite3, tinyxml2 as static
-#                           libraries, and the RapidJSON and curl headers, each with its .pc
+#                           libraries, and the RapidJSON headers, each with its .pc
 #                           or CMake config
 # Usage: build-deps.sh DIR   (scripts/web.sh calls it under its lock, in a temporary folder)
 set -euo pipefail
@@ -43,55 +43,92 @@ cmake_build() {
   emcmake cmake -S "$tree" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" \
     -DCMAKE_INSTALL_PREFIX="$sysroot" -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name.configure.log" 2>&1 ||
-    { tail -n 40 "$work/$name.configure.log" >&2; exit 1; }
+    { tail -n 40 "$work/$name.configure.log" >&2; return 1; }
   cmake --build "$work/$name" -j "$jobs" >"$work/$name.build.log" 2>&1 ||
-    { tail -n 40 "$work/$name.build.log" >&2; exit 1; }
+    { tail -n 40 "$work/$name.build.log" >&2; return 1; }
   cmake --install "$work/$name" >"$work/$name.install.log" 2>&1 ||
-    { tail -n 40 "$work/$name.install.log" >&2; exit 1; }
+    { tail -n 40 "$work/$name.install.log" >&2; return 1; }
 }
 
-# zlib: its CMake build wants win32/zlib1.rc, which the +dfsg tarball lacks.
-step "zlib"
-zlib=$(source_dir zlib)
-(
-  cd "$zlib"
-  emconfigure ./configure --static --prefix="$sysroot" >"$work/zlib.configure.log" 2>&1
-  emmake make -j "$jobs" libz.a >"$work/zlib.build.log" 2>&1
-  install -D -m644 libz.a "$sysroot/lib/libz.a"
-  install -m644 zlib.h zconf.h "$sysroot/include/"
-  install -D -m644 zlib.pc "$sysroot/lib/pkgconfig/zlib.pc"
-)
+# zlib: its CMake build wants win32/zlib1.rc, which the +dfsg tarball lacks, and its configure
+# script runs emcc for a minute to learn what the tree's zconf.h already says. Its sources
+# compiled as they are, then.
+build_zlib() {
+  step "zlib"
+  local zlib sources object objects=()
+  zlib=$(source_dir zlib)
+  mkdir -p "$work/zlib"
+  # What configure would find here, written into zconf.h as it does: unistd.h and stdarg.h.
+  # (In the unpacked tree, which the sources include it from.)
+  sed -i -e '/^#ifdef HAVE_UNISTD_H.* may be/s/def HAVE_UNISTD_H\(.*\) may be/ 1\1 was/' \
+    -e '/^#ifdef HAVE_STDARG_H.* may be/s/def HAVE_STDARG_H\(.*\) may be/ 1\1 was/' \
+    "$zlib/zconf.h"
+  sources=(adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate
+    inftrees trees uncompr zutil)
+  for object in "${sources[@]}"; do
+    emcc -O2 -c "$zlib/$object.c" -o "$work/zlib/$object.o" || return 1
+    objects+=("$work/zlib/$object.o")
+  done
+  emar rcs "$sysroot/lib/libz.a" "${objects[@]}" &&
+    install -m644 "$zlib/zlib.h" "$zlib/zconf.h" "$sysroot/include/" || return 1
+  local version
+  version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$zlib/zlib.h")
+  cat >"$sysroot/lib/pkgconfig/zlib.pc" <<PC
+prefix=$sysroot
+libdir=\${prefix}/lib
+Name: zlib
+Description: zlib compression library (static, wasm)
+Version: $version
+Libs: -L\${libdir} -lz
+Cflags:
+PC
+}
 
-cmake_build libpng "$(source_dir libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-  -DPNG_EXECUTABLES=OFF
-cmake_build sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-cmake_build sdl2-image "$(source_dir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
-  -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
-  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF \
-  -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_BMP=OFF \
-  -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
-  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
-  -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-cmake_build ogg "$(source_dir libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
-cmake_build vorbis "$(source_dir libvorbis)" -DBUILD_TESTING=OFF
-cmake_build tinyxml2 "$(source_dir tinyxml2)" -Dtinyxml2_BUILD_TESTING=OFF
+build_png() {
+  cmake_build libpng "$(source_dir libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF
+}
+
+build_sdl2() {
+  cmake_build sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+
+build_sdl2_image() {
+  cmake_build sdl2-image "$(source_dir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+    -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_BMP=OFF \
+    -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+    -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
+    -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+}
+
+build_sound() {
+  cmake_build ogg "$(source_dir libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF &&
+    cmake_build vorbis "$(source_dir libvorbis)" -DBUILD_TESTING=OFF
+}
+
+build_tinyxml2() {
+  cmake_build tinyxml2 "$(source_dir tinyxml2)" -Dtinyxml2_BUILD_TESTING=OFF
+}
 
 # sqlite: the source package is the full tree; its amalgamation is generated natively.
-step "sqlite3"
-sqlite=$(source_dir sqlite3)
-mkdir -p "$work/sqlite-native"
-(
-  cd "$work/sqlite-native"
-  "$sqlite/configure" --disable-tcl >"$work/sqlite.configure.log" 2>&1
-  make sqlite3.c >"$work/sqlite.amalgamation.log" 2>&1
-  # One thread only in the page, and nothing loads extensions.
-  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -c sqlite3.c -o sqlite3.o
-  emar rcs "$sysroot/lib/libsqlite3.a" sqlite3.o
-  install -m644 sqlite3.h "$sqlite/src/sqlite3ext.h" "$sysroot/include/" 2>/dev/null ||
-    install -m644 sqlite3.h "$sysroot/include/"
-)
-version=$(sed -n 's/^#define SQLITE_VERSION *"\(.*\)"/\1/p' "$sysroot/include/sqlite3.h")
-cat >"$sysroot/lib/pkgconfig/sqlite3.pc" <<PC
+build_sqlite() {
+  step "sqlite3"
+  local sqlite version
+  sqlite=$(source_dir sqlite3)
+  mkdir -p "$work/sqlite-native"
+  (
+    cd "$work/sqlite-native" &&
+      "$sqlite/configure" --disable-tcl >"$work/sqlite.configure.log" 2>&1 &&
+      make sqlite3.c >"$work/sqlite.amalgamation.log" 2>&1 &&
+      # One thread only in the page, and nothing loads extensions.
+      emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -c sqlite3.c -o sqlite3.o &&
+      emar rcs "$sysroot/lib/libsqlite3.a" sqlite3.o &&
+      install -m644 sqlite3.h "$sysroot/include/"
+  ) || { tail -n 40 "$work/sqlite.configure.log" "$work/sqlite.amalgamation.log" >&2; return 1; }
+  version=$(sed -n 's/^#define SQLITE_VERSION *"\(.*\)"/\1/p' "$sysroot/include/sqlite3.h")
+  cat >"$sysroot/lib/pkgconfig/sqlite3.pc" <<PC
 prefix=$sysroot
 libdir=\${prefix}/lib
 Name: SQLite
@@ -100,6 +137,23 @@ Version: $version
 Libs: -L\${libdir} -lsqlite3
 Cflags:
 PC
+}
+
+# Three chains side by side (most of the time is emcc's start-up in the configure checks, one
+# process at a time, so they share even two cores well); SDL2_image needs SDL2 and libpng.
+mkdir -p "$sysroot/lib/pkgconfig"
+{ build_zlib && build_png; } &
+images=$!
+build_sdl2 &
+sdl=$!
+{ build_sound && build_tinyxml2 && build_sqlite; } &
+rest=$!
+failed=0
+wait $images || failed=1
+wait $sdl || failed=1
+[ $failed -eq 0 ] && { build_sdl2_image || failed=1; }
+wait $rest || failed=1
+[ $failed -eq 0 ] || { echo "web deps: a library did not build (logs above)" >&2; exit 1; }
 
 # Headers only. RapidJSON gets an include root of its own: a bare -isystem of the sysroot's
 # include folder ahead of libc++'s own headers breaks them.
@@ -114,20 +168,6 @@ CM
 rapidjson_version=$(basename "$rapidjson" | sed 's/^rapidjson-//')
 printf 'set(PACKAGE_VERSION "%s")\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n' "$rapidjson_version" \
   >"$sysroot/lib/cmake/RapidJSON/RapidJSONConfigVersion.cmake"
-# curl: the engine opens libcurl at run time where it has one and never links it; the web build
-# compiles its declarations only.
-curl=$(source_dir curl)
-mkdir -p "$sysroot/opt/curl/include"
-cp -r "$curl/include/curl" "$sysroot/opt/curl/include/"
-curl_version=$(sed -n 's/^#define LIBCURL_VERSION "\(.*\)"/\1/p' "$curl/include/curl/curlver.h")
-cat >"$sysroot/lib/pkgconfig/libcurl.pc" <<PC
-prefix=$sysroot/opt/curl
-Name: libcurl
-Description: the declarations of libcurl only (not linked)
-Version: $curl_version
-Cflags: -I\${prefix}/include
-PC
-
 # SDL2_image's CMake install writes no .pc file.
 image_version=$(basename "$(source_dir libsdl2-image)" | sed 's/^libsdl2-image-//; s/+.*//')
 cat >"$sysroot/lib/pkgconfig/SDL2_image.pc" <<PC

@@ -8,10 +8,10 @@
 #   web_use_cache D  points emscripten at the cache folder D (its config, its sysroot)
 
 web_cache_root=${WINGBEAT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/wingbeat/web}
-web_sources=(zlib libpng1.6 libsdl2 libsdl2-image libogg libvorbis sqlite3 tinyxml2 curl rapidjson)
+web_sources=(zlib libpng1.6 libsdl2 libsdl2-image libogg libvorbis sqlite3 tinyxml2 rapidjson)
 # What a complete cache holds, under its sysroot's lib folder.
 web_libraries=(libz.a libpng16.a libSDL2.a libSDL2_image.a libogg.a libvorbis.a libvorbisfile.a
-  libsqlite3.a libtinyxml2.a cmake/RapidJSON/RapidJSONConfig.cmake pkgconfig/libcurl.pc
+  libsqlite3.a libtinyxml2.a cmake/RapidJSON/RapidJSONConfig.cmake
   wasm32-emscripten/libc.a)
 web_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
