@@ -9,12 +9,14 @@
 #pragma once
 
 #include "engine/base/object.h"
+#include "engine/base/small_blocks.h"
 
 namespace stage {
 
 class Node;
 
-class Action : public Object {
+// Actions live in the small blocks, as nodes do (small_blocks.h).
+class Action : public Object, public SmallBlockAllocated {
   public:
     // Total length in seconds; negative for actions that never end (loops).
     virtual double durationSec() const = 0;

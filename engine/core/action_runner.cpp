@@ -1,6 +1,7 @@
 #include "engine/core/action_runner.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/core/node.h"
@@ -13,18 +14,28 @@ void ActionRunner::run(Node* target, Action* action) {
         return;
     }
     action->begin(target);
-    m_entries.push_back(std::make_unique<Entry>(Entry{target, RefPtr<Action>(action)}));
-    m_byNode[target].push_back(m_entries.back().get());
+    m_entries.push_back(makeSmallBlock<Entry>(Entry{target, RefPtr<Action>(action)}));
+    entriesFor(target).entries.push_back(m_entries.back().get());
+}
+
+NodeActions& ActionRunner::entriesFor(const Node* target) {
+    if (!target->m_actionEntries)
+        target->m_actionEntries = new NodeActions;
+    return *target->m_actionEntries;
+}
+
+void ActionRunner::dropEntries(const Node* target) {
+    delete std::exchange(target->m_actionEntries, nullptr);
 }
 
 void ActionRunner::markStopped(Entry& entry, std::vector<RefPtr<Action>>& released) {
     if (entry.stopped)
         return;
-    if (auto found = m_byNode.find(entry.target); found != m_byNode.end()) {
-        std::vector<Entry*>& entries = found->second;
+    if (NodeActions* listed = entry.target->m_actionEntries) {
+        NodeEntryList<Entry>& entries = listed->entries;
         entries.erase(std::find(entries.begin(), entries.end(), &entry));
         if (entries.empty())
-            m_byNode.erase(found);
+            dropEntries(entry.target);
     }
     stopUnlisted(entry, released);
 }
@@ -41,8 +52,8 @@ void ActionRunner::stopUnlisted(Entry& entry, std::vector<RefPtr<Action>>& relea
 template <class Pick>
 void ActionRunner::stopWhere(const Node* target, Pick which) {
     std::vector<RefPtr<Action>> released;
-    if (auto found = m_byNode.find(target); found != m_byNode.end()) {
-        const std::vector<Entry*> entries = found->second;  // markStopped edits the list
+    if (NodeActions* listed = target->m_actionEntries) {
+        const NodeEntryList<Entry> entries = listed->entries;  // markStopped edits the list
         for (Entry* entry : entries) {
             if (which(*entry))
                 markStopped(*entry, released);
@@ -56,11 +67,10 @@ void ActionRunner::stop(const Node* target, Action* action) {
 }
 
 void ActionRunner::stopAll(const Node* target) {
-    auto found = m_byNode.find(target);
-    if (found == m_byNode.end())
+    if (!target->m_actionEntries)
         return;
-    const std::vector<Entry*> entries = std::move(found->second);
-    m_byNode.erase(found);
+    const NodeEntryList<Entry> entries = std::move(target->m_actionEntries->entries);
+    dropEntries(target);
     std::vector<RefPtr<Action>> released;
     released.reserve(entries.size());
     for (Entry* entry : entries) stopUnlisted(*entry, released);
@@ -72,8 +82,7 @@ void ActionRunner::stopByTag(const Node* target, int tag) {
 }
 
 int ActionRunner::countFor(const Node* target) const {
-    auto found = m_byNode.find(target);
-    return found == m_byNode.end() ? 0 : static_cast<int>(found->second.size());
+    return target->m_actionEntries ? static_cast<int>(target->m_actionEntries->entries.size()) : 0;
 }
 
 int ActionRunner::runningCount() const {
@@ -85,11 +94,13 @@ void ActionRunner::forget(const Node* target) {
 }
 
 void ActionRunner::clear() {
-    m_byNode.clear();
     std::vector<RefPtr<Action>> released;
     for (auto& entry : m_entries) {
-        if (!entry->stopped)
+        // Only a running entry's node is sure to exist: a stopped one's may be gone.
+        if (!entry->stopped) {
+            dropEntries(entry->target);
             stopUnlisted(*entry, released);
+        }
     }
     compact(Compaction::Now);
 }
@@ -109,10 +120,10 @@ void ActionRunner::update(double dtSec) {
         if (keepAction->isDone() && !entry.stopped) {
             entry.stopped = true;
             ++m_stoppedCount;
-            std::vector<Entry*>& entries = m_byNode[entry.target];
+            NodeEntryList<Entry>& entries = entriesFor(entry.target).entries;
             entries.erase(std::find(entries.begin(), entries.end(), &entry));
             if (entries.empty())
-                m_byNode.erase(entry.target);
+                dropEntries(entry.target);
         }
     }
     m_inTick = false;

@@ -5,15 +5,13 @@
 // nodes from inside a step (an action that removes its own node) is safe: the node and the
 // action stay alive until the step returns, and a stopped action takes no further step.
 //
-// Each node's actions are found through an index by node, so stopping and forgetting cost the
+// Each node's actions are found through the node itself, so stopping and forgetting cost the
 // node's own actions, not every running one: tearing down N nodes is linear. Stopped entries
 // leave the run order in batches (at the end of a tick, or once they outnumber the running
 // ones); outside a tick a stopped action is released at once.
 // Main thread only.
 #pragma once
 
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/ref_ptr.h"
@@ -23,6 +21,7 @@
 namespace stage {
 
 class Node;
+struct NodeActions;
 
 class ActionRunner {
   public:
@@ -56,14 +55,22 @@ class ActionRunner {
     // Stops the entries of `target` that `which` picks.
     template <class Pick>
     void stopWhere(const Node* target, Pick which);
+    friend struct NodeActions;
+    // The node's running entries, made on first use; dropEntries when the last one stops.
+    NodeActions& entriesFor(const Node* target);
+    void dropEntries(const Node* target);
     enum class Compaction { WhenWorthIt, Now };
     void compact(Compaction when = Compaction::WhenWorthIt);
 
-    std::vector<std::unique_ptr<Entry>> m_entries;                  // run order; stable addresses
-    std::unordered_map<const Node*, std::vector<Entry*>> m_byNode;  // running entries only
-    std::size_t m_stoppedCount = 0;  // stopped entries still in m_entries
+    std::vector<SmallBlockPtr<Entry>> m_entries;  // run order; stable addresses
+    std::size_t m_stoppedCount = 0;               // stopped entries still in m_entries
     EntryGraveyard<Entry> m_finished;
     bool m_inTick = false;
+};
+
+// One node's running entries, kept on the node (Node::m_actionEntries).
+struct NodeActions : SmallBlockAllocated {
+    NodeEntryList<ActionRunner::Entry> entries;
 };
 
 }  // namespace stage

@@ -1,13 +1,14 @@
 // Lists of owned entries (scheduler timers, running actions) that drop their finished entries in
 // batches. The batch is moved out in place and destroyed from a list whose capacity is kept for
 // the next batch: tearing down a scene of 100,000 nodes then allocates and frees no buffer of
-// the list's size per batch, each of which made the C library consolidate every small block
-// freed so far (the tear-down's cost per node grew with the scene).
+// the list's size per batch. Entries and each node's list of them live in the small blocks
+// (small_blocks.h).
 #pragma once
 
-#include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/base/small_blocks.h"
 
 namespace stage {
 
@@ -18,8 +19,8 @@ class EntryGraveyard {
     // in their order, and destroys them once `list` is whole again: an entry's destruction may
     // add to or compact the same list (a closure holding the last reference to a node).
     template <typename Gone>
-    void bury(std::vector<std::unique_ptr<T>>& list, Gone gone) {
-        std::vector<std::unique_ptr<T>> buried;
+    void bury(std::vector<SmallBlockPtr<T>>& list, Gone gone) {
+        std::vector<SmallBlockPtr<T>> buried;
         buried.swap(m_spare);  // a compaction within the destruction starts from an empty one
         auto kept = list.begin();
         for (auto& entry : list) {
@@ -35,7 +36,11 @@ class EntryGraveyard {
     }
 
   private:
-    std::vector<std::unique_ptr<T>> m_spare;
+    std::vector<SmallBlockPtr<T>> m_spare;
 };
+
+// One node's entries, in the order they were made.
+template <typename T>
+using NodeEntryList = std::vector<T*, SmallBlockAllocator<T*>>;
 
 }  // namespace stage

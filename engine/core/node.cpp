@@ -127,8 +127,10 @@ void Node::insertChild(Node* child, int zOrder) {
     child->m_parent = this;
     child->m_zOrder = zOrder;
     child->m_arrivalOrder = nextArrivalOrder();
+    // A child added behind its siblings in z keeps the list in draw order: no sort is owed.
+    if (!m_children.empty() && m_children.back()->m_zOrder > zOrder)
+        m_childrenDirty = true;
     m_children.push_back(child);
-    m_childrenDirty = true;
     if (m_running)
         child->onEnterStage();
 }

@@ -25,11 +25,16 @@
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/base/object.h"
+#include "engine/base/small_blocks.h"
 
 namespace stage {
 
 class Action;
+class ActionRunner;
 class Renderer;
+class Scheduler;
+struct NodeActions;
+struct NodeTimers;
 
 enum class Cleanup { Yes, No };
 
@@ -43,7 +48,9 @@ TimerKey timerKey(void (T::*method)(float)) {
     return TimerKey(bytes, sizeof bytes);
 }
 
-class Node : public Object {
+// Nodes live in the small blocks: a scene is torn down without the C library merging its
+// thousands of freed blocks later, all at once (small_blocks.h).
+class Node : public Object, public SmallBlockAllocated {
   public:
     // A plain node: anchor (0, 0), size (0, 0). Returned autoreleased, or null if init fails.
     static Node* create();
@@ -185,6 +192,13 @@ class Node : public Object {
 
     mutable Affine m_toParent;
     mutable bool m_transformDirty = true;
+
+    // The scheduler's and the action runner's entries of this node, owned by them and null while
+    // there are none: they find a node's entries without a search, whatever the scene's size.
+    friend class Scheduler;
+    friend class ActionRunner;
+    mutable NodeTimers* m_timerEntries = nullptr;
+    mutable NodeActions* m_actionEntries = nullptr;
 };
 
 // Makes a T with `new`, runs init() and returns it autoreleased, or null when init fails.

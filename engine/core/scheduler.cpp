@@ -1,6 +1,8 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "engine/base/ref_ptr.h"
 #include "engine/core/tick_tolerance.h"
@@ -10,31 +12,35 @@ namespace stage {
 void Scheduler::scheduleUpdate(Node* target) {
     if (!target || hasUpdate(target))
         return;
-    m_updates.push_back(std::make_unique<UpdateEntry>(UpdateEntry{target}));
-    m_byNode[target].update = m_updates.back().get();
+    m_updates.push_back(makeSmallBlock<UpdateEntry>(UpdateEntry{target}));
+    entriesFor(target).update = m_updates.back().get();
+}
+
+NodeTimers& Scheduler::entriesFor(const Node* target) {
+    if (!target->m_timerEntries)
+        target->m_timerEntries = new NodeTimers;
+    return *target->m_timerEntries;
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    auto found = m_byNode.find(target);
-    if (found == m_byNode.end() || !found->second.update)
+    NodeTimers* entries = target->m_timerEntries;
+    if (!entries || !entries->update)
         return;
-    found->second.update->removed = true;
-    found->second.update = nullptr;
+    entries->update->removed = true;
+    entries->update = nullptr;
     ++m_removedCount;
     dropEntriesIfEmpty(target);
     compact();
 }
 
 bool Scheduler::hasUpdate(const Node* target) const {
-    auto found = m_byNode.find(target);
-    return found != m_byNode.end() && found->second.update;
+    return target->m_timerEntries && target->m_timerEntries->update;
 }
 
 Scheduler::Timer* Scheduler::findTimer(const Node* target, const TimerKey& key) const {
-    auto found = m_byNode.find(target);
-    if (found == m_byNode.end())
+    if (!target->m_timerEntries)
         return nullptr;
-    for (Timer* timer : found->second.timers) {
+    for (Timer* timer : target->m_timerEntries->timers) {
         if (timer->key == key)
             return timer;
     }
@@ -53,17 +59,16 @@ void Scheduler::schedule(Node* target, TimerKey key, Callback callback, double i
         existing->remaining = repeatCount;
         return;
     }
-    m_timers.push_back(std::make_unique<Timer>(
+    m_timers.push_back(makeSmallBlock<Timer>(
         Timer{target, std::move(key), std::move(callback), intervalSec, 0, repeatCount}));
-    m_byNode[target].timers.push_back(m_timers.back().get());
+    entriesFor(target).timers.push_back(m_timers.back().get());
 }
 
 void Scheduler::removeTimer(Timer& timer, std::vector<Callback>& released) {
     timer.removed = true;
     ++m_removedCount;
-    auto found = m_byNode.find(timer.target);
-    if (found != m_byNode.end()) {
-        std::vector<Timer*>& timers = found->second.timers;
+    if (NodeTimers* entries = timer.target->m_timerEntries) {
+        NodeEntryList<Timer>& timers = entries->timers;
         timers.erase(std::find(timers.begin(), timers.end(), &timer));
     }
     // A running call-back is never destroyed under itself: during a tick they wait for the
@@ -73,9 +78,11 @@ void Scheduler::removeTimer(Timer& timer, std::vector<Callback>& released) {
 }
 
 void Scheduler::dropEntriesIfEmpty(const Node* target) {
-    auto found = m_byNode.find(target);
-    if (found != m_byNode.end() && !found->second.update && found->second.timers.empty())
-        m_byNode.erase(found);
+    NodeTimers* entries = target->m_timerEntries;
+    if (entries && !entries->update && entries->timers.empty()) {
+        target->m_timerEntries = nullptr;
+        delete entries;
+    }
 }
 
 void Scheduler::unschedule(const Node* target, const TimerKey& key) {
@@ -88,10 +95,9 @@ void Scheduler::unschedule(const Node* target, const TimerKey& key) {
 
 void Scheduler::unscheduleAll(const Node* target) {
     std::vector<Callback> released;
-    auto found = m_byNode.find(target);
-    if (found == m_byNode.end())
+    if (!target->m_timerEntries)
         return;
-    const std::vector<Timer*> timers = found->second.timers;
+    const NodeEntryList<Timer> timers = target->m_timerEntries->timers;
     for (Timer* timer : timers) removeTimer(*timer, released);
     dropEntriesIfEmpty(target);
     compact();
@@ -103,22 +109,20 @@ bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
 
 int Scheduler::timerCount() const {
     int count = 0;
-    for (const auto& [node, entries] : m_byNode) count += static_cast<int>(entries.timers.size());
+    for (const auto& timer : m_timers) count += timer->removed ? 0 : 1;
     return count;
 }
 
 void Scheduler::forget(const Node* target) {
-    auto found = m_byNode.find(target);
-    if (found == m_byNode.end())
+    const std::unique_ptr<NodeTimers> entries(std::exchange(target->m_timerEntries, nullptr));
+    if (!entries)
         return;
     std::vector<Callback> released;
-    NodeEntries entries = std::move(found->second);
-    m_byNode.erase(found);
-    if (entries.update) {
-        entries.update->removed = true;
+    if (entries->update) {
+        entries->update->removed = true;
         ++m_removedCount;
     }
-    for (Timer* timer : entries.timers) {
+    for (Timer* timer : entries->timers) {
         timer->removed = true;
         ++m_removedCount;
         if (!m_inTick)
@@ -128,9 +132,17 @@ void Scheduler::forget(const Node* target) {
 }
 
 void Scheduler::clear() {
-    for (auto& entry : m_updates) entry->removed = true;
-    for (auto& timer : m_timers) timer->removed = true;
-    m_byNode.clear();
+    // Only a live entry's node is sure to exist: a removed one's may be gone.
+    for (auto& entry : m_updates) {
+        if (!entry->removed)
+            delete std::exchange(entry->target->m_timerEntries, nullptr);
+        entry->removed = true;
+    }
+    for (auto& timer : m_timers) {
+        if (!timer->removed)
+            delete std::exchange(timer->target->m_timerEntries, nullptr);
+        timer->removed = true;
+    }
     m_removedCount = m_updates.size() + m_timers.size();
     compact(Compaction::Now);
 }

@@ -8,7 +8,7 @@
 // Scheduling, unscheduling and removing nodes from inside any call-back is safe: a timer added
 // during a tick first runs in the next one; one removed during a tick does not run again.
 //
-// Each node's updates and timers are found through an index by node, so finding, unscheduling
+// Each node's updates and timers are found through the node itself, so finding, unscheduling
 // and forgetting cost the node's own entries, not every entry: tearing down N nodes is linear.
 // Removed entries leave the run order in batches (at the end of a tick, or once they outnumber
 // the live ones); their call-backs are released at once outside a tick.
@@ -16,8 +16,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/entry_lists.h"
@@ -66,26 +64,29 @@ class Scheduler {
         Node* target;  // borrowed, as above
         bool removed = false;
     };
-    // One node's live entries.
-    struct NodeEntries {
-        UpdateEntry* update = nullptr;
-        std::vector<Timer*> timers;  // in the order first scheduled
-    };
+    friend struct NodeTimers;
 
     Timer* findTimer(const Node* target, const TimerKey& key) const;
     // Marks `timer` removed and takes it out of its node's entries; its call-back is handed to
     // `released` (outside a tick) so that the caller destroys it once the books are straight.
     void removeTimer(Timer& timer, std::vector<Callback>& released);
+    // The node's entries, made on first use.
+    NodeTimers& entriesFor(const Node* target);
     void dropEntriesIfEmpty(const Node* target);
     enum class Compaction { WhenWorthIt, Now };
     void compact(Compaction when = Compaction::WhenWorthIt);
 
-    std::vector<std::unique_ptr<UpdateEntry>> m_updates;  // run order; stable addresses
-    std::vector<std::unique_ptr<Timer>> m_timers;         // stable while call-backs run
-    std::unordered_map<const Node*, NodeEntries> m_byNode;
-    std::size_t m_removedCount = 0;  // removed entries still in the two lists
+    std::vector<SmallBlockPtr<UpdateEntry>> m_updates;  // run order; stable addresses
+    std::vector<SmallBlockPtr<Timer>> m_timers;         // stable while call-backs run
+    std::size_t m_removedCount = 0;                     // removed entries still in the two lists
     EntryGraveyard<Timer> m_removedTimers;
     bool m_inTick = false;  // entries are only erased between ticks, never under a running loop
+};
+
+// One node's live entries, kept on the node (Node::m_timerEntries).
+struct NodeTimers : SmallBlockAllocated {
+    Scheduler::UpdateEntry* update = nullptr;
+    NodeEntryList<Scheduler::Timer> timers;  // in the order first scheduled
 };
 
 }  // namespace stage

@@ -179,5 +179,31 @@ TEST_F(SchedulerTest, TearingDownManyNodesKeepsTheOthersInOrderAndReleasesTheirC
     EXPECT_EQ(Engine::shared().actionRunner().countFor(nodes[1]), 1);
 }
 
+TEST_F(SchedulerTest, ANodeKeptOverAResetStartsWithNoTimersOrActionsAndTakesNewOnes) {
+    RefPtr<Node> kept(addNode());  // outside the scene's ownership: it outlives the reset
+    kept->schedule(
+        "tick", [](float) {}, 0);
+    kept->startUpdate();
+    kept->runAction(act::forever(act::rotateBy(1, 90)));
+    Engine::shared().reset();
+    EXPECT_FALSE(kept->isScheduled("tick"));
+    EXPECT_FALSE(Engine::shared().scheduler().hasUpdate(kept.get()));
+    EXPECT_EQ(kept->actionCount(), 0);
+    EXPECT_EQ(Engine::shared().scheduler().timerCount(), 0);
+
+    scene = Scene::create();
+    Engine::shared().runFirstScene(scene);
+    scene->addChild(kept.get());
+    int fired = 0;
+    kept->schedule(
+        "tick", [&fired](float) { ++fired; }, 0);
+    kept->runAction(act::moveBy(1, {60, 0}));
+    ticks(2);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(kept->actionCount(), 1);
+    EXPECT_EQ(Engine::shared().scheduler().timerCount(), 1);
+    kept->removeFromParent();
+}
+
 }  // namespace
 }  // namespace stage
